@@ -1,0 +1,20 @@
+# r08_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [QT]):
+# a GoogleTest (default) or Qt Test (QT) executable registered with CTest.
+# Every test runs headless on Qt's offscreen platform, in a scratch folder of its own.
+function(r08_add_test)
+  cmake_parse_arguments(T "QT" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  if(T_QT)
+    target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
+  else()
+    target_link_libraries(${T_NAME} PRIVATE GTest::gtest GTest::gtest_main ${T_LIBS})
+  endif()
+  set(workdir ${CMAKE_BINARY_DIR}/test-work/${T_NAME})
+  file(MAKE_DIRECTORY ${workdir})
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${workdir})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;R08_SOURCE_DIR=${CMAKE_SOURCE_DIR};R08_BIN_DIR=${CMAKE_BINARY_DIR}/bin;R08_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts;ASAN_OPTIONS=detect_leaks=0")
+endfunction()
