@@ -1,0 +1,79 @@
+#pragma once
+#include "DataType.h"
+#include "ResultSet.h"
+#include "SqlDialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace dataset {
+
+// A bound value for one named parameter. The name is compared ignoring case.
+struct BoundParam {
+    QString name;
+    QVariant value;  // null QVariant of the right type for NULL
+};
+using BoundParams = std::vector<BoundParam>;
+
+// A database connection with a parameter list, connect on first use and one
+// transparent reconnect after a lost link.
+//
+// Changing any setting (driver, database, user, password, a parameter) while
+// open closes the connection first; the next statement connects again and the
+// after-connect callback runs again.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void setDriverName(const QString& name);  // see registerDriver()
+    QString driverName() const;
+    void setDatabase(const QString& database);
+    QString database() const;
+    void setUserName(const QString& user);
+    QString userName() const;
+    void setPassword(const QString& password);  // never logged nor shown
+    QString password() const;
+
+    // NAME=VALUE parameter list; names compared ignoring case.
+    QString param(const QString& name) const;          // empty when absent
+    bool hasParam(const QString& name) const;
+    void setParam(const QString& name, const QString& value);
+    void removeParam(const QString& name);
+    QStringList paramList() const;                     // "NAME=VALUE" entries in order
+    void setParamList(const QStringList& entries);     // replaces the whole list
+
+    void setRowsPerFetch(int rows);
+    int rowsPerFetch() const;
+    void setTypeMapRules(TypeMapRules rules);
+    const TypeMapRules& typeMapRules() const;
+
+    void setBeforeConnect(std::function<void(Connection&)> handler);
+    void setAfterConnect(std::function<void(Connection&)> handler);
+
+    void open();    // throws DatabaseError
+    void close();
+    bool isOpen() const;
+
+    // Run a statement (connecting first when closed; one reconnect and retry
+    // after a lost link). Throws DatabaseError.
+    ResultSet select(const QString& sql, const BoundParams& params);
+    int execute(const QString& sql, const BoundParams& params);  // rows affected
+
+    // The underlying Qt connection (valid while open) and the driver's dialect.
+    QSqlDatabase sqlDatabase() const;
+    SqlDialect* dialect() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace dataset
