@@ -1,5 +1,6 @@
 // The base form: its look and the Enter-key convention, driven with real keys.
 #include "forms/C_Global_Form7.h"
+#include "platform/ui/ExitEvent.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -113,11 +114,14 @@ void TestGlobalForm7::enterInMemoMovesOnWithoutNewLine()
 {
     FormWithFields f;
     QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    QStringList exits;
+    ui::setExitHandler(f.memo, [&] { exits << f.memo->toPlainText(); });
     f.memo->setFocus();
     QTRY_VERIFY(f.memo->hasFocus());
     QTest::keyClicks(f.memo, "12");
     QTest::keyClick(f.memo, Qt::Key_Return);
     QVERIFY(f.grid->hasFocus());
+    QCOMPARE(exits, QStringList{"12"});  // leaving by Enter is an exit like any other
     QCOMPARE(f.memo->toPlainText(), QStringLiteral("12"));
     QCOMPARE(f.memo->document()->blockCount(), 1);
 }
