@@ -1,6 +1,7 @@
 // The library's application object: created when the host has none, never
 // ending the process for want of a display.
 #include "platform/ui/Application.h"
+#include "platform/ui/Error.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -49,6 +50,22 @@ TEST(UiApplication, UsesTheHostsApplication)
     EXPECT_EQ(ui::application(), &host);
     EXPECT_FALSE(ui::ownsApplication());
     ui::releaseApplication();  // leaves the host's object alone
+    EXPECT_EQ(QCoreApplication::instance(), &host);
+}
+
+TEST(UiApplication, NonGuiHostIsAnErrorNotACrash)
+{
+    clearDisplayEnvironment();
+    int argc = 1;
+    char name[] = "host";
+    char* argv[] = {name, nullptr};
+    QCoreApplication host(argc, argv);
+    try {
+        ui::application();
+        FAIL() << "expected ui::Error";
+    } catch (const ui::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("A aplicação hospedeira não tem interface gráfica."));
+    }
     EXPECT_EQ(QCoreApplication::instance(), &host);
 }
 
