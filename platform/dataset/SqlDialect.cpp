@@ -91,7 +91,8 @@ QVariant SqliteDialect::bindValue(const QVariant& value) const {
         return value;
     switch (value.metaType().id()) {
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        // Stored dates carry a time of day; a bound date must compare equal to them.
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
         return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
@@ -121,14 +122,35 @@ QVector<ColumnInfo> SqliteDialect::describeColumns(QSqlQuery& query) {
         ColumnInfo& c = columns[i];
         const char* declared = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
         const QString decl = QString::fromUtf8(declared ? declared : "").trimmed().toUpper();
+        if (decl.isEmpty()) {
+            // An expression: Qt typed it from its first value. SQLite integers are 64-bit.
+            if (c.type == DataType::Int32)
+                c.type = DataType::Int64;
+            continue;
+        }
+        // SQLite's own affinity rules, with dates and NUMBER(p[,s]) told apart.
+        c.precision = 0;
+        c.scale = 0;
         if (decl.startsWith(u"DATE") || decl.startsWith(u"TIMESTAMP")) {
             c.type = DataType::DateTime;
-        } else if (c.type == DataType::Int32) {
-            // SQLite integers are 64-bit whatever the declaration says.
+        } else if (decl.contains(u"INT")) {
             c.type = DataType::Int64;
-        } else if (c.type == DataType::Unknown) {
-            // An expression whose first value is NULL: let the values speak.
-            c.type = DataType::Unknown;
+        } else if (decl.contains(u"CHAR") || decl.contains(u"CLOB") || decl.contains(u"TEXT")) {
+            c.type = DataType::String;
+        } else if (decl.contains(u"BLOB")) {
+            c.type = DataType::Blob;
+        } else if (decl.contains(u"REAL") || decl.contains(u"FLOA") || decl.contains(u"DOUB")) {
+            c.type = DataType::Double;
+        } else if (decl.startsWith(u"BOOL")) {
+            c.type = DataType::Boolean;
+        } else {
+            // NUMBER, NUMERIC, DECIMAL: whole numbers when declared without decimals.
+            const qsizetype open = decl.indexOf(u'(');
+            const QStringList args = open < 0 ? QStringList()
+                                              : decl.mid(open + 1).remove(u')').split(u',');
+            c.precision = args.isEmpty() ? 0 : args.value(0).trimmed().toInt();
+            c.scale = args.size() > 1 ? args.value(1).trimmed().toInt() : 0;
+            c.type = (!args.isEmpty() && c.scale == 0) ? DataType::Int64 : DataType::Double;
         }
     }
     return columns;
