@@ -118,16 +118,30 @@ void ColumnStore::TextChunk::widen() {
     isWide = true;
 }
 
+namespace {
+// Gives back growth slack only when it is worth a copy.
+template <class V>
+void trim(V& v) {
+    if (v.capacity() - v.size() > v.size() / 8)
+        v.shrink_to_fit();
+}
+}  // namespace
+
 void ColumnStore::appendText(const QString& s) {
     if (text_.empty() || text_.back().ends.size() == size_t(kChunkSize)) {
+        size_t expected = 0;
         if (!text_.empty()) {
             TextChunk& full = text_.back();
-            full.narrow.shrink_to_fit();
-            full.wide.shrink_to_fit();
+            trim(full.narrow);
+            trim(full.wide);
+            // The next chunk will likely hold as much text: one allocation, no regrowth.
+            expected = (full.isWide ? full.wide.size() : full.narrow.size()) * 9 / 8;
         }
         text_.emplace_back();
-        if (text_.size() > 1)
+        if (text_.size() > 1) {
             text_.back().ends.reserve(kChunkSize);
+            text_.back().narrow.reserve(expected);
+        }
     }
     TextChunk& chunk = text_.back();
     const QChar* src = s.constData();
@@ -159,9 +173,9 @@ void ColumnStore::appendText(const QString& s) {
 
 void ColumnStore::finish() {
     if (!text_.empty()) {
-        text_.back().narrow.shrink_to_fit();
-        text_.back().wide.shrink_to_fit();
-        text_.back().ends.shrink_to_fit();
+        trim(text_.back().narrow);
+        trim(text_.back().wide);
+        trim(text_.back().ends);
     }
 }
 

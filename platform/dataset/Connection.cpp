@@ -164,9 +164,18 @@ struct Connection::Impl {
             c.type = applyTypeMapRules(rules, c.type, c.precision, c.scale);
         sink->begin(delivered);
         const int count = int(source.size());
+        std::vector<char> reads(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            reads[size_t(i)] = dialect->readsValue(source[i]);
+        QVariant value;
         while (query.next()) {
-            for (int i = 0; i < count; ++i)
-                sink->addValue(i, toDeliveredType(dialect->readValue(query.value(i), source[i]), delivered[i].type));
+            for (int i = 0; i < count; ++i) {
+                value = query.value(i);
+                if (reads[size_t(i)])
+                    value = dialect->readValue(value, source[i]);
+                toDeliveredTypeInPlace(value, delivered[i].type);
+                sink->addValue(i, value);
+            }
             sink->endRow();
         }
         if (query.lastError().isValid()) {

@@ -9,6 +9,7 @@ class PassThroughDialect : public SqlDialect {
 public:
     explicit PassThroughDialect(QString qtDriver) : qtDriver_(std::move(qtDriver)) {}
     QString qtDriver() const override { return qtDriver_; }
+    bool readsValue(const ColumnInfo&) const override { return false; }
 
 private:
     QString qtDriver_;
@@ -24,6 +25,7 @@ public:
     QVariant bindValue(const QVariant& value) const override;
     QVector<ColumnInfo> describeColumns(QSqlQuery& query) override;
     QVariant readValue(const QVariant& raw, const ColumnInfo& column) const override;
+    bool readsValue(const ColumnInfo& column) const override { return column.type == DataType::DateTime; }
 };
 
 }  // namespace dataset

@@ -229,6 +229,29 @@ QVariant toDeliveredType(const QVariant& value, DataType type, bool* okOut) {
     return ok ? result : value;
 }
 
+void toDeliveredTypeInPlace(QVariant& value, DataType type) {
+    int expected = QMetaType::UnknownType;
+    switch (type) {
+    case DataType::Boolean: expected = QMetaType::Bool; break;
+    case DataType::SByte:
+    case DataType::Int16:
+    case DataType::Int32: expected = QMetaType::Int; break;
+    case DataType::Int64:
+    case DataType::BCD: expected = QMetaType::LongLong; break;
+    case DataType::Double:
+    case DataType::FmtBCD: expected = QMetaType::Double; break;
+    case DataType::String: expected = QMetaType::QString; break;
+    case DataType::Date:
+    case DataType::DateTime:
+    case DataType::DateTimeStamp: expected = QMetaType::QDateTime; break;
+    case DataType::Blob: expected = QMetaType::QByteArray; break;
+    case DataType::Unknown: return;
+    }
+    if (value.metaType().id() == expected && !value.isNull())
+        return;
+    value = toDeliveredType(value, type);
+}
+
 QString formatFloat(double v) {
     if (!std::isfinite(v))
         return QString::number(v);

@@ -14,6 +14,9 @@ namespace dataset {
 // not convert, it is returned unchanged and *ok (if given) is false.
 QVariant toDeliveredType(const QVariant& value, DataType type, bool* ok = nullptr);
 
+// The same, converting in place; cheap when the value already has the type.
+void toDeliveredTypeInPlace(QVariant& value, DataType type);
+
 // Reads "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss[.zzz]", "yyyy-MM-ddTHH:mm:ss[.zzz]"
 // and "dd/MM/yyyy[ HH:mm:ss]" as local time. Invalid QDateTime when it is none of them.
 QDateTime parseDateTimeText(QStringView text);
