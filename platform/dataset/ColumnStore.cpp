@@ -3,6 +3,7 @@
 #include "Values.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace dataset {
@@ -47,7 +48,12 @@ void ColumnStore::setNullBit(bool isNull) {
 void ColumnStore::appendNull() {
     switch (kind_) {
     case Kind::Int32: i32_.push(0); break;
-    case Kind::Int64: i64_.push(0); break;
+    case Kind::Int64:
+        if (narrowInts_)
+            i32_.push(0);
+        else
+            i64_.push(0);
+        break;
     case Kind::Double: dbl_.push(0); break;
     case Kind::Bool: bool_.push(0); break;
     case Kind::DateTime: dt_.push(QDateTime()); break;
@@ -73,8 +79,15 @@ void ColumnStore::append(const QVariant& v) {
         break;
     case Kind::Int64:
         fits = id == QMetaType::LongLong;
-        if (fits)
-            i64_.push(*static_cast<const qlonglong*>(v.constData()));
+        if (fits) {
+            const qlonglong x = *static_cast<const qlonglong*>(v.constData());
+            if (narrowInts_ && (x < INT_MIN || x > INT_MAX))
+                widenInts();
+            if (narrowInts_)
+                i32_.push(qint32(x));
+            else
+                i64_.push(x);
+        }
         break;
     case Kind::Double:
         fits = id == QMetaType::Double;
@@ -179,6 +192,14 @@ void ColumnStore::finish() {
     }
 }
 
+void ColumnStore::widenInts() {
+    for (const auto& chunk : i32_.chunks)
+        for (qint32 x : chunk)
+            i64_.push(x);
+    i32_.clear();
+    narrowInts_ = false;
+}
+
 void ColumnStore::toVariant() {
     if (kind_ == Kind::Variant)
         return;
@@ -219,7 +240,7 @@ QVariant ColumnStore::value(int row) const {
         return {};
     switch (kind_) {
     case Kind::Int32: return i32_.at(row);
-    case Kind::Int64: return qlonglong(i64_.at(row));
+    case Kind::Int64: return qlonglong(narrowInts_ ? i32_.at(row) : i64_.at(row));
     case Kind::Double: return dbl_.at(row);
     case Kind::Bool: return bool(bool_.at(row));
     case Kind::DateTime: return dt_.at(row);
@@ -234,7 +255,7 @@ qint64 ColumnStore::int64At(int row) const {
         return 0;
     switch (kind_) {
     case Kind::Int32: return i32_.at(row);
-    case Kind::Int64: return i64_.at(row);
+    case Kind::Int64: return narrowInts_ ? i32_.at(row) : i64_.at(row);
     case Kind::Double: return qint64(std::llround(dbl_.at(row)));
     case Kind::Bool: return bool_.at(row);
     default: return value(row).toLongLong();
@@ -246,7 +267,7 @@ double ColumnStore::doubleAt(int row) const {
         return 0;
     switch (kind_) {
     case Kind::Int32: return i32_.at(row);
-    case Kind::Int64: return double(i64_.at(row));
+    case Kind::Int64: return double(narrowInts_ ? i32_.at(row) : i64_.at(row));
     case Kind::Double: return dbl_.at(row);
     case Kind::Bool: return bool_.at(row);
     default: return value(row).toDouble();
@@ -288,7 +309,7 @@ int ColumnStore::compareRows(int a, int b) const {
         return an == bn ? 0 : (an ? -1 : 1);
     switch (kind_) {
     case Kind::Int32: return cmp(i32_.at(a), i32_.at(b));
-    case Kind::Int64: return cmp(i64_.at(a), i64_.at(b));
+    case Kind::Int64: return narrowInts_ ? cmp(i32_.at(a), i32_.at(b)) : cmp(i64_.at(a), i64_.at(b));
     case Kind::Double: return cmp(dbl_.at(a), dbl_.at(b));
     case Kind::Bool: return cmp(bool_.at(a), bool_.at(b));
     case Kind::DateTime: return cmp(dt_.at(a), dt_.at(b));

@@ -12,7 +12,8 @@ namespace dataset {
 // One column of a client dataset's rows, stored by type: fixed-size values in
 // chunks of plain arrays, text in per-chunk character buffers (one byte per
 // character while the text is Latin-1), NULLs in a bit set. Chunks keep growth
-// slack small and never copy the whole column.
+// slack small and never copy the whole column. 64-bit integer columns hold
+// 32-bit values until a value needs more.
 class ColumnStore {
 public:
     enum class Kind { Int32, Int64, Double, Bool, DateTime, Text, Variant };
@@ -70,12 +71,14 @@ private:
     void setNullBit(bool isNull);
     void appendText(const QString& s);
     void toVariant();
+    void widenInts();
     QStringView wideText(const TextChunk& chunk, int index) const;
     int compareText(int a, int b) const;
 
     DataType type_;
     Kind kind_;
     int size_ = 0;
+    bool narrowInts_ = true;  // a 64-bit column keeps 32-bit values until one does not fit
     std::vector<uint64_t> nulls_;
     Chunked<qint32> i32_;
     Chunked<qint64> i64_;

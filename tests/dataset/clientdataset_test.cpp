@@ -174,10 +174,11 @@ TEST_F(ClientDataSetTest, TypedGettersAndNulls) {
 }
 
 TEST_F(ClientDataSetTest, ManyRowsKeepEveryValueAcrossStorageChunks) {
-    conn.execute("CREATE TABLE T (ID INTEGER, V INTEGER, X REAL, S TEXT)", {});
+    conn.execute("CREATE TABLE T (ID INTEGER, V INTEGER, X REAL, S TEXT, W INTEGER)", {});
     conn.execute("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999)"
                  " INSERT INTO T SELECT i, CASE WHEN i % 7 = 0 THEN NULL ELSE i * 3 END, i / 4.0,"
-                 " CASE WHEN i % 5 = 0 THEN NULL WHEN i = 12346 THEN 'Ωmega ' || i WHEN i % 3 = 0 THEN '' ELSE 'ação ' || i END FROM n",
+                 " CASE WHEN i % 5 = 0 THEN NULL WHEN i = 12346 THEN 'Ωmega ' || i WHEN i % 3 = 0 THEN '' ELSE 'ação ' || i END,"
+                 " CASE WHEN i = 15000 THEN 5000000000 ELSE -i END FROM n",
                  {});
     // A column declared INTEGER holding text in one row keeps that text.
     conn.execute("UPDATE T SET V = 'texto' WHERE ID = 9000", {});
@@ -196,6 +197,8 @@ TEST_F(ClientDataSetTest, ManyRowsKeepEveryValueAcrossStorageChunks) {
         else
             ASSERT_EQ(v.asInteger(), i * 3) << i;
         ASSERT_DOUBLE_EQ(c.cds.fieldByName("X").asFloat(), i / 4.0);
+        // 64-bit values arriving after many small ones keep every bit.
+        ASSERT_EQ(c.cds.fieldByName("W").asLargeInt(), i == 15000 ? 5000000000LL : -i) << i;
         const Field& s = c.cds.fieldByName("S");
         if (i % 5 == 0)
             ASSERT_TRUE(s.isNull()) << i;
@@ -209,6 +212,11 @@ TEST_F(ClientDataSetTest, ManyRowsKeepEveryValueAcrossStorageChunks) {
     }
     EXPECT_EQ(checked, 20000);
     // Sorting a text column that mixes one- and two-byte storage.
+    c.cds.setIndexFieldNames("W");
+    c.cds.last();
+    EXPECT_EQ(c.cds.fieldByName("ID").asInteger(), 15000);
+    c.cds.first();
+    EXPECT_EQ(c.cds.fieldByName("ID").asInteger(), 19999);
     c.cds.setIndexFieldNames("S;ID");
     c.cds.last();
     EXPECT_EQ(c.cds.fieldByName("ID").asInteger(), 12346);
