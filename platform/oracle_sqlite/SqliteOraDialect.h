@@ -1,4 +1,5 @@
 #pragma once
+#include "ConnectionSetup.h"
 #include "Functions.h"
 #include "Schema.h"
 #include "platform/dataset/SqlDialect.h"
@@ -12,16 +13,11 @@ struct sqlite3;
 
 namespace oraclesqlite {
 
-using ConnectHook = std::function<void(sqlite3*)>;
-
 // Registers the Oracle dialect on SQLite with the dataset layer under `name`.
 // On every connect the driver attaches the file under the host schema names,
 // attaches a private in-memory ZOLTA schema, installs the Oracle built-ins and
 // then runs each hook with the connection's handle.
 void registerDriver(const QString& name = QStringLiteral("SQLiteOra"), std::vector<ConnectHook> connectHooks = {});
-
-// The schema names the database file is attached under.
-const QStringList& hostSchemas();
 
 class SqliteOraDialect : public dataset::SqlDialect {
 public:
