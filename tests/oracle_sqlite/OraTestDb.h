@@ -87,7 +87,9 @@ public:
             throw std::runtime_error("no temporary folder");
         path_ = dir_.filePath(QStringLiteral("host.db"));
         sqlite3* setup = open();
+        exec(setup, "PRAGMA synchronous = OFF; BEGIN");
         exec(setup, schemaSql);
+        exec(setup, "COMMIT");
         sqlite3_close(setup);
         db_ = open();
         state_ = std::make_unique<oraclesqlite::SessionState>();
