@@ -38,8 +38,10 @@ CREATE TABLE MOTIVO_DESCLASSIFICACAO (SIGLA VARCHAR2(4), DESCRICAO VARCHAR2(40),
 INSERT INTO MOTIVO_DESCLASSIFICACAO VALUES ('M1', 'Abscesso', 5);
 CREATE TABLE CAMARA (ID_CAMARA NUMBER(10), CODIGO_CAMARA NUMBER(5), NUMERO_CAMARA NUMBER(5), DESCRICAO VARCHAR2(40), ATIVO NUMBER(1), TIPO_CAMARA VARCHAR2(1));
 INSERT INTO CAMARA VALUES (100, 1, 1, 'Câmara 1', 1, 'C'), (101, 2, 2, 'Câmara 2', 1, 'C'), (102, 3, 3, 'Túnel', 1, 'T');
-CREATE TABLE ENDERECO_ALMOXARIFADO (ID_ENDERECO_ALMOXARIFADO NUMBER(10), ID_CAMARA NUMBER(10));
-INSERT INTO ENDERECO_ALMOXARIFADO VALUES (500, 100), (501, 101), (502, 102);
+CREATE TABLE ALMOXARIFADO (CODIGO_ALMOXARIFADO NUMBER(10), CODIGO_EMPRESA NUMBER(5));
+INSERT INTO ALMOXARIFADO VALUES (1, 1), (2, 2);
+CREATE TABLE ENDERECO_ALMOXARIFADO (ID_ENDERECO_ALMOXARIFADO NUMBER(10), ID_CAMARA NUMBER(10), CODIGO_ALMOXARIFADO NUMBER(10));
+INSERT INTO ENDERECO_ALMOXARIFADO VALUES (500, 100, 1), (501, 101, 1), (502, 102, 2);
 CREATE TABLE HISTORICO_ABERTURA_CAMARA (ID_HISTORICO_ABERTURA_CAMARA NUMBER(10), ID_CAMARA NUMBER(10), DATA_ABATE DATE, DATA_FECHAMENTO_CAMARA DATE, MATURACAO NUMBER(1));
 INSERT INTO HISTORICO_ABERTURA_CAMARA VALUES (1, 100, '2024-03-05 00:00:00', '2024-03-05 18:00:00', 1), (2, 101, '2024-03-04 00:00:00', NULL, 0);
 CREATE TABLE REGISTRO_ABATE (ID_REGISTRO_ABATE NUMBER(10), ID_LOTE_ABATE NUMBER(10), CODIGO_EMPRESA NUMBER(5), SEQUENCIA_ABATE NUMBER(5),
@@ -76,6 +78,12 @@ void hostRoutines(sqlite3* db)
     add("ZOLTA_PEC__PKG_HISTORICO_ANOMALIA__CONCATENA_ANOMALIAS_PONTO_CTRL", 5, [](sqlite3_context* c, int, sqlite3_value** v) {
         text(c, sqlite3_value_int(v[0]) == 2 && arg(v[4]) == u"A" ? QStringLiteral("5") : QString());
     });
+    add("ZOLTA__PKG_ZOLTA__GET_EMPRESA", 0, [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_double(c, 2); });
+    add("ZOLTA__PERMISSAO_EMPRESA", 1, [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_int(c, 1); });
+    add("ZOLTA_PEC__PKG_LOTE_ABATE__NOME_PECUARISTA_LOTE", 1,
+        [](sqlite3_context* c, int, sqlite3_value** v) { text(c, QStringLiteral("Dono%1").arg(sqlite3_value_int(v[0]))); });
+    add("ZOLTA_PEC__PKG_LOTE_ABATE__PROPRIEDADE_RURAL_LOTE", 1,
+        [](sqlite3_context* c, int, sqlite3_value** v) { text(c, QStringLiteral("Fazenda%1").arg(sqlite3_value_int(v[0]))); });
     // Traced head count: answers only for the stored form of the day.
     add("ZOLTA_PEC__PKG_ORDEM_COMPRA_GADO__TOTAL_ABATIDO_RASTREADO", 2, [](sqlite3_context* c, int, sqlite3_value** v) {
         sqlite3_result_int(c, arg(v[1]) == u"2024-03-05 00:00:00" ? 2 : -1);
@@ -246,6 +254,41 @@ TEST_F(ReportShapes, ConformingLegendWithRenderingRowFromDual)
     const auto r = db.query(sql);
     EXPECT_EQ(r.columns.join(u',').toStdString(), "CLASSIFICACAO_RASTREABILIDADE,DESCRICAO");
     EXPECT_EQ(r.rows.join(u'\n').toStdString(), "UE|UE - União Européia\nGRAX|GRAX - GRAXARIA");
+}
+
+TEST_F(ReportShapes, ProductionLinesOfTheSessionCompanyFirst)
+{
+    const auto r = db.query(QStringLiteral(
+        "select /*PRG#8425*/ * from (select l.id_linha_producao, l.codigo_empresa, l.descricao descricao,\n"
+        " decode(l.codigo_empresa, ZOLTA.PKG_ZOLTA.Get_Empresa, 1, 2) campo_ordem\n"
+        " from zolta_pcp.linha_producao l, zolta_fis.empresa e where l.codigo_empresa = e.codigo_empresa and l.Ativa=1\n"
+        " and ZOLTA.PERMISSAO_EMPRESA( e.codigo_empresa) = 1 and l.tipo_processo = 'M')\norder by campo_ordem, descricao"));
+    EXPECT_EQ(r.columns.join(u',').toStdString(), "ID_LINHA_PRODUCAO,CODIGO_EMPRESA,DESCRICAO,CAMPO_ORDEM");
+    EXPECT_EQ(r.joined().toStdString(), "20|2|Abate MT|1;10|1|Abate bovino|2");
+}
+
+TEST_F(ReportShapes, ChamberAndLotLookups)
+{
+    db.exec("INSERT INTO ZOLTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (4, 8)");
+    // Chambers of type C with an address in a warehouse of company 1, opened on the day.
+    const auto chambers = db.query(QStringLiteral(
+        "SELECT 0 SEL, C.CODIGO_CAMARA \"Código\", C.DESCRICAO \"Descrição\", C.ATIVO FROM ZOLTA_MAT.CAMARA C\n"
+        "WHERE C.TIPO_CAMARA = 'C'\n"
+        " AND C.CODIGO_CAMARA NOT IN (SELECT NUMERO FROM ZOLTA.CLAUSULA_IN C WHERE C.CHAVE = 1)\n"
+        " AND EXISTS (SELECT 1 FROM ZOLTA_MAT.ENDERECO_ALMOXARIFADO E, ZOLTA_MAT.ALMOXARIFADO A\n"
+        "   WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO AND A.CODIGO_EMPRESA = 1 AND E.ID_CAMARA = C.ID_CAMARA)\n"
+        " AND EXISTS (SELECT 1 FROM ZOLTA_PEC.HISTORICO_ABERTURA_CAMARA H WHERE H.ID_CAMARA = C.ID_CAMARA AND H.DATA_ABATE = '05/03/2024')\n"
+        "ORDER BY C.CODIGO_CAMARA ASC"));
+    EXPECT_EQ(chambers.columns.join(u',').toStdString(), "SEL,Código,Descrição,ATIVO");
+    EXPECT_EQ(chambers.joined().toStdString(), "0|1|Câmara 1|1");
+    // Lots of company 1 on the day, less the ones already listed under key 4.
+    const auto lots = db.query(QStringLiteral(
+        "select 0 SEL, l.sequencia \"Sequência\", '( '||l.sequencia||' )'||zolta_pec.pkg_lote_abate.nome_pecuarista_lote(l.id_lote_abate)"
+        "||' - '||zolta_pec.pkg_lote_abate.propriedade_rural_lote(l.id_lote_abate) \"Propriedade Rural\"\n"
+        "from zolta_pec.lote_abate l, zolta_pec.ordem_compra_gado o\n"
+        "where l.id_ordem_compra_gado = o.id_ordem_compra_gado and o.codigo_empresa = 1 and l.data = '05/03/2024'\n"
+        " and not exists (select 1 from zolta.clausula_in c where c.chave = 4 and c.numero = l.sequencia)\norder by l.sequencia"));
+    EXPECT_EQ(lots.joined().toStdString(), "0|7|( 7 )Dono1 - Fazenda1");
 }
 
 }  // namespace
