@@ -144,12 +144,26 @@ void substrFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     double startD = 0, lenD = 0;
     if (!needNumber(ctx, argv[1], startD) || (argc > 2 && !needNumber(ctx, argv[2], lenD)))
         return;
-    const QList<uint> s = text(argv[0]).toUcs4();
-    const qsizetype n = s.size();
+    // Works on the UTF-8 bytes: counts characters, never bytes.
+    QByteArray converted;
+    const unsigned char* p;
+    int bytes;
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        p = sqlite3_value_text(argv[0]);
+        bytes = sqlite3_value_bytes(argv[0]);
+    } else {
+        converted = text(argv[0]).toUtf8();
+        p = reinterpret_cast<const unsigned char*>(converted.constData());
+        bytes = int(converted.size());
+    }
+    auto isLead = [](unsigned char b) { return (b & 0xC0) != 0x80; };
+    qsizetype n = 0;
+    for (int i = 0; i < bytes; ++i)
+        n += isLead(p[i]) ? 1 : 0;
     qsizetype start = qsizetype(std::trunc(startD));
     if (start == 0)
         start = 1;
-    qsizetype index = start > 0 ? start - 1 : n + start;
+    const qsizetype index = start > 0 ? start - 1 : n + start;
     if (index < 0 || index >= n)
         return sqlite3_result_null(ctx);
     qsizetype len = n - index;
@@ -160,7 +174,18 @@ void substrFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (l < double(len))
             len = qsizetype(l);
     }
-    resultText(ctx, QString::fromUcs4(reinterpret_cast<const char32_t*>(s.constData() + index), len));
+    // Byte offset of character k.
+    auto offset = [&](qsizetype k) {
+        int i = 0;
+        for (qsizetype c = -1; i < bytes; ++i) {
+            if (isLead(p[i]) && ++c == k)
+                return i;
+        }
+        return bytes;
+    };
+    const int from = offset(index);
+    const int to = index + len >= n ? bytes : offset(index + len);
+    sqlite3_result_text(ctx, reinterpret_cast<const char*>(p) + from, to - from, SQLITE_TRANSIENT);
 }
 
 void instrFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)

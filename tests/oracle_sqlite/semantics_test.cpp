@@ -52,6 +52,7 @@ const Case kCases[] = {
     {"|| before *", "SELECT 'a' || 2 * 3 FROM DUAL", "a6"},
     {"|| writes numbers as Oracle", "SELECT 'v=' || SALDO || '/' || ID FROM ZOLTA_PEC.PESSOA WHERE ID = 2", "v=.25/2"},
     {"SUBSTR start 0", "SELECT SUBSTR('abcdef', 0, 2) FROM DUAL", "ab"},
+    {"SUBSTR counts characters, not bytes", "SELECT SUBSTR(NOME, 0, 2) || SUBSTR(CIDADE, -5, 3) FROM ZOLTA_PEC.PESSOA WHERE ID = 3", "Âniân"},
     {"SUBSTR start before the beginning", "SELECT SUBSTR('abc', -5, 2) FROM DUAL", "~"},
     {"SUBSTR of a number", "SELECT SUBSTR(SALDO, 1) FROM ZOLTA_PEC.PESSOA WHERE ID = 2", ".25"},
     {"SUBSTR length 0", "SELECT SUBSTR('abc', 2, 0) FROM DUAL", "~"},
