@@ -138,6 +138,21 @@ TEST_F(Driver, WrongRolePasswordFailsTheConnectWithoutShowingIt)
     }
 }
 
+TEST_F(Driver, CachedTranslationStillReadsTheClockForEachStatement)
+{
+    auto c = connect();
+    const QString sql = QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL");
+    const QDateTime first = c->select(sql, {}).rows.at(0).at(0).toDateTime();
+    // The demo tool moves the database clock a day ahead from another connection.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE ORA_CLOCK (OFFSET_SECONDS REAL); INSERT INTO ORA_CLOCK VALUES (86400);", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    const QDateTime second = c->select(sql, {}).rows.at(0).at(0).toDateTime();
+    EXPECT_GE(first.secsTo(second), 86400);
+    EXPECT_LE(first.secsTo(second), 86400 + 5);
+}
+
 TEST_F(Driver, UntranslatableStatementNamesTheConstruct)
 {
     auto c = connect();
