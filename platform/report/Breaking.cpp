@@ -8,13 +8,14 @@ namespace {
 constexpr double kEps = 1e-6;
 }
 
-double chooseCut(const std::vector<std::pair<double, double>>& keep, double available) {
+double chooseCut(const std::vector<std::pair<double, double>>& keep, double available, double limit) {
+    if (limit < available) limit = available;
     double cut = available;
     bool moved = true;
     while (moved && cut > 0) {
         moved = false;
         for (const auto& [top, bottom] : keep) {
-            if (bottom - top > available + kEps) continue;
+            if (bottom - top > limit + kEps) continue;
             if (top < cut - kEps && bottom > cut + kEps) {
                 cut = top;
                 moved = true;

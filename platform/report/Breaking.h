@@ -25,10 +25,10 @@ struct Block {
     std::vector<std::pair<double, double>> keep;  // vertical ranges not to be cut
 };
 
-// The deepest cut at or above `available` that falls in no kept range; kept
-// ranges taller than `available` cannot be honoured and are ignored. 0 when
-// the first kept range already starts at the top and does not fit.
-double chooseCut(const std::vector<std::pair<double, double>>& keep, double available);
+// The deepest cut at or above `available` that falls in no kept range. Kept
+// ranges taller than `limit` (a whole frame) cannot be honoured anywhere and
+// are ignored. 0 when the first kept range starts at the top and does not fit.
+double chooseCut(const std::vector<std::pair<double, double>>& keep, double available, double limit = -1);
 
 // Splits a block at `cut`: what lies above goes to the head, the rest (moved
 // up by `cut`) to the tail; frames and rules that cross the cut are divided.

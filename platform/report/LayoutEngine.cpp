@@ -144,9 +144,12 @@ Flow::~Flow() { e_.flows.pop_back(); }
 // The body of the root report's pages.
 class PageFlow : public Flow {
 public:
-    explicit PageFlow(Engine& e) : Flow(e, nullptr) { sync(); }
+    PageFlow(Engine& e, const Report& r) : Flow(e, nullptr), root(r) { sync(); }
+    const Report& root;
     void sync() {
         s.page = e_.page();
+        s.x = root.page.margins.left();
+        s.width = root.page.printableWidth();
         s.top = s.y = s.maxY = e_.bodyTop();
         s.bottom = e_.bodyBottom();
     }
@@ -518,7 +521,7 @@ Document Engine::run() {
     doc_.title = root_.page.documentName;
     newPage();
     {
-        PageFlow flow(*this);
+        PageFlow flow(*this, root_);
         Runner(*this, root_, flow).run();
     }
     finishPage();
@@ -617,7 +620,7 @@ void Runner::placeBlock(const Block& block, const QString& what) {
             f_.reached(s.y);
             return;
         }
-        double cut = chooseCut(rest.keep, available);
+        double cut = chooseCut(rest.keep, available, f_.freshHeight());
         if (cut <= kEps) {
             if (!f_.atTop()) {
                 f_.advance();
