@@ -125,7 +125,7 @@ public:
     QDateTime printTime = QDateTime::currentDateTime();
 
 private:
-    void measureText(const TextElement& t, const QString& text, double top, double height,
+    void measureText(const TextElement& t, const QStringList& lines, double top, double height,
                      Block& out, int deferred = -1);
     QString textOf(const TextElement& t, const FormatSettings& fs, int& deferred) const;
     void placeFixed(Band* band, double y);
@@ -256,7 +256,6 @@ void Engine::rollback(const Snapshot& s) {
 
 void Engine::put(int page, double x, double y, const Block& block) {
     auto& list = items(page);
-    list.reserve(list.size() + block.items.size());
     for (const BlockItem& bi : block.items) {
         DisplayItem item = bi.item;
         translate(item, x, y);
@@ -352,21 +351,18 @@ QString Engine::textOf(const TextElement& t, const FormatSettings& fs, int& defe
     return {};
 }
 
-void Engine::measureText(const TextElement& t, const QString& text, double top, double height,
+void Engine::measureText(const TextElement& t, const QStringList& lines, double top, double height,
                          Block& out, int deferred) {
     const int font = measurer.fontId(t.font);
     if (t.background.isValid())
         out.items.push_back({RectItem{QRectF(t.left, top, t.width, height), t.background, {}, 0}, top,
                              top + height});
-    if (text.isEmpty()) return;
-    const QStringList lines = t.wrap == WrapMode::None
-                                  ? QStringList{text}
-                                  : measurer.wrap(font, text, t.width, t.wrap);
     const double lh = measurer.lineHeight(font);
     const double ascent = measurer.ascent(font);
     for (int i = 0; i < lines.size(); ++i) {
         const double lineTop = top + i * lh;
         if (i > 0 && lineTop + lh > top + height + kEps) break;  // clipped by a fixed box
+        if (lines[i].isEmpty()) continue;
         const double w = measurer.width(font, lines[i]);
         double x = t.left;
         if (t.alignment == Align::Right) x = t.left + t.width - w;
@@ -389,73 +385,88 @@ Block Engine::measure(const std::vector<Element*>& elements, double designHeight
                       const std::unordered_map<const Element*, ElementGeometry>* external,
                       std::unordered_map<const Element*, ElementGeometry>* geometryOut) {
     // Every element that takes part, region children after their region.
-    std::vector<Element*> all;
-    for (Element* e : elements) {
-        all.push_back(e);
-        if (auto* r = dynamic_cast<Region*>(e))
-            for (const auto& c : r->children()) all.push_back(c.get());
-    }
-    std::unordered_map<const Element*, ElementGeometry> geo;
-    std::unordered_map<const Element*, QString> texts;
-    std::unordered_map<const Element*, int> deferred;
-    auto shown = [](const Element* e) {
-        return e->visible() && (!e->region() || e->region()->visible());
+    struct Info {
+        Element* e;
+        ElementGeometry g;
+        bool done = false;
+        bool shown = false;
+        int deferred = -1;
+        QStringList lines;
     };
-    auto inSet = [&](const Element* e) { return std::find(all.begin(), all.end(), e) != all.end(); };
+    std::vector<Info> info;
+    info.reserve(elements.size() * 2);
+    for (Element* e : elements) {
+        info.push_back(Info{e, {}, false, false, -1, {}});
+        if (auto* r = dynamic_cast<Region*>(e))
+            for (const auto& c : r->children()) info.push_back(Info{c.get(), {}, false, false, -1, {}});
+    }
+    auto indexOf = [&](const Element* e) {
+        for (size_t i = 0; i < info.size(); ++i)
+            if (info[i].e == e) return int(i);
+        return -1;
+    };
 
     // Final top and bottom; a hidden element collapses to its top so that
     // whatever follows it moves up into its place.
-    std::function<ElementGeometry(const Element*, int)> resolve = [&](const Element* e, int depth) {
-        if (auto it = geo.find(e); it != geo.end()) return it->second;
-        if (external)
-            if (auto it = external->find(e); it != external->end()) return it->second;
-        if (!inSet(e) || depth > 64) return ElementGeometry{e->top, e->designBottom()};
+    auto resolve = [&](auto& self, const Element* e, int depth) -> ElementGeometry {
+        const int idx = indexOf(e);
+        if (idx < 0 || depth > 64) {
+            if (external)
+                if (auto it = external->find(e); it != external->end()) return it->second;
+            return ElementGeometry{e->top, e->designBottom()};
+        }
+        Info& in = info[size_t(idx)];
+        if (in.done) return in.g;
         double shift = 0;
         if (e->shiftRelativeTo) {
-            const ElementGeometry a = resolve(e->shiftRelativeTo, depth + 1);
+            const ElementGeometry a = self(self, e->shiftRelativeTo, depth + 1);
             shift = a.bottom - e->shiftRelativeTo->designBottom();
         } else if (e->region()) {
-            const ElementGeometry r = resolve(e->region(), depth + 1);
+            const ElementGeometry r = self(self, e->region(), depth + 1);
             shift = r.top - e->region()->top;
         }
         ElementGeometry g{e->top + shift, e->designBottom() + shift};
-        if (!shown(e)) {
+        Info& me = info[size_t(idx)];
+        me.shown = e->visible() && (!e->region() || e->region()->visible());
+        if (!me.shown) {
             g.bottom = g.top;
         } else if (auto* t = dynamic_cast<const TextElement*>(e)) {
-            int def = -1;
-            QString text = textOf(*t, fs, def);
-            if (t->stretch && !text.isEmpty()) {
+            const QString text = textOf(*t, fs, me.deferred);
+            if (!text.isEmpty()) {
                 const int font = measurer.fontId(t->font);
-                const int lines = t->wrap == WrapMode::None
-                                      ? 1
-                                      : int(measurer.wrap(font, text, t->width, t->wrap).size());
-                g.bottom = std::max(g.bottom, g.top + lines * measurer.lineHeight(font));
+                me.lines = t->wrap == WrapMode::None ? QStringList{text}
+                                                     : measurer.wrap(font, text, t->width, t->wrap);
+                if (t->stretch)
+                    g.bottom = std::max(g.bottom, g.top + me.lines.size() * measurer.lineHeight(font));
             }
-            texts[e] = std::move(text);
-            deferred[e] = def;
         } else if (auto* r = dynamic_cast<const Region*>(e)) {
-            geo[e] = g;  // children resolve against the region's top
+            me.g = g;
+            me.done = true;  // children resolve against the region's top
             for (const auto& c : r->children())
-                if (shown(c.get()) && !c->anchorBottom && !c->stretchWithParent)
-                    g.bottom = std::max(g.bottom, resolve(c.get(), depth + 1).bottom);
+                if (c->visible() && !c->anchorBottom && !c->stretchWithParent)
+                    g.bottom = std::max(g.bottom, self(self, c.get(), depth + 1).bottom);
         }
-        geo[e] = g;
+        Info& done = info[size_t(idx)];
+        done.g = g;
+        done.done = true;
         return g;
     };
-    for (Element* e : all) resolve(e, 0);
+    for (const Info& in : std::vector<Info>(info)) resolve(resolve, in.e, 0);
 
     double height = designHeight;
     if (canGrow)
-        for (Element* e : all)
-            if (shown(e) && !e->anchorBottom && !e->stretchWithParent && !dynamic_cast<SubReport*>(e))
-                height = std::max(height, geo[e].bottom);
+        for (const Info& in : info)
+            if (in.shown && !in.e->anchorBottom && !in.e->stretchWithParent && !dynamic_cast<SubReport*>(in.e))
+                height = std::max(height, in.g.bottom);
 
     Block block;
     block.height = height;
-    for (Element* e : all) {
-        if (!shown(e) || dynamic_cast<SubReport*>(e)) continue;
+    block.items.reserve(info.size() + 4);
+    for (Info& in : info) {
+        Element* e = in.e;
+        if (!in.shown || dynamic_cast<SubReport*>(e)) continue;
         const size_t firstOfElement = block.items.size();
-        ElementGeometry g = geo[e];
+        ElementGeometry g = in.g;
         const bool anchored = e->anchorBottom || (e->region() && e->region()->anchorBottom);
         if (anchored) {
             const double d = height - designHeight;
@@ -466,7 +477,7 @@ Block Engine::measure(const std::vector<Element*>& elements, double designHeight
         if (geometryOut) (*geometryOut)[e] = g;
         const double h = g.bottom - g.top;
         if (auto* t = dynamic_cast<TextElement*>(e)) {
-            measureText(*t, texts[e], g.top, h, block, deferred[e]);
+            measureText(*t, in.lines, g.top, h, block, in.deferred);
         } else if (auto* s = dynamic_cast<Shape*>(e)) {
             const bool border = s->penWidthPt > 0 && s->penColor.isValid();
             block.items.push_back({RectItem{QRectF(e->left, g.top, e->width, h), s->brushColor,
@@ -840,6 +851,22 @@ void Runner::run() {
             Keep& k = keep[size_t(g)];
             if (G.keepTogether) {
                 const bool retried = k.retriedRow == i;
+                // Rows at their designed height tell, most of the time, whether the
+                // group fits what is left; moving first spares laying it out twice.
+                if (!retried && !f_.atTop() && !f_.acrossThenDown()) {
+                    auto sameGroup = [&](int row) {
+                        for (int o = 0; o <= g; ++o)
+                            if (key(*groups[size_t(o)], row) != key(*groups[size_t(o)], i)) return false;
+                        return true;
+                    };
+                    int end = i + 1;
+                    while (end < rowCount() && sameGroup(end)) ++end;
+                    const int rowsInGroup = end - i;
+                    const double estimate = G.header().height + G.footer().height +
+                                            rowsInGroup * (detail && detail->visible() ? detail->height : 0);
+                    if (f_.s.y + estimate > f_.s.bottom + kEps && estimate <= f_.freshHeight() + kEps)
+                        f_.advance();
+                }
                 k.snap = e_.snapshot();
                 k.active = true;
                 k.row = i;

@@ -28,8 +28,15 @@ void PageRenderer::render(QPainter& p, int pageIndex, double pxPerMm, QPointF or
     auto px = [&](QPointF mm) { return origin + mm * pxPerMm; };
     auto rpx = [&](const QRectF& r) { return QRectF(px(r.topLeft()), r.size() * pxPerMm); };
     int currentFont = -1;
-    QColor currentTextColor;
-    p.setPen(Qt::NoPen);
+    // Pen changes are state changes in a PDF stream: set one only when it differs.
+    QColor penColor;
+    double penWidth = -1;
+    auto usePen = [&](const QColor& color, double width) {
+        if (color == penColor && width == penWidth) return;
+        p.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));  // explicit, never cosmetic
+        penColor = color;
+        penWidth = width;
+    };
     p.setBrush(Qt::NoBrush);
     for (const DisplayItem& item : doc_.pages[size_t(pageIndex)].items) {
         if (auto* t = std::get_if<TextRun>(&item)) {
@@ -37,24 +44,18 @@ void PageRenderer::render(QPainter& p, int pageIndex, double pxPerMm, QPointF or
                 p.setFont(fonts_[size_t(t->font)]);
                 currentFont = t->font;
             }
-            if (t->color != currentTextColor || p.pen().style() == Qt::NoPen) {
-                p.setPen(QPen(t->color, 1));  // explicit, never cosmetic: cheap in PDF
-                currentTextColor = t->color;
-            }
+            if (t->color != penColor) usePen(t->color, penWidth > 0 ? penWidth : 1);
             p.drawText(px(t->baseline), t->text);
         } else if (auto* r = std::get_if<RectItem>(&item)) {
             const QRectF rr = rpx(r->rect);
             if (r->fill.isValid()) p.fillRect(rr, r->fill);
             if (r->border.isValid() && r->borderWidth > 0) {
-                p.setPen(QPen(r->border, std::max(r->borderWidth * pxPerMm, 0.01)));
-                p.setBrush(Qt::NoBrush);
+                usePen(r->border, std::max(r->borderWidth * pxPerMm, 0.01));
                 p.drawRect(rr);
-                currentTextColor = QColor();
             }
         } else if (auto* l = std::get_if<LineItem>(&item)) {
-            p.setPen(QPen(l->color, std::max(l->width * pxPerMm, 0.01), Qt::SolidLine, Qt::FlatCap));
+            usePen(l->color, std::max(l->width * pxPerMm, 0.01));
             p.drawLine(px(l->from), px(l->to));
-            currentTextColor = QColor();
         } else if (auto* im = std::get_if<ImageItem>(&item)) {
             p.drawImage(rpx(im->rect), im->image);
         }

@@ -14,7 +14,7 @@ TEST(Breaking, CutAvoidsKeptRangesThatFit) {
         {{}, 50, 50},
         {{{0, 4}, {4, 8}, {8, 12}}, 10, 8},          // between lines
         {{{0, 4}, {4, 8}, {8, 12}}, 8, 8},           // exactly at a boundary
-        {{{2, 14}}, 10, 2},                          // a region that fits a frame moves whole
+        {{{2, 9}}, 8, 2},                            // a region that fits a frame moves whole
         {{{2, 30}}, 20, 2, 100},                     // ... also when it is taller than what is left
         {{{0, 300}}, 100, 100, 100},                 // taller than any frame: cut through it
         {{{0, 5}}, 3, 0, 100},                       // the first line does not fit what is left
