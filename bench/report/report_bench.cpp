@@ -194,6 +194,10 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const int iterations = args.contains("--quick") ? 3 : 7;
 
+    if (args.contains("--layout-only")) {  // for profiling the layout pass
+        for (int i = 0; i < 5; ++i) Bench().report.generate();
+        return 0;
+    }
     if (args.contains("--memory") && args.value(args.indexOf("--memory") + 1) == "report") {
         const long before = peakKb();
         runReport("bench-report.pdf");

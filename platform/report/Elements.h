@@ -38,6 +38,8 @@ private:
 
 class Region;
 
+enum class ElementKind { Label, DBText, DBCalc, SystemVariable, Shape, Line, Image, Region, SubReport };
+
 // A printable element of a band. Geometry in millimetres relative to the
 // band's top-left corner (also for elements inside a region).
 class Element : public Component {
@@ -57,6 +59,9 @@ public:
 
     Region* region() const { return region_; }
 
+    virtual ElementKind kind() const = 0;
+    bool isText() const { return kind() <= ElementKind::SystemVariable; }
+
 private:
     friend class Region;
     Region* region_ = nullptr;
@@ -75,6 +80,7 @@ public:
 
 class Label : public TextElement {
 public:
+    ElementKind kind() const override { return ElementKind::Label; }
     using TextElement::TextElement;
     QString caption() const { return caption_; }
     void setCaption(const QString& c) { caption_ = c; }
@@ -85,6 +91,7 @@ private:
 // A field of a pipeline's current row.
 class DBText : public TextElement {
 public:
+    ElementKind kind() const override { return ElementKind::DBText; }
     using TextElement::TextElement;
     Pipeline* pipeline = nullptr;
     QString field;
@@ -112,6 +119,7 @@ enum class SystemVariableType {
 
 class SystemVariable : public TextElement {
 public:
+    ElementKind kind() const override { return ElementKind::SystemVariable; }
     using TextElement::TextElement;
     SystemVariableType variable = SystemVariableType::PageDescription;
     QString displayFormat;  // for the date and time variables
@@ -123,6 +131,7 @@ enum class CalcType { Count, Sum };
 // `resetGroup`'s every new value (or once per run of its report).
 class DBCalc : public TextElement {
 public:
+    ElementKind kind() const override { return ElementKind::DBCalc; }
     using TextElement::TextElement;
     Pipeline* pipeline = nullptr;
     QString field;
@@ -140,6 +149,7 @@ private:
 
 class Shape : public Element {
 public:
+    ElementKind kind() const override { return ElementKind::Shape; }
     using Element::Element;
     QColor brushColor;          // invalid: not filled
     QColor penColor = Qt::black;
@@ -150,6 +160,7 @@ enum class LinePosition { Top, Bottom, Left, Right };
 
 class Line : public Element {
 public:
+    ElementKind kind() const override { return ElementKind::Line; }
     using Element::Element;
     LinePosition position = LinePosition::Top;
     QColor color = Qt::black;
@@ -158,6 +169,7 @@ public:
 
 class Image : public Element {
 public:
+    ElementKind kind() const override { return ElementKind::Image; }
     using Element::Element;
     QImage picture;
     bool stretch = true;        // fill the box
@@ -169,6 +181,7 @@ public:
 // in one piece on a page when it can be.
 class Region : public Element {
 public:
+    ElementKind kind() const override { return ElementKind::Region; }
     using Element::Element;
     bool keepTogether = true;
     QColor brushColor;
@@ -195,6 +208,7 @@ enum class ColumnTraversal { DownThenAcross, AcrossThenDown };
 // columns and pages and the band grows with it.
 class SubReport : public Element {
 public:
+    ElementKind kind() const override { return ElementKind::SubReport; }
     explicit SubReport(QString name = {});
     ~SubReport() override;
     Report& report() { return *report_; }

@@ -321,17 +321,23 @@ void Engine::finishPage() {
 
 QString Engine::textOf(const TextElement& t, const FormatSettings& fs, int& deferred) const {
     deferred = -1;
-    if (auto* l = dynamic_cast<const Label*>(&t)) return l->caption();
-    if (auto* d = dynamic_cast<const DBText*>(&t)) {
+    switch (t.kind()) {
+    case ElementKind::Label: return static_cast<const Label&>(t).caption();
+    case ElementKind::DBText: {
+        auto* d = static_cast<const DBText*>(&t);
         if (!d->pipeline || d->pipeline->currentRow() < 0) return {};
         return formatValue(d->pipeline->currentValue(d->field), d->displayFormat, d->blankWhenZero, fs);
     }
-    if (auto* c = dynamic_cast<const DBCalc*>(&t)) {
+    case ElementKind::DBCalc: {
+        auto* c = static_cast<const DBCalc*>(&t);
         if (c->blankWhenZero && c->value() == 0) return {};
         return c->displayFormat.isEmpty() ? formatValue(c->value(), {}, false, fs)
                                           : formatNumber(c->value(), c->displayFormat, fs);
     }
-    if (auto* s = dynamic_cast<const SystemVariable*>(&t)) {
+    default: break;
+    }
+    if (t.kind() == ElementKind::SystemVariable) {
+        auto* s = static_cast<const SystemVariable*>(&t);
         switch (s->variable) {
         case SystemVariableType::PrintDateTime:
             return formatDateTime(printTime, s->displayFormat.isEmpty()
@@ -397,8 +403,8 @@ Block Engine::measure(const std::vector<Element*>& elements, double designHeight
     info.reserve(elements.size() * 2);
     for (Element* e : elements) {
         info.push_back(Info{e, {}, false, false, -1, {}});
-        if (auto* r = dynamic_cast<Region*>(e))
-            for (const auto& c : r->children()) info.push_back(Info{c.get(), {}, false, false, -1, {}});
+        if (e->kind() == ElementKind::Region)
+            for (const auto& c : static_cast<Region*>(e)->children()) info.push_back(Info{c.get(), {}, false, false, -1, {}});
     }
     auto indexOf = [&](const Element* e) {
         for (size_t i = 0; i < info.size(); ++i)
@@ -430,7 +436,8 @@ Block Engine::measure(const std::vector<Element*>& elements, double designHeight
         me.shown = e->visible() && (!e->region() || e->region()->visible());
         if (!me.shown) {
             g.bottom = g.top;
-        } else if (auto* t = dynamic_cast<const TextElement*>(e)) {
+        } else if (e->isText()) {
+            auto* t = static_cast<const TextElement*>(e);
             const QString text = textOf(*t, fs, me.deferred);
             if (!text.isEmpty()) {
                 const int font = measurer.fontId(t->font);
@@ -439,7 +446,8 @@ Block Engine::measure(const std::vector<Element*>& elements, double designHeight
                 if (t->stretch)
                     g.bottom = std::max(g.bottom, g.top + me.lines.size() * measurer.lineHeight(font));
             }
-        } else if (auto* r = dynamic_cast<const Region*>(e)) {
+        } else if (e->kind() == ElementKind::Region) {
+            auto* r = static_cast<const Region*>(e);
             me.g = g;
             me.done = true;  // children resolve against the region's top
             for (const auto& c : r->children())
@@ -456,7 +464,7 @@ Block Engine::measure(const std::vector<Element*>& elements, double designHeight
     double height = designHeight;
     if (canGrow)
         for (const Info& in : info)
-            if (in.shown && !in.e->anchorBottom && !in.e->stretchWithParent && !dynamic_cast<SubReport*>(in.e))
+            if (in.shown && !in.e->anchorBottom && !in.e->stretchWithParent && in.e->kind() != ElementKind::SubReport)
                 height = std::max(height, in.g.bottom);
 
     Block block;
@@ -464,7 +472,7 @@ Block Engine::measure(const std::vector<Element*>& elements, double designHeight
     block.items.reserve(info.size() + 4);
     for (Info& in : info) {
         Element* e = in.e;
-        if (!in.shown || dynamic_cast<SubReport*>(e)) continue;
+        if (!in.shown || e->kind() == ElementKind::SubReport) continue;
         const size_t firstOfElement = block.items.size();
         ElementGeometry g = in.g;
         const bool anchored = e->anchorBottom || (e->region() && e->region()->anchorBottom);
@@ -476,15 +484,18 @@ Block Engine::measure(const std::vector<Element*>& elements, double designHeight
         if (e->stretchWithParent) g.bottom = std::max(g.bottom, height);
         if (geometryOut) (*geometryOut)[e] = g;
         const double h = g.bottom - g.top;
-        if (auto* t = dynamic_cast<TextElement*>(e)) {
-            measureText(*t, in.lines, g.top, h, block, in.deferred);
-        } else if (auto* s = dynamic_cast<Shape*>(e)) {
+        const ElementKind kind = e->kind();
+        if (e->isText()) {
+            measureText(*static_cast<TextElement*>(e), in.lines, g.top, h, block, in.deferred);
+        } else if (kind == ElementKind::Shape) {
+            auto* s = static_cast<Shape*>(e);
             const bool border = s->penWidthPt > 0 && s->penColor.isValid();
             block.items.push_back({RectItem{QRectF(e->left, g.top, e->width, h), s->brushColor,
                                             border ? s->penColor : QColor(),
                                             border ? ptToMm(s->penWidthPt) : 0},
                                    g.top, g.bottom});
-        } else if (auto* l = dynamic_cast<Line*>(e)) {
+        } else if (kind == ElementKind::Line) {
+            auto* l = static_cast<Line*>(e);
             const double pw = ptToMm(l->penWidthPt);
             QPointF a, b;
             switch (l->position) {
@@ -494,7 +505,8 @@ Block Engine::measure(const std::vector<Element*>& elements, double designHeight
             case LinePosition::Right: a = {e->left + e->width - pw / 2, g.top}; b = {e->left + e->width - pw / 2, g.bottom}; break;
             }
             block.items.push_back({LineItem{a, b, l->color, pw}, g.top, g.bottom});
-        } else if (auto* im = dynamic_cast<Image*>(e)) {
+        } else if (kind == ElementKind::Image) {
+            auto* im = static_cast<Image*>(e);
             if (im->picture.isNull()) continue;
             QRectF box(e->left, g.top, e->width, h);
             QRectF r = box;
@@ -512,7 +524,8 @@ Block Engine::measure(const std::vector<Element*>& elements, double designHeight
             }
             block.items.push_back({ImageItem{r, im->picture}, g.top, g.bottom, true});
             block.keep.emplace_back(g.top, g.bottom);
-        } else if (auto* rg = dynamic_cast<Region*>(e)) {
+        } else if (kind == ElementKind::Region) {
+            auto* rg = static_cast<Region*>(e);
             if (rg->brushColor.isValid() || (rg->penWidthPt > 0 && rg->penColor.isValid()))
                 block.items.push_back({RectItem{QRectF(e->left, g.top, e->width, h), rg->brushColor,
                                                 rg->penWidthPt > 0 ? rg->penColor : QColor(),
@@ -656,7 +669,7 @@ void Runner::printBand(Band& band) {
     if (band.beforePrint) band.beforePrint();
     if (!band.visible()) return;
     for (const auto& e : band.elements())
-        if (dynamic_cast<SubReport*>(e.get()) && e->visible()) {
+        if (e->kind() == ElementKind::SubReport && e->visible()) {
             printComposite(band);
             return;
         }

@@ -8,12 +8,14 @@ MemoryPipeline::MemoryPipeline(QString name, QStringList fields)
 void MemoryPipeline::addRow(const QVariantList& values) {
     rows_.push_back(values);
     visibleValid_ = false;
+    ++generation_;
 }
 
 void MemoryPipeline::clear() {
     rows_.clear();
     current_ = 0;
     visibleValid_ = false;
+    ++generation_;
 }
 
 void MemoryPipeline::setMaster(const Pipeline* master, const QString& masterField,
@@ -25,13 +27,17 @@ void MemoryPipeline::setMaster(const Pipeline* master, const QString& masterFiel
 }
 
 const std::vector<int>& MemoryPipeline::visible() const {
+    const int masterRow = master_ ? master_->currentRow() : -1;
+    const quint64 masterGeneration = master_ ? master_->generation() : 0;
+    if (visibleValid_ && masterRow == visibleMasterRow_ && masterGeneration == visibleMasterGeneration_)
+        return visible_;
     const QVariant key = master_ ? master_->currentValue(masterField_) : QVariant();
-    if (visibleValid_ && (!master_ || key == visibleKey_)) return visible_;
     visible_.clear();
     const int col = master_ ? column(detailField_) : -1;
     for (int i = 0; i < int(rows_.size()); ++i)
         if (!master_ || (col >= 0 && rows_[size_t(i)].value(col) == key)) visible_.push_back(i);
-    visibleKey_ = key;
+    visibleMasterRow_ = masterRow;
+    visibleMasterGeneration_ = masterGeneration;
     visibleValid_ = true;
     return visible_;
 }
@@ -43,6 +49,8 @@ int MemoryPipeline::currentRow() const { return rowCount() ? std::min(current_, 
 void MemoryPipeline::setCurrentRow(int row) { current_ = std::max(0, row); }
 
 int MemoryPipeline::column(const QString& field) const {
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_[i] == field) return i;
     for (int i = 0; i < fields_.size(); ++i)
         if (fields_[i].compare(field, Qt::CaseInsensitive) == 0) return i;
     return -1;

@@ -25,6 +25,9 @@ public:
     virtual bool hasField(const QString& field) const = 0;
 
     QVariant currentValue(const QString& field) const { return value(currentRow(), field); }
+    // Changes whenever the rows change (reload, new rows), so that linked
+    // pipelines know when to look again.
+    virtual quint64 generation() const { return 0; }
 
 private:
     QString name_;
@@ -46,6 +49,7 @@ public:
     void setCurrentRow(int row) override;
     QVariant value(int row, const QString& field) const override;
     bool hasField(const QString& field) const override;
+    quint64 generation() const override { return generation_; }
 
 private:
     int column(const QString& field) const;
@@ -57,8 +61,10 @@ private:
     const Pipeline* master_ = nullptr;
     QString masterField_, detailField_;
     mutable std::vector<int> visible_;
-    mutable QVariant visibleKey_;
+    mutable int visibleMasterRow_ = -1;
+    mutable quint64 visibleMasterGeneration_ = 0;
     mutable bool visibleValid_ = false;
+    quint64 generation_ = 0;
 };
 
 }  // namespace report
