@@ -840,6 +840,7 @@ void Runner::run() {
         int breaks = 0;
         bool startedAtTop = false;
         bool retried = false;
+        bool fits = true;  // by its designed height, the group fits a whole frame
         int retriedRow = -1;
     };
     std::vector<Keep> keep(static_cast<size_t>(n));
@@ -866,20 +867,19 @@ void Runner::run() {
                 const bool retried = k.retriedRow == i;
                 // Rows at their designed height tell, most of the time, whether the
                 // group fits what is left; moving first spares laying it out twice.
-                if (!retried && !f_.atTop() && !f_.acrossThenDown()) {
-                    auto sameGroup = [&](int row) {
-                        for (int o = 0; o <= g; ++o)
-                            if (key(*groups[size_t(o)], row) != key(*groups[size_t(o)], i)) return false;
-                        return true;
-                    };
-                    int end = i + 1;
-                    while (end < rowCount() && sameGroup(end)) ++end;
-                    const int rowsInGroup = end - i;
-                    const double estimate = G.header().height + G.footer().height +
-                                            rowsInGroup * (detail && detail->visible() ? detail->height : 0);
-                    if (f_.s.y + estimate > f_.s.bottom + kEps && estimate <= f_.freshHeight() + kEps)
-                        f_.advance();
-                }
+                auto sameGroup = [&](int row) {
+                    for (int o = 0; o <= g; ++o)
+                        if (key(*groups[size_t(o)], row) != key(*groups[size_t(o)], i)) return false;
+                    return true;
+                };
+                int end = i + 1;
+                while (end < rowCount() && sameGroup(end)) ++end;
+                const double estimate = G.header().height + G.footer().height +
+                                        (end - i) * (detail && detail->visible() ? detail->height : 0);
+                k.fits = estimate <= f_.freshHeight() + kEps;
+                if (!retried && !f_.atTop() && !f_.acrossThenDown() && k.fits &&
+                    f_.s.y + estimate > f_.s.bottom + kEps)
+                    f_.advance();
                 k.snap = e_.snapshot();
                 k.active = true;
                 k.row = i;
@@ -930,7 +930,7 @@ void Runner::run() {
             if (k.active) {
                 k.active = false;
                 const bool broke = f_.s.breaks != k.breaks;
-                if (broke && !k.startedAtTop && !k.retried) {
+                if (broke && !k.startedAtTop && !k.retried && k.fits) {
                     // Start the group again at the top of the next frame.
                     e_.rollback(k.snap);
                     f_.advance();

@@ -49,7 +49,6 @@ public:
     QString breakField;
     bool newPage = false;       // every group starts on a new page
     bool keepTogether = false;  // the whole group in one column or page where it fits
-    bool reprintHeaderOnNewPage = false;
     Band& header() { return header_; }
     Band& footer() { return footer_; }
 

@@ -238,6 +238,101 @@ TEST(Layout, SignatureRegionKeepsItsDistanceToTheGrownBandsBottom) {
     EXPECT_GT(inspector, lastLegend);
 }
 
+TEST(Layout, ElementsBecomeDisplayItemsWhereTheyWereDesigned) {
+    Fixture f;
+    f.rows.addRow({1, 0, 0, 0});
+    f.r.pageHeader().height = 10;
+    Band& d = f.r.detail();
+    d.height = 8;
+    auto& img = d.add<Image>("ppImage2");
+    img.setGeometry(1, 0, 40.7, 15.3);  // taller than the band: the band grows
+    img.picture = QImage(10, 10, QImage::Format_RGB32);
+    img.picture.fill(Qt::blue);
+    auto& bar = d.add<Shape>("ppShape15");
+    bar.setGeometry(50, 0, 20, 5.6);
+    bar.brushColor = Qt::black;
+    bar.penWidthPt = 0;
+    auto& white = d.add<Label>("ppDBText19");
+    white.setCaption("MATURADA");
+    white.setGeometry(50, 0, 20, 5);
+    white.color = Qt::white;
+    white.alignment = Align::Center;
+    auto& rule = d.add<Line>("ppLine21");
+    rule.setGeometry(0, 2, 80, 1);
+    rule.position = LinePosition::Bottom;
+    rule.penWidthPt = 0.75;
+    // A hidden label collapses; the one shifted after it moves up into its place.
+    auto& hidden = d.add<Label>("hidden");
+    hidden.setCaption("oculto");
+    hidden.setGeometry(0, 16, 20, 4);
+    hidden.setVisible(false);
+    auto& after = d.add<Label>("after");
+    after.setCaption("depois");
+    after.setGeometry(0, 21, 20, 4);
+    after.shiftRelativeTo = &hidden;
+    const Document doc = f.r.generate();
+    ASSERT_GE(doc.pageCount(), 1);
+    const double top = 10 + 10;  // margin + page header
+    bool image = false, barFound = false, text = false, line = false;
+    TextMeasurer m;
+    for (const DisplayItem& item : doc.pages[0].items) {
+        if (auto* i = std::get_if<ImageItem>(&item)) {
+            image = true;
+            EXPECT_EQ(i->rect, QRectF(11, top, 40.7, 15.3));  // stretched, aspect not kept
+        } else if (auto* r = std::get_if<RectItem>(&item)) {
+            barFound = r->fill == QColor(Qt::black) && !r->border.isValid() && r->rect == QRectF(60, top, 20, 5.6);
+        } else if (auto* t = std::get_if<TextRun>(&item)) {
+            if (t->text == "MATURADA") {
+                text = true;
+                EXPECT_EQ(t->color, QColor(Qt::white));
+                EXPECT_NEAR(t->baseline.x() + t->width / 2, 70, 1e-6);  // centred in its box
+            }
+            if (t->text == "depois") {
+                const double lineTop = t->baseline.y() - m.ascent(m.fontId(FontSpec{}));
+                EXPECT_NEAR(lineTop, top + 16, 1e-6);  // took the hidden one's place
+            }
+            EXPECT_NE(t->text, "oculto");
+        } else if (auto* l = std::get_if<LineItem>(&item)) {
+            if (std::abs(l->from.y() - l->to.y()) < 1e-9 && l->from.x() == 10) {
+                line = true;
+                EXPECT_NEAR(l->from.y(), top + 3 - ptToMm(0.75) / 2, 1e-6);
+                EXPECT_NEAR(l->width, ptToMm(0.75), 1e-9);
+            }
+        }
+    }
+    EXPECT_TRUE(image);
+    EXPECT_TRUE(barFound);
+    EXPECT_TRUE(text);
+    EXPECT_TRUE(line);
+}
+
+TEST(Layout, AKeepTogetherGroupTallerThanAFrameFlowsWithoutMoving) {
+    MemoryPipeline rows("rows", {"LOT", "SEQ"});
+    for (int i = 0; i < 2; ++i) rows.addRow({1, i});
+    for (int i = 0; i < 12; ++i) rows.addRow({2, 100 + i});  // 48 mm: more than the 20 mm body
+    Report r;
+    r.page.paperSize = QSizeF(100, 60);
+    r.page.margins = QMarginsF(10, 10, 10, 10);
+    r.pageHeader().height = 10;
+    r.pageFooter().height = 10;
+    r.pipeline = &rows;
+    Group& g = r.addGroup("g");
+    g.breakField = "LOT";
+    g.keepTogether = true;
+    r.detail().height = 4;
+    auto& t = r.detail().add<DBText>("t");
+    t.pipeline = &rows;
+    t.field = "SEQ";
+    t.setGeometry(0, 0, 20, 4);
+    const Document doc = r.generate();
+    TextMeasurer m;
+    // Lot 2 starts right after lot 1 on page 1 instead of leaving the page's rest empty.
+    const auto p1 = texts(doc, 0, m);
+    ASSERT_EQ(p1.size(), 5u);
+    EXPECT_EQ(p1[2].first, "100");
+    EXPECT_EQ(doc.pageCount(), 3);
+}
+
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -143,6 +143,19 @@ private slots:
         QVERIFY(seen);
     }
 
+    void screenDeviceShowsTheReportInAModalPreview() {
+        sample->report.setDeviceType("Screen");
+        int shown = -1;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* v = modal ? modal->findChild<ReportViewer*>() : nullptr;
+            shown = v ? v->pageCount() : 0;
+            if (modal) modal->close();
+        });
+        sample->report.print();
+        QVERIFY(shown >= 5);
+    }
+
     void printerHonoursThePageRange() {
         const Document doc = sample->report.generate();
         QPrinter printer(QPrinter::HighResolution);
