@@ -816,14 +816,17 @@ void Runner::run() {
     const bool isRoot = f_.parent == nullptr;
     if (!isRoot && r_.beforePrint) r_.beforePrint();
 
-    // Column headers and footers on every frame of a sub-report.
-    if (!isRoot) {
-        if (Band* ch = r_.band(BandType::ColumnHeader)) {
-            f_.onNewFrame = [this, ch] { printBand(*ch); };
-            printBand(*ch);
-        }
-        if (Band* cf = r_.band(BandType::ColumnFooter)) f_.onEndFrame = [this, cf] { printBand(*cf); };
+    // Column headers and footers on every frame: each column of a sub-report,
+    // each page of the root report.
+    auto savedNewFrame = std::move(f_.onNewFrame);
+    auto savedEndFrame = std::move(f_.onEndFrame);
+    f_.onNewFrame = nullptr;
+    f_.onEndFrame = nullptr;
+    if (Band* ch = r_.band(BandType::ColumnHeader)) {
+        f_.onNewFrame = [this, ch] { printBand(*ch); };
+        printBand(*ch);
     }
+    if (Band* cf = r_.band(BandType::ColumnFooter)) f_.onEndFrame = [this, cf] { printBand(*cf); };
 
     if (Band* title = r_.band(BandType::Title)) {
         if (title->newPage && !f_.atTop()) f_.advance();
@@ -951,11 +954,9 @@ void Runner::run() {
         if (summary->newPage && !f_.atTop()) f_.advance();
         printBand(*summary);
     }
-    if (!isRoot) {
-        if (Band* cf = r_.band(BandType::ColumnFooter)) printBand(*cf);
-        f_.onNewFrame = nullptr;
-        f_.onEndFrame = nullptr;
-    }
+    if (Band* cf = r_.band(BandType::ColumnFooter)) printBand(*cf);
+    f_.onNewFrame = std::move(savedNewFrame);
+    f_.onEndFrame = std::move(savedEndFrame);
 }
 
 Document layoutReport(Report& report) { return Engine(report).run(); }

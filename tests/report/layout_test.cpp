@@ -333,6 +333,30 @@ TEST(Layout, AKeepTogetherGroupTallerThanAFrameFlowsWithoutMoving) {
     EXPECT_EQ(doc.pageCount(), 3);
 }
 
+TEST(Layout, ColumnHeaderOfTheRootReportOpensEveryPage) {
+    Fixture f;
+    for (int i = 0; i < 7; ++i) f.rows.addRow({i, 0, 0, 0});
+    auto& id = f.r.detail().add<DBText>("id");
+    id.pipeline = &f.rows;
+    id.field = "ID";
+    id.setGeometry(0, 0, 40, 6);
+    f.r.detail().height = 6;
+    f.r.columnHeader().height = 5;
+    auto& cab = f.r.columnHeader().add<Label>("cab");
+    cab.setCaption("CAB");
+    cab.setGeometry(0, 0, 40, 5);
+    const Document doc = f.r.generate();
+    TextMeasurer m;
+    EXPECT_EQ(doc.pageCount(), 4);  // 5 mm heading + two 6 mm rows per 20 mm body
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const auto t = texts(doc, p, m);
+        ASSERT_GE(t.size(), 2u);
+        EXPECT_EQ(t[0].first, "CAB");
+        EXPECT_NEAR(t[0].second, 20, 1e-6);
+        EXPECT_NEAR(t[1].second, 25, 1e-6);
+    }
+}
+
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
