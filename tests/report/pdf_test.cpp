@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -275,6 +276,23 @@ TEST(SampleReportPdf, SwitchesHideRegionsLegendAndDate) {
     const double c = last.find("Anomalias")[0].y0;
     EXPECT_GT(c, lastA);
     EXPECT_LT(c, lastA + 6);
+}
+
+TEST(SampleReportPdf, FontsAreEmbeddedAndTheTextIsUnicode) {
+    standard();
+    QProcess p;
+    p.start("pdffonts", {"sample.pdf"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 2);  // heading, rule, fonts
+    for (const QString& line : lines.mid(2)) {
+        const QStringList cols = line.split(' ', Qt::SkipEmptyParts);
+        ASSERT_GE(cols.size(), 5);
+        EXPECT_TRUE(cols[0].startsWith("LiberationSans")) << line.toStdString();
+        // emb, sub, uni are the three yes/no columns before the object id.
+        EXPECT_EQ(cols[cols.size() - 5], "yes") << "not embedded: " << line.toStdString();
+        EXPECT_EQ(cols[cols.size() - 3], "yes") << "no unicode map: " << line.toStdString();
+    }
 }
 
 TEST(PdfOutput, BlockTallerThanAPageIsSplitAcrossPages) {
