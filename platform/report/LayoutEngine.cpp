@@ -134,6 +134,7 @@ private:
     Document doc_;
     double bodyTop_ = 0, bodyBottom_ = 0;
     size_t bodyMark_ = 0;
+    size_t puts_ = 0;
     int emptyStreak_ = 0;
     std::vector<Fixup> fixups_;
 };
@@ -255,6 +256,7 @@ void Engine::rollback(const Snapshot& s) {
 }
 
 void Engine::put(int page, double x, double y, const Block& block) {
+    ++puts_;
     auto& list = items(page);
     for (const BlockItem& bi : block.items) {
         DisplayItem item = bi.item;
@@ -278,7 +280,9 @@ void Engine::placeFixed(Band* band, double y) {
 
 void Engine::newPage() {
     if (!doc_.pages.empty()) {
-        emptyStreak_ = doc_.pages.back().items.size() == bodyMark_ ? emptyStreak_ + 1 : 0;
+        // A page on which nothing was placed after its header: blank bands count
+        // as placed, so only content that never fits makes such pages.
+        emptyStreak_ = puts_ == bodyMark_ ? emptyStreak_ + 1 : 0;
         if (emptyStreak_ >= 3)
             throw ReportError(QStringLiteral(
                 "Não foi possível gerar o relatório: páginas seguidas ficaram vazias porque o "
@@ -306,7 +310,7 @@ void Engine::newPage() {
     }
     const double footerHeight = footer && footer->visible() ? footer->height : 0;
     bodyBottom_ = ps.pageSize().height() - ps.margins.bottom() - footerHeight;
-    bodyMark_ = doc_.pages.back().items.size();
+    bodyMark_ = puts_;
     if (bodyBottom_ - bodyTop_ <= kEps)
         throw ReportError(QStringLiteral("Não foi possível gerar o relatório: o cabeçalho e o rodapé "
                                          "da página não deixam espaço para o conteúdo."));

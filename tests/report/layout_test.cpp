@@ -357,6 +357,19 @@ TEST(Layout, ColumnHeaderOfTheRootReportOpensEveryPage) {
     }
 }
 
+TEST(Layout, PagesOfBlankRowsAreNotMistakenForEndlessOutput) {
+    Fixture f;
+    for (int i = 0; i < 40; ++i) f.rows.addRow({QVariant(), 0, 0, 0});
+    auto& id = f.r.detail().add<DBText>("id");
+    id.pipeline = &f.rows;
+    id.field = "ID";  // null: prints nothing
+    id.setGeometry(0, 0, 40, 5);
+    f.r.detail().height = 5;
+    Document doc;
+    EXPECT_NO_THROW(doc = f.r.generate());
+    EXPECT_EQ(doc.pageCount(), 10);
+}
+
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
