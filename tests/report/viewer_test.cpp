@@ -7,6 +7,7 @@
 #include "platform/report/ReportViewer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
@@ -55,6 +56,9 @@ private slots:
         QVERIFY(page->width() > viewer->scrollBox()->viewport()->width() - 40);
         // Something was drawn on it: dark text and the red status cells of page 1.
         const QImage shot = page->grab().toImage();
+        const QByteArray artefacts = qgetenv("R08_ARTEFACTS");
+        if (!artefacts.isEmpty() && QDir().mkpath(QString::fromLocal8Bit(artefacts)))
+            shot.save(QString::fromLocal8Bit(artefacts) + "/viewer-page1.png");
         int dark = 0, red = 0;
         for (int y = ReportViewer::kPageGap; y < shot.height() - ReportViewer::kPageGap; y += 2)
             for (int x = ReportViewer::kPageGap; x < shot.width() - ReportViewer::kPageGap; x += 2) {
