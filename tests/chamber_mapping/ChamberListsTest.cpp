@@ -1,6 +1,7 @@
 // Chamber and lot lists, lookup statements and the narrowing of the detail
 // and summary texts at a run.
 #include "reports/chamber_mapping/ChamberMappingSql.h"
+#include "reports/chamber_mapping/FilterLists.h"
 
 #include <gtest/gtest.h>
 
@@ -192,4 +193,45 @@ TEST(SummaryNarrowing, ReplacementIsNeverSearchedAgain)
               (QStringList{"x/*M*//*M*/y/*M*//*M*/z", "a", "/*M*//*M*/"}));
     EXPECT_EQ(replaceMarkerInLines(lines, "/*m*/", "1"), lines);  // exact case
     EXPECT_EQ(replaceMarkerInLines(lines, "", "1"), lines);
+}
+
+TEST(FilterLists, DestinationsKeepTheLineAsTyped)
+{
+    const struct {
+        QStringList lines;
+        QStringList values;
+        qint16 flag;
+        QString header;
+    } cases[] = {
+        {{}, {}, 0, "<Todas>"},
+        {{"", "  ", "\t"}, {}, 0, "<Todas>"},
+        {{"UE"}, {"UE"}, 1, "UE"},
+        {{" UE ", "", "CHI", "UE"}, {" UE ", "CHI", "UE"}, 1, " UE , CHI, UE"},
+    };
+    for (const auto& c : cases) {
+        const DestinationFilter f = destinationFilter(c.lines);
+        EXPECT_EQ(f.values, c.values);
+        EXPECT_EQ(f.flag, c.flag);
+        EXPECT_EQ(f.headerText, c.header);
+    }
+}
+
+TEST(FilterLists, LotsAreIntegersButPrintedAsTyped)
+{
+    const LotFilter f = lotFilter({" 3", "", "12 "});
+    EXPECT_EQ(f.values, (QList<qint64>{3, 12}));
+    EXPECT_EQ(f.flag, 1);
+    EXPECT_EQ(f.headerText, QStringLiteral(" 3, 12 "));
+    const LotFilter none = lotFilter({" "});
+    EXPECT_TRUE(none.values.isEmpty());
+    EXPECT_EQ(none.flag, 0);
+    EXPECT_EQ(none.headerText, QStringLiteral("<Todas>"));
+    EXPECT_THROW(lotFilter({"3", "lote 4"}), ConversionError);
+}
+
+TEST(FilterLists, MemoStateLabel)
+{
+    EXPECT_EQ(memoStateText(QStringLiteral(" \n\t\n"), kAllMasculine), QStringLiteral("<Todos>"));
+    EXPECT_EQ(memoStateText(QString(), kAllFeminine), QStringLiteral("<Todas>"));
+    EXPECT_EQ(memoStateText(QStringLiteral("\n12\n"), kAllFeminine), QString());
 }
