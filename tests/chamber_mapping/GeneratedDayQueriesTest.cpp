@@ -6,7 +6,7 @@
 #include "demo/HostRoutines.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/Query.h"
-#include "platform/oracle_sqlite/Driver.h"
+#include "platform/oracle_sqlite/SqliteOraDialect.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +100,7 @@ protected:
         options.seed = 8;
         options.carcasses = 240;
         options.chambers = 8;
+        options.rolePassword = "senha-de-teste";  // the generator insists on one; the role is not used here
         summary_ = new demo::DaySummary(demo::writeDemoDatabase(path_->toStdString(), options));
     }
     static void TearDownTestSuite()

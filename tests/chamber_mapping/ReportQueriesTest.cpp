@@ -9,7 +9,7 @@
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Query.h"
-#include "platform/oracle_sqlite/Driver.h"
+#include "platform/oracle_sqlite/SqliteOraDialect.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +62,12 @@ QString writeTinyDay(bool judgesHalves)
     return path;
 }
 
+// The 0/1 filter flags bound beside keys 3 and 4.
+struct Flags {
+    double procedencia = 0;
+    double lote = 0;
+};
+
 class ReportQueries : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -99,11 +105,6 @@ protected:
                                  {{QStringLiteral("CHAVE"), key}, {QStringLiteral("DADOS"), v}});
         }
     }
-
-    struct Flags {
-        double procedencia = 0;
-        double lote = 0;
-    };
 
     // Runs a statement text with the run's parameters bound by name (any case);
     // a name the text does not hold is not bound.
@@ -469,7 +470,10 @@ TEST_F(ReportQueries, LotsOfOneChamber)
     EXPECT_EQ(lots(1), (QList<qint64>{1}));
     EXPECT_EQ(lastColumns_, QStringList{"LOTE"});
     EXPECT_EQ(lots(2), (QList<qint64>{2}));
-    EXPECT_TRUE(lots(4).empty());
+    EXPECT_TRUE(lots(99).empty());
+    // Only the run's chambers are asked for, so the statement itself does not
+    // look at the chamber's type or state.
+    EXPECT_EQ(lots(3), (QList<qint64>{2}));
     open(true);
     EXPECT_EQ(lots(2), (QList<qint64>{1, 2}));  // carcass 2's second half hangs in chamber 2
     putList(4, {1.0});
