@@ -1,0 +1,297 @@
+// The run of the chamber-mapping window (preview and print) and the handlers
+// the report engine calls while it lays the map out.
+#include "reports/chamber_mapping/U_RMapeamentoCamaraResfriamentoV6.h"
+
+#include "data/RotinasBanco.h"
+#include "platform/report/Report.h"
+#include "platform/ui/MessageBox.h"
+#include "reports/chamber_mapping/ChamberMappingSql.h"
+#include "reports/chamber_mapping/DateMaskEdit.h"
+#include "reports/chamber_mapping/LegendItems.h"
+#include "reports/chamber_mapping/LookupComboBox.h"
+#include "reports/chamber_mapping/ReportPreview.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QToolButton>
+
+using namespace chambermapping;
+
+namespace {
+
+const QStringList kRegioesConformePara = {
+    QStringLiteral("ppRegionConformePara"),          QStringLiteral("ppRegionDadosConformePara"),
+    QStringLiteral("ppRegionTotalPorLote"),          QStringLiteral("ppRegionResumoConformePara"),
+    QStringLiteral("ppRegionResumoDadosConformePara"), QStringLiteral("ppRegionResumoTotalConformePara"),
+    QStringLiteral("ppSubReport3"),
+};
+
+void setVisibleByName(report::Report* rel, const QString& name, bool visible)
+{
+    if (!rel)
+        return;
+    if (report::Component* c = rel->findComponent(name))
+        c->setVisible(visible);
+}
+
+// The band named `name`, or null. Band names are those of the layout; a group
+// header also answers to its group's name followed by "Header".
+report::Band* bandByName(report::Report& rel, const QString& name)
+{
+    return rel.find<report::Band>(name);
+}
+
+void bindParamFloat(dataset::Query& q, const char* name, double value)
+{
+    if (dataset::Param* p = q.findParam(QString::fromLatin1(name)))
+        p->setAsFloat(value);
+}
+
+void bindParamDate(dataset::Query& q, const char* name, const QDate& value)
+{
+    if (dataset::Param* p = q.findParam(QString::fromLatin1(name))) {
+        p->setAsDate(value);
+        if (!value.isValid())
+            p->clear();  // an empty date editor finds nothing
+    }
+}
+
+}  // namespace
+
+// ---- the report -------------------------------------------------------------------
+
+void TF_RMapeamentoCamaraResfriamentoV6::setReport(report::Report* rel)
+{
+    if (ppRel_ && ppRel_ != rel) {
+        // Unbind from the previous report so it never calls back into this window.
+        ppRel_->beforePrint = nullptr;
+        for (const char* name : {"ppHeaderBand2", "ppDetailBand6", "ppSummaryBand6", "ppSummaryBand5",
+                                 "ppGroupHeaderBand2", "ppGroup2Header"})
+            if (report::Band* b = bandByName(*ppRel_, QString::fromLatin1(name)))
+                b->beforePrint = nullptr;
+    }
+    ppRel_ = rel;
+    if (!rel)
+        return;
+    rel->beforePrint = [this] { ppRelBeforePrint(ppRel_); };
+    using Handler = void (TF_RMapeamentoCamaraResfriamentoV6::*)(report::Component*);
+    auto bind = [&](const char* name, Handler handler) {
+        if (report::Band* b = bandByName(*rel, QString::fromLatin1(name)))
+            b->beforePrint = [this, b, handler] { (this->*handler)(b); };
+    };
+    bind("ppHeaderBand2", &TF_RMapeamentoCamaraResfriamentoV6::ppHeaderBand2BeforePrint);
+    bind("ppDetailBand6", &TF_RMapeamentoCamaraResfriamentoV6::ppDetailBand6BeforePrint);
+    bind("ppSummaryBand6", &TF_RMapeamentoCamaraResfriamentoV6::ppSummaryBand6BeforePrint);
+    bind("ppSummaryBand5", &TF_RMapeamentoCamaraResfriamentoV6::ppSummaryBand5BeforePrint);
+    report::Band* cabecalhoCamara = bandByName(*rel, QStringLiteral("ppGroupHeaderBand2"));
+    if (!cabecalhoCamara)
+        cabecalhoCamara = bandByName(*rel, QStringLiteral("ppGroup2Header"));
+    if (cabecalhoCamara)
+        cabecalhoCamara->beforePrint = [this] { CarregarLotesCamara(); };
+}
+
+// ---- the run -------------------------------------------------------------------------
+
+void TF_RMapeamentoCamaraResfriamentoV6::vincularParametrosRun(dataset::Query& q)
+{
+    bindParamFloat(q, "ID_LINHA_PRODUCAO", DBLookupComboBoxLinha->keyValue().toDouble());
+    bindParamDate(q, "DATA_ABATE", cxDateEditDataAbate->date());
+    bindParamFloat(q, "filtrarProcedencia", filtrarProcedencia);
+    bindParamFloat(q, "filtrarLote", filtrarLote);
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject* Sender)
+{
+    TCF_Print_Form7::B_VisualizaClick(Sender);
+    vCamara = true;
+    CarregarFiltroProcedencia();
+    CarregarFiltroLote();
+    DeleteClausulaIn(1);
+    setVisibleByName(ppRel_, QStringLiteral("ppRegionAssinatura"), chkExibirAssinatura->isChecked());
+    for (const QString& linha : memoLines(edtCamara)) {
+        if (!linha.trimmed().isEmpty())
+            InsertClausulaIn(1, QVariant(static_cast<int>(toInteger(linha))));
+    }
+
+    cds_Relatorio.close();
+    vincularParametrosRun(Q_Relatorio);
+    cds_Relatorio.open();
+    if (cds_Relatorio.isEmpty()) {
+        ui::information(QStringLiteral("Nenhum Mapeamento Encontrado Nesta Data! "));
+        return;
+    }
+
+    AbrirClassificado();
+
+    cds_Resumo.close();
+    Q_Resumo.clearSql();
+    Q_Resumo.setSqlText(sqlResumoOriginal);
+    const QString camaras = MontarListaCamaras();
+    if (!camaras.trimmed().isEmpty())
+        ReplaceInSQL(Q_Resumo, kChamberMarker,
+                     QStringLiteral(" AND C.CODIGO_CAMARA IN ( ") + camaras + QStringLiteral(" ) "));
+    vincularParametrosRun(Q_Resumo);
+    cds_Resumo.open();
+
+    for (const QString& nome : kRegioesConformePara)
+        setVisibleByName(ppRel_, nome, chkExibirConformePara->isChecked());
+
+    if (Sender == static_cast<QObject*>(B_Visualiza))
+        mostrarPreview();
+    else if (Sender == static_cast<QObject*>(B_Imprime))
+        imprimir();
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::AbrirClassificado()
+{
+    QList<qint64> camaras;
+    for (int row = 0; row < cds_Relatorio.recordCount(); ++row) {
+        cds_Relatorio.setRecNo(row + 1);
+        camaras << integerValue(cds_Relatorio.fieldByName(QStringLiteral("id_camara")).value());
+    }
+    cds_Relatorio.first();
+
+    cds_classificado.close();
+    cds_classificado.setMasterSource(&DS_Relatorio);
+    cds_classificado.setIndexFieldNames(QStringLiteral("ID_CAMARA;SEQ_LOTE;SEQUENCIA_ABATE;BANDA"));
+    cds_classificado.setMasterFields(QStringLiteral("ID_CAMARA"));
+    // Always from the stored text: a list of an earlier run never leaks into this one.
+    Q_Classificado.setSql(narrowDetailToChambers(storedSqlLines(QStringLiteral("Q_Classificado")), camaras));
+    vCamara = false;
+    vincularParametrosRun(Q_Classificado);
+    cds_classificado.open();
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::CarregarLegendas()
+{
+    DeleteClausulaIn(5);
+    DeleteClausulaIn(6);
+    DeleteClausulaIn(7);
+    // Read by row index: the summary's cursor belongs to the report laying it out.
+    std::vector<SummaryLegendRow> linhas;
+    if (cds_Resumo.active()) {
+        dataset::Field& classificacao = cds_Resumo.fieldByName(QStringLiteral("CLASSIFICACAO_RASTREABILIDADE"));
+        dataset::Field& anomalias = cds_Resumo.fieldByName(QStringLiteral("ANOMALIAS"));
+        dataset::Field& status = cds_Resumo.fieldByName(QStringLiteral("status"));
+        for (int row = 0; row < cds_Resumo.recordCount(); ++row)
+            linhas.push_back({cds_Resumo.valueAt(row, classificacao.index()),
+                              cds_Resumo.valueAt(row, anomalias.index()),
+                              cds_Resumo.valueAt(row, status.index())});
+    }
+    const LegendLists listas = legendListsFromSummary(linhas);
+    for (const QString& c : listas.classifications)
+        InsertClausulaIn(5, QVariant(c));
+    for (qint32 codigo : listas.anomalyCodes) {
+        try {
+            InsertClausulaIn(6, QVariant(static_cast<int>(codigo)));
+        } catch (const std::exception&) {
+            // an item that cannot be written is left out of the legend
+        }
+    }
+    for (const QString& codigo : listas.statusCodes) {
+        try {
+            InsertClausulaIn(7, QVariant(codigo));
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::mostrarPreview()
+{
+    ppRel_->setDeviceType(QStringLiteral("Screen"));
+    previewReport(this, *ppRel_);
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::imprimir()
+{
+    ppRel_->setDeviceType(QStringLiteral("Printer"));
+    QPrinter* impressora = printer();
+    // A printer aimed at a file prints without asking (unattended archiving).
+    const bool paraArquivo = impressora->outputFormat() == QPrinter::PdfFormat &&
+                             !impressora->outputFileName().isEmpty();
+    if (!paraArquivo && ppRel_->showPrintDialog && PrintDialog1()->exec() != QDialog::Accepted)
+        return;
+    ppRel_->printTo(*impressora);
+}
+
+// ---- print time -----------------------------------------------------------------------
+
+void TF_RMapeamentoCamaraResfriamentoV6::ppRelBeforePrint(report::Component* /*Sender*/)
+{
+    if (auto* logo = ppRel_->find<report::Image>(QStringLiteral("ppImage2"))) {
+        if (logo->visible() && logo->tag == 0) {
+            logo->tag = 1;  // asked once per window, also when it fails
+            try {
+                if (std::optional<QImage> imagem = GetLogotipoEmpresa())
+                    logo->picture = *imagem;
+            } catch (...) {
+                // the header prints with an empty image box
+            }
+        }
+    }
+    if (auto* l = ppRel_->find<report::Label>(QStringLiteral("pplblProcedencia")))
+        l->setCaption(listaProcedenciaFiltro);
+    if (auto* l = ppRel_->find<report::Label>(QStringLiteral("pplblLote")))
+        l->setCaption(listaLoteFiltro);
+    if (auto* l = ppRel_->find<report::Label>(QStringLiteral("ppLabel18")))
+        l->setCaption(considerar_carcaca_A_AB != 0 ? QStringLiteral("Total de Meias Carcaças na Câmara:")
+                                                   : QStringLiteral("Total de Carcaças na Câmara:"));
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::ppHeaderBand2BeforePrint(report::Component* /*Sender*/)
+{
+    setVisibleByName(ppRel_, QStringLiteral("ppLabel40"), ImprimiDataEmissao);
+    setVisibleByName(ppRel_, QStringLiteral("ppSystemVariable2"), ImprimiDataEmissao);
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::ppDetailBand6BeforePrint(report::Component* /*Sender*/)
+{
+    const bool graxaria = cds_classificado.fieldByName(QStringLiteral("GRAXARIA")).asFloat() == 1;
+    if (auto* celula = ppRel_->find<report::Shape>(QStringLiteral("ppShape45")))
+        celula->brushColor = graxaria ? QColor(Qt::red) : QColor(Qt::white);
+    if (auto* texto = ppRel_->find<report::DBText>(QStringLiteral("ppDBText4")))
+        texto->color = graxaria ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::reabrirLotes()
+{
+    cds_lotes.close();
+    bindParamFloat(Q_Lotes, "ID_CAMARA", cds_Relatorio.fieldByName(QStringLiteral("ID_CAMARA")).asFloat());
+    bindParamFloat(Q_Lotes, "ID_LINHA_PRODUCAO",
+                   cds_Relatorio.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat());
+    bindParamDate(Q_Lotes, "DATA_ABATE", cds_Relatorio.fieldByName(QStringLiteral("DATA_ABATE")).asDate());
+    bindParamFloat(Q_Lotes, "filtrarProcedencia", filtrarProcedencia);
+    bindParamFloat(Q_Lotes, "filtrarLote", filtrarLote);
+    cds_lotes.open();
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::CarregarLotesCamara()
+{
+    reabrirLotes();
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::ppSummaryBand6BeforePrint(report::Component* /*Sender*/)
+{
+    reabrirLotes();
+
+    cds_classificado.close();
+    bindParamFloat(Q_Classificado, "ID_LINHA_PRODUCAO",
+                   cds_Relatorio.fieldByName(QStringLiteral("ID_LINHA_PRODUCAO")).asFloat());
+    bindParamDate(Q_Classificado, "DATA_ABATE", cds_Relatorio.fieldByName(QStringLiteral("DATA_ABATE")).asDate());
+    bindParamFloat(Q_Classificado, "filtrarProcedencia", filtrarProcedencia);
+    bindParamFloat(Q_Classificado, "filtrarLote", filtrarLote);
+    if (vCamara)
+        bindParamFloat(Q_Classificado, "ID_CAMARA", cds_Relatorio.fieldByName(QStringLiteral("ID_CAMARA")).asFloat());
+    cds_classificado.open();
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::ppSummaryBand5BeforePrint(report::Component* /*Sender*/)
+{
+    CarregarLegendas();
+    for (dataset::ClientDataSet* cds : {&cds_Legenda, &cds_LegendaAnomalias, &cds_ConformePara}) {
+        cds->close();
+        cds->open();
+    }
+}
