@@ -10,6 +10,7 @@
 #include "reports/chamber_mapping/DateMaskEdit.h"
 #include "reports/chamber_mapping/FilterLists.h"
 #include "reports/chamber_mapping/LookupComboBox.h"
+#include "reports/chamber_mapping/design/ppRel.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -85,20 +86,14 @@ QStringList memoLines(const QPlainTextEdit* memo)
 }
 
 TF_RMapeamentoCamaraResfriamentoV6::TF_RMapeamentoCamaraResfriamentoV6(QWidget* parent)
-    : TCF_Print_Form7(parent),
-      ppBDEPipeline1(QStringLiteral("ppBDEPipeline1"), &cds_Relatorio),
-      ppBDEPipeline2(QStringLiteral("ppBDEPipeline2"), &cds_classificado),
-      ppBDEPipeline3(QStringLiteral("ppBDEPipeline3"), &cds_Legenda),
-      ppBDEPipeline4(QStringLiteral("ppBDEPipeline4"), &cds_Resumo),
-      ppBDEPipeline5(QStringLiteral("ppBDEPipeline5"), &cds_lotes),
-      ppBDEPipeline6(QStringLiteral("ppBDEPipeline6"), &cds_LegendaAnomalias),
-      ppResumoConformePara(QStringLiteral("ppResumoConformePara"), &cds_ConformePara)
+    : TCF_Print_Form7(parent)
 {
     setObjectName(QStringLiteral("F_RMapeamentoCamaraResfriamentoV6"));
     setWindowTitle(QStringLiteral("R08 - Mapeamento de Câmaras de Resfriamento"));
     setFixedSize(508, 435);
     criarDatasets();
     criarPainel();
+    criarRelatorio();
     // One handler for both buttons; it tells them apart by Sender.
     SetImprimeClick([this](QObject* s) { B_VisualizaClick(s); });
 }
@@ -110,8 +105,6 @@ TF_RMapeamentoCamaraResfriamentoV6::~TF_RMapeamentoCamaraResfriamentoV6()
     for (QWidget* memo : {static_cast<QWidget*>(edtDestinos), static_cast<QWidget*>(edtLote),
                           static_cast<QWidget*>(edtCamara)})
         ui::setExitHandler(memo, {});
-    if (ppRel_)
-        setReport(nullptr);
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::setPesquisa(PesquisaMultipla pesquisa)

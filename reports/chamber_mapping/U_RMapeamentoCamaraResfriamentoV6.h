@@ -4,7 +4,6 @@
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
-#include "platform/report/DataSetPipeline.h"
 
 #include <QStringList>
 #include <functional>
@@ -18,6 +17,7 @@ class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QToolButton;
+class TppRelMapeamento;
 
 namespace report {
 class Component;
@@ -43,10 +43,8 @@ public:
 
     void setPesquisa(PesquisaMultipla pesquisa);
 
-    // The printed report. The window binds its print-time handlers to the
-    // report's components by name; a report given here is not owned.
-    void setReport(report::Report* rel);
-    report::Report* ppRel() const { return ppRel_; }
+    // The printed report, with the window's print-time handlers bound to it.
+    TppRelMapeamento& ppRel() { return *ppRel_; }
 
     // Filter panel.
     QLabel* Label1;
@@ -109,14 +107,6 @@ public:
     dataset::ClientDataSet cds_ConformePara;
     dataset::DataSource ds_ConformePara;
 
-    report::DataSetPipeline ppBDEPipeline1;
-    report::DataSetPipeline ppBDEPipeline2;
-    report::DataSetPipeline ppBDEPipeline3;
-    report::DataSetPipeline ppBDEPipeline4;
-    report::DataSetPipeline ppBDEPipeline5;
-    report::DataSetPipeline ppBDEPipeline6;
-    report::DataSetPipeline ppResumoConformePara;
-
     // Form state, read by tests and by the printed report.
     bool imprimiDataEmissao() const { return ImprimiDataEmissao; }
     qint32 considerarCarcacaAAB() const { return considerar_carcaca_A_AB; }
@@ -133,7 +123,7 @@ public:
     void AbrirClassificado();
     void CarregarLegendas();
 
-    // Print-time handlers (bound to the report by setReport).
+    // Print-time handlers (bound to the report at creation).
     void ppRelBeforePrint(report::Component* Sender);
     void ppHeaderBand2BeforePrint(report::Component* Sender);
     void ppDetailBand6BeforePrint(report::Component* Sender);
@@ -163,6 +153,7 @@ protected:
 private:
     void criarPainel();
     void criarDatasets();
+    void criarRelatorio();
     void lerParametrosEmpresa(bool comDesclassificacaoBanda);
     double codigoEmpresaLinha() const;
     // Writes the memo's lines under the key (as text or as integers), builds
@@ -184,7 +175,7 @@ private:
     QString sqlResumoOriginal;
 
     PesquisaMultipla pesquisa_;
-    report::Report* ppRel_ = nullptr;
+    std::unique_ptr<TppRelMapeamento> ppRel_;  // after the datasets: it goes first
 };
 
 // The memo's lines as the user sees them (a final line break adds no line).

@@ -10,6 +10,7 @@
 #include "reports/chamber_mapping/LegendItems.h"
 #include "reports/chamber_mapping/LookupComboBox.h"
 #include "reports/chamber_mapping/ReportPreview.h"
+#include "reports/chamber_mapping/design/ppRel.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -20,28 +21,6 @@
 using namespace chambermapping;
 
 namespace {
-
-const QStringList kRegioesConformePara = {
-    QStringLiteral("ppRegionConformePara"),          QStringLiteral("ppRegionDadosConformePara"),
-    QStringLiteral("ppRegionTotalPorLote"),          QStringLiteral("ppRegionResumoConformePara"),
-    QStringLiteral("ppRegionResumoDadosConformePara"), QStringLiteral("ppRegionResumoTotalConformePara"),
-    QStringLiteral("ppSubReport3"),
-};
-
-void setVisibleByName(report::Report* rel, const QString& name, bool visible)
-{
-    if (!rel)
-        return;
-    if (report::Component* c = rel->findComponent(name))
-        c->setVisible(visible);
-}
-
-// The band named `name`, or null. Band names are those of the layout; a group
-// header also answers to its group's name followed by "Header".
-report::Band* bandByName(report::Report& rel, const QString& name)
-{
-    return rel.find<report::Band>(name);
-}
 
 void bindParamFloat(dataset::Query& q, const char* name, double value)
 {
@@ -62,34 +41,24 @@ void bindParamDate(dataset::Query& q, const char* name, const QDate& value)
 
 // ---- the report -------------------------------------------------------------------
 
-void TF_RMapeamentoCamaraResfriamentoV6::setReport(report::Report* rel)
+void TF_RMapeamentoCamaraResfriamentoV6::criarRelatorio()
 {
-    if (ppRel_ && ppRel_ != rel) {
-        // Unbind from the previous report so it never calls back into this window.
-        ppRel_->beforePrint = nullptr;
-        for (const char* name : {"ppHeaderBand2", "ppDetailBand6", "ppSummaryBand6", "ppSummaryBand5",
-                                 "ppGroupHeaderBand2", "ppGroup2Header"})
-            if (report::Band* b = bandByName(*ppRel_, QString::fromLatin1(name)))
-                b->beforePrint = nullptr;
-    }
-    ppRel_ = rel;
-    if (!rel)
-        return;
-    rel->beforePrint = [this] { ppRelBeforePrint(ppRel_); };
-    using Handler = void (TF_RMapeamentoCamaraResfriamentoV6::*)(report::Component*);
-    auto bind = [&](const char* name, Handler handler) {
-        if (report::Band* b = bandByName(*rel, QString::fromLatin1(name)))
-            b->beforePrint = [this, b, handler] { (this->*handler)(b); };
-    };
-    bind("ppHeaderBand2", &TF_RMapeamentoCamaraResfriamentoV6::ppHeaderBand2BeforePrint);
-    bind("ppDetailBand6", &TF_RMapeamentoCamaraResfriamentoV6::ppDetailBand6BeforePrint);
-    bind("ppSummaryBand6", &TF_RMapeamentoCamaraResfriamentoV6::ppSummaryBand6BeforePrint);
-    bind("ppSummaryBand5", &TF_RMapeamentoCamaraResfriamentoV6::ppSummaryBand5BeforePrint);
-    report::Band* cabecalhoCamara = bandByName(*rel, QStringLiteral("ppGroupHeaderBand2"));
-    if (!cabecalhoCamara)
-        cabecalhoCamara = bandByName(*rel, QStringLiteral("ppGroup2Header"));
-    if (cabecalhoCamara)
-        cabecalhoCamara->beforePrint = [this] { CarregarLotesCamara(); };
+    TppRelMapeamento::DataSets ds;
+    ds.cds_Relatorio = &cds_Relatorio;
+    ds.cds_classificado = &cds_classificado;
+    ds.cds_lotes = &cds_lotes;
+    ds.cds_Resumo = &cds_Resumo;
+    ds.cds_Legenda = &cds_Legenda;
+    ds.cds_ConformePara = &cds_ConformePara;
+    ds.cds_LegendaAnomalias = &cds_LegendaAnomalias;
+    ppRel_ = std::make_unique<TppRelMapeamento>(ds);
+    TppRelMapeamento& rel = *ppRel_;
+    rel.ppRelBeforePrint = [this] { ppRelBeforePrint(&ppRel_->ppRel); };
+    rel.ppHeaderBand2BeforePrint = [this] { ppHeaderBand2BeforePrint(ppRel_->ppHeaderBand2); };
+    rel.ppGroupHeaderBand2BeforePrint = [this] { CarregarLotesCamara(); };
+    rel.ppDetailBand6BeforePrint = [this] { ppDetailBand6BeforePrint(ppRel_->ppDetailBand6); };
+    rel.ppSummaryBand6BeforePrint = [this] { ppSummaryBand6BeforePrint(ppRel_->ppSummaryBand6); };
+    rel.ppSummaryBand5BeforePrint = [this] { ppSummaryBand5BeforePrint(ppRel_->ppSummaryBand5); };
 }
 
 // ---- the run -------------------------------------------------------------------------
@@ -109,7 +78,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject* Sender)
     CarregarFiltroProcedencia();
     CarregarFiltroLote();
     DeleteClausulaIn(1);
-    setVisibleByName(ppRel_, QStringLiteral("ppRegionAssinatura"), chkExibirAssinatura->isChecked());
+    ppRel_->ppRegionAssinatura->setVisible(chkExibirAssinatura->isChecked());
     for (const QString& linha : memoLines(edtCamara)) {
         if (!linha.trimmed().isEmpty())
             InsertClausulaIn(1, QVariant(static_cast<int>(toInteger(linha))));
@@ -135,8 +104,12 @@ void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject* Sender)
     vincularParametrosRun(Q_Resumo);
     cds_Resumo.open();
 
-    for (const QString& nome : kRegioesConformePara)
-        setVisibleByName(ppRel_, nome, chkExibirConformePara->isChecked());
+    const bool conformePara = chkExibirConformePara->isChecked();
+    for (report::Component* c : std::initializer_list<report::Component*>{
+             ppRel_->ppRegionConformePara, ppRel_->ppRegionDadosConformePara, ppRel_->ppRegionTotalPorLote,
+             ppRel_->ppRegionResumoConformePara, ppRel_->ppRegionResumoDadosConformePara,
+             ppRel_->ppRegionResumoTotalConformePara, ppRel_->ppSubReport3})
+        c->setVisible(conformePara);
 
     if (Sender == static_cast<QObject*>(B_Visualiza))
         mostrarPreview();
@@ -201,7 +174,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::CarregarLegendas()
 void TF_RMapeamentoCamaraResfriamentoV6::mostrarPreview()
 {
     ppRel_->setDeviceType(QStringLiteral("Screen"));
-    previewReport(this, *ppRel_);
+    previewReport(this, ppRel_->ppRel);
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::imprimir()
@@ -211,7 +184,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::imprimir()
     // A printer aimed at a file prints without asking (unattended archiving).
     const bool paraArquivo = impressora->outputFormat() == QPrinter::PdfFormat &&
                              !impressora->outputFileName().isEmpty();
-    if (!paraArquivo && ppRel_->showPrintDialog && PrintDialog1()->exec() != QDialog::Accepted)
+    if (!paraArquivo && ppRel_->ppRel.showPrintDialog && PrintDialog1()->exec() != QDialog::Accepted)
         return;
     ppRel_->printTo(*impressora);
 }
@@ -220,7 +193,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::imprimir()
 
 void TF_RMapeamentoCamaraResfriamentoV6::ppRelBeforePrint(report::Component* /*Sender*/)
 {
-    if (auto* logo = ppRel_->find<report::Image>(QStringLiteral("ppImage2"))) {
+    if (report::Image* logo = ppRel_->ppImage2) {
         if (logo->visible() && logo->tag == 0) {
             logo->tag = 1;  // asked once per window, also when it fails
             try {
@@ -231,28 +204,23 @@ void TF_RMapeamentoCamaraResfriamentoV6::ppRelBeforePrint(report::Component* /*S
             }
         }
     }
-    if (auto* l = ppRel_->find<report::Label>(QStringLiteral("pplblProcedencia")))
-        l->setCaption(listaProcedenciaFiltro);
-    if (auto* l = ppRel_->find<report::Label>(QStringLiteral("pplblLote")))
-        l->setCaption(listaLoteFiltro);
-    if (auto* l = ppRel_->find<report::Label>(QStringLiteral("ppLabel18")))
-        l->setCaption(considerar_carcaca_A_AB != 0 ? QStringLiteral("Total de Meias Carcaças na Câmara:")
+    ppRel_->pplblProcedencia->setCaption(listaProcedenciaFiltro);
+    ppRel_->pplblLote->setCaption(listaLoteFiltro);
+    ppRel_->ppLabel18->setCaption(considerar_carcaca_A_AB != 0 ? QStringLiteral("Total de Meias Carcaças na Câmara:")
                                                    : QStringLiteral("Total de Carcaças na Câmara:"));
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::ppHeaderBand2BeforePrint(report::Component* /*Sender*/)
 {
-    setVisibleByName(ppRel_, QStringLiteral("ppLabel40"), ImprimiDataEmissao);
-    setVisibleByName(ppRel_, QStringLiteral("ppSystemVariable2"), ImprimiDataEmissao);
+    ppRel_->ppLabel40->setVisible(ImprimiDataEmissao);
+    ppRel_->ppSystemVariable2->setVisible(ImprimiDataEmissao);
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::ppDetailBand6BeforePrint(report::Component* /*Sender*/)
 {
     const bool graxaria = cds_classificado.fieldByName(QStringLiteral("GRAXARIA")).asFloat() == 1;
-    if (auto* celula = ppRel_->find<report::Shape>(QStringLiteral("ppShape45")))
-        celula->brushColor = graxaria ? QColor(Qt::red) : QColor(Qt::white);
-    if (auto* texto = ppRel_->find<report::DBText>(QStringLiteral("ppDBText4")))
-        texto->color = graxaria ? QColor(Qt::white) : QColor(Qt::black);
+    ppRel_->ppShape45->brushColor = graxaria ? QColor(Qt::red) : QColor(Qt::white);
+    ppRel_->ppDBText4->color = graxaria ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::reabrirLotes()

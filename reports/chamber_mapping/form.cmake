@@ -1,5 +1,5 @@
 # The report window (included by this folder's CMakeLists.txt).
-if(TARGET r08_data AND TARGET r08_forms AND TARGET r08_report)
+if(TARGET r08_data AND TARGET r08_forms AND TARGET r08_report AND TARGET r08_chamber_design)
   add_library(r08_chamber_mapping STATIC
     ${CMAKE_CURRENT_LIST_DIR}/U_RMapeamentoCamaraResfriamentoV6.h
     ${CMAKE_CURRENT_LIST_DIR}/U_RMapeamentoCamaraResfriamentoV6.cpp
@@ -9,7 +9,8 @@ if(TARGET r08_data AND TARGET r08_forms AND TARGET r08_report)
     ${CMAKE_CURRENT_LIST_DIR}/ReportPreview.h ${CMAKE_CURRENT_LIST_DIR}/ReportPreview.cpp)
   target_include_directories(r08_chamber_mapping PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(r08_chamber_mapping PUBLIC
-    r08_chamber_sql r08_forms r08_ui r08_dataset r08_report r08_data Qt6::Widgets Qt6::PrintSupport)
+    r08_chamber_sql r08_chamber_design r08_forms r08_ui r08_dataset r08_report r08_data
+    Qt6::Widgets Qt6::PrintSupport)
   # The lookups through the shared multi-select dialog.
   if(TARGET r08_lookup)
     target_sources(r08_chamber_mapping PRIVATE
