@@ -1,0 +1,545 @@
+// The chamber-mapping report window on a tiny demo day, driven through its
+// real widgets: start-up state, the filter memos and their lookups, the lists
+// a run writes to the scratch table, and runs printed to PDF files read back
+// with pdftotext.
+#include "ChamberFormDatabase.h"
+
+#include "platform/ui/MessageBox.h"
+#include "reports/chamber_mapping/ChamberMappingSql.h"
+#include "reports/chamber_mapping/DateMaskEdit.h"
+#include "reports/chamber_mapping/LookupComboBox.h"
+#include "reports/chamber_mapping/U_RMapeamentoCamaraResfriamentoV6.h"
+#include "reports/chamber_mapping/design/ppRel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace chamberform;
+using Window = TF_RMapeamentoCamaraResfriamentoV6;
+
+namespace {
+
+const QDate kDay(2026, 3, 5);
+
+std::unique_ptr<Window> openWindow()
+{
+    auto w = std::make_unique<Window>();
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qWarning("window not active");
+    return w;
+}
+
+// Chooses a line the way a user does: open the list, pick the entry, close it.
+void chooseLine(Window& w, int idLinha)
+{
+    LookupComboBox* combo = w.DBLookupComboBoxLinha;
+    int index = -1;
+    for (int row = 0; row < w.cds_LinhaProducao.recordCount(); ++row)
+        if (w.cds_LinhaProducao.valueAt(row, w.cds_LinhaProducao.fieldByName("ID_LINHA_PRODUCAO").index()).toInt() ==
+            idLinha)
+            index = row;
+    QVERIFY(index >= 0);
+    combo->showPopup();
+    combo->setCurrentIndex(index);
+    combo->hidePopup();
+}
+
+void typeDate(Window& w, const QString& digits)
+{
+    w.cxDateEditDataAbate->setFocus();
+    w.cxDateEditDataAbate->selectAll();
+    QTest::keyClick(w.cxDateEditDataAbate, Qt::Key_Backspace);
+    w.cxDateEditDataAbate->home(false);
+    QTest::keyClicks(w.cxDateEditDataAbate, digits);
+}
+
+void printToPdf(Window& w, const QString& path)
+{
+    QFile::remove(path);
+    w.printer()->setOutputFormat(QPrinter::PdfFormat);
+    w.printer()->setOutputFileName(path);
+    QTest::mouseClick(w.B_Imprime, Qt::LeftButton);
+}
+
+// The PDF's text, page by page, with the layout kept.
+QStringList pdfPages(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The numbers printed after "Identificação dos Lotes:" on a page (the lot list
+// may run over several lines below the label: lines of numbers only).
+QStringList lotsOnPage(const QString& page)
+{
+    const QStringList lines = page.split(QLatin1Char('\n'));
+    QStringList lots;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qsizetype at = lines[i].indexOf(QStringLiteral("Identificação dos Lotes:"));
+        if (at < 0)
+            continue;
+        static const QRegularExpression number(QStringLiteral("\\b\\d+\\b"));
+        auto collect = [&](const QString& text) {
+            for (const auto& m : number.globalMatch(text))
+                lots << m.captured();
+        };
+        collect(lines[i].mid(at + 24));
+        break;
+    }
+    return lots;
+}
+
+}  // namespace
+
+class ChamberFormTest : public QObject {
+    Q_OBJECT
+private:
+    QString whole_;
+    QString halves_;
+    QString artefacts_;
+
+    QString pdfPath(const char* name) const { return QDir::current().absoluteFilePath(QString::fromLatin1(name)); }
+
+private slots:
+    void initTestCase()
+    {
+        whole_ = writeTinyDay(QStringLiteral("form_whole.db"), false);
+        halves_ = writeTinyDay(QStringLiteral("form_halves.db"), true);
+        artefacts_ = qEnvironmentVariable("R08_ARTEFACTS");
+    }
+
+    void formShowState()
+    {
+        LibraryOnDatabase db(whole_, 1);
+        auto w = openWindow();
+        QCOMPARE(w->windowTitle(), QStringLiteral("R08 - Mapeamento de Câmaras de Resfriamento"));
+        QCOMPARE(w->size(), QSize(508, 435));
+        QCOMPARE(w->cxDateEditDataAbate->date(), QDate::currentDate());
+        // The current company's line comes first and is chosen.
+        QCOMPARE(w->DBLookupComboBoxLinha->currentText(), QStringLiteral("Abate Bovinos"));
+        QCOMPARE(w->DBLookupComboBoxLinha->keyValue().toInt(), 10);
+        QCOMPARE(w->cds_LinhaProducao.fieldByName("ID_LINHA_PRODUCAO").asInteger(), 10);
+        QCOMPARE(w->DBLookupComboBoxLinha->count(), 2);  // line 20 of company 2; inactive, 'D' and unpermitted out
+        QCOMPARE(w->sqlResumoSalvo(), chambermapping::storedSqlLines("Q_Resumo").join('\n'));
+        QVERIFY(w->imprimiDataEmissao());
+        QCOMPARE(w->considerarCarcacaAAB(), 0);
+        QVERIFY(w->chkExibirConformePara->isChecked());
+        QVERIFY(!w->chkExibirAssinatura->isChecked());
+        QCOMPARE(w->lblDestinos->text(), QStringLiteral("<Todas>"));
+        QCOMPARE(w->txtCamara->text(), QStringLiteral("<Todas>"));
+        QCOMPARE(w->filtroProcedenciaAtivo(), 0);
+        QCOMPARE(w->textoFiltroLote(), QString());
+        // Tab order of the panel.
+        QList<QWidget*> order;
+        for (QWidget* x = w->DBLookupComboBoxLinha; order.size() < 7; x = x->nextInFocusChain())
+            if (x->focusPolicy() & Qt::TabFocus && x->isVisibleTo(w.get()) && x->parentWidget() == w.get())
+                order << x;
+        QCOMPARE(order, (QList<QWidget*>{w->DBLookupComboBoxLinha, w->cxDateEditDataAbate, w->edtDestinos,
+                                         w->edtLote, w->edtCamara, w->chkExibirConformePara,
+                                         w->chkExibirAssinatura}));
+    }
+
+    void halfSwitchAndLineCloseUp()
+    {
+        {
+            LibraryOnDatabase db(halves_, 1);
+            auto w = openWindow();
+            QCOMPARE(w->considerarCarcacaAAB(), 1);
+        }
+        LibraryOnDatabase db(whole_, 1);
+        auto w = openWindow();
+        QCOMPARE(w->considerarCarcacaAAB(), 0);
+        QVERIFY(w->imprimiDataEmissao());
+        // Company 2 prints no emission date and judges halves; the switch is read at show only.
+        chooseLine(*w, 20);
+        QCOMPARE(w->DBLookupComboBoxLinha->keyValue().toInt(), 20);
+        QVERIFY(!w->imprimiDataEmissao());
+        QCOMPARE(w->considerarCarcacaAAB(), 0);
+        chooseLine(*w, 10);
+        QVERIFY(w->imprimiDataEmissao());
+    }
+
+    void emptyLineList()
+    {
+        const QString path = writeTinyDay(QStringLiteral("form_nolines.db"), false,
+                                          QStringLiteral("UPDATE PERMISSAO_EMPRESA SET PERMITIDO = 0"));
+        LibraryOnDatabase db(path, 1);
+        auto w = openWindow();
+        QCOMPARE(w->DBLookupComboBoxLinha->count(), 0);
+        QCOMPARE(w->DBLookupComboBoxLinha->currentText(), QString());
+        QVERIFY(!w->imprimiDataEmissao());
+        QCOMPARE(w->considerarCarcacaAAB(), 0);
+    }
+
+    void memoStateLabels_data()
+    {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("destinations filled") << "edtDestinos" << "UE" << "";
+        QTest::newRow("destinations blank lines") << "edtDestinos" << "   " << "<Todas>";
+        QTest::newRow("lots filled") << "edtLote" << "3" << "";
+        QTest::newRow("lots blank") << "edtLote" << "  " << "<Todos>";
+        QTest::newRow("chambers filled") << "edtCamara" << "101" << "";
+        QTest::newRow("chambers blank") << "edtCamara" << " " << "<Todas>";
+    }
+
+    void memoStateLabels()
+    {
+        QFETCH(QString, memo);
+        QFETCH(QString, typed);
+        QFETCH(QString, label);
+        LibraryOnDatabase db(whole_, 1);
+        auto w = openWindow();
+        auto* edit = w->findChild<QPlainTextEdit*>(memo);
+        QLabel* state = memo == "edtDestinos" ? w->lblDestinos : memo == "edtLote" ? w->txtLote : w->txtCamara;
+        edit->setFocus();
+        QTest::keyClicks(edit, typed);
+        state->setText("?");
+        QTest::keyClick(edit, Qt::Key_Tab);  // leaves the memo
+        QVERIFY(!edit->hasFocus());
+        QCOMPARE(state->text(), label);
+    }
+
+    void lookupsWriteKeysHideListedValuesAndAppend_data()
+    {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariantList>("written");
+        QTest::addColumn<QStringList>("offered");  // second column of the lookup SELECT
+        QTest::newRow("destinations") << "edtDestinos" << 3 << "UE" << QVariantList{"UE"}
+                                      << QStringList{"CHI", "NAC"};
+        QTest::newRow("lots") << "edtLote" << 4 << " 1" << QVariantList{1} << QStringList{"2"};
+        QTest::newRow("chambers") << "edtCamara" << 1 << "101" << QVariantList{101} << QStringList{"104"};
+    }
+
+    void lookupsWriteKeysHideListedValuesAndAppend()
+    {
+        QFETCH(QString, memo);
+        QFETCH(int, key);
+        QFETCH(QString, typed);
+        QFETCH(QVariantList, written);
+        QFETCH(QStringList, offered);
+        LibraryOnDatabase db(whole_, 1);
+        auto w = openWindow();
+        w->cxDateEditDataAbate->setDate(kDay);
+        auto* edit = w->findChild<QPlainTextEdit*>(memo);
+        QStringList seenOffered;
+        QVariantList seenKey;
+        w->setPesquisa([&](const QString& sql) -> std::optional<QStringList> {
+            seenKey = db.clausulaIn(key, key == 3 ? "CARACTER" : "NUMERO");
+            // What the dialog would list: the SELECT's second column.
+            seenOffered = db.secondColumn(sql);
+            return QStringList{"X1"};
+        });
+        edit->setFocus();
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_F3, Qt::ControlModifier | Qt::ShiftModifier);  // any modifiers
+        QStringList keyText, wanted;
+        for (const QVariant& v : seenKey)
+            keyText << (key == 3 ? v.toString() : QString::number(v.toDouble()));
+        for (const QVariant& v : written)
+            wanted << v.toString();
+        QCOMPARE(keyText, wanted);
+        QCOMPARE(seenOffered, offered);
+        QCOMPARE(memoLines(edit), (QStringList{typed, "X1"}));
+        QVERIFY(edit->hasFocus());
+    }
+
+    void lookupCancelledOrEmpty()
+    {
+        LibraryOnDatabase db(whole_, 1);
+        auto w = openWindow();
+        w->edtCamara->setPlainText("101");
+        w->txtCamara->setText("?");
+        std::optional<QStringList> answer;  // cancelled
+        w->setPesquisa([&](const QString&) { return answer; });
+        QTest::mouseClick(w->btnCamara, Qt::LeftButton);
+        QCOMPARE(w->edtCamara->toPlainText(), QStringLiteral("101"));
+        QCOMPARE(w->txtCamara->text(), QStringLiteral("?"));  // untouched
+        answer = QStringList{};  // confirmed with nothing chosen: focus and label refreshed
+        QTest::mouseClick(w->btnCamara, Qt::LeftButton);
+        QCOMPARE(w->edtCamara->toPlainText(), QStringLiteral("101"));
+        QCOMPARE(w->txtCamara->text(), QString());
+        QVERIFY(w->edtCamara->hasFocus());
+    }
+
+    void lotLookupNeedsDateAndWholeNumbers()
+    {
+        LibraryOnDatabase db(whole_, 1);
+        auto w = openWindow();
+        int calls = 0;
+        w->setPesquisa([&](const QString&) {
+            ++calls;
+            return std::optional<QStringList>(QStringList{});
+        });
+        ui::MessageRecorder messages;
+        w->cxDateEditDataAbate->clearDate();
+        QTest::mouseClick(w->btnLote, Qt::LeftButton);
+        QCOMPARE(messages.texts(), QStringList{"Atenção! Informe a Data do Abate antes de informar o Lote. "});
+        QCOMPARE(messages.messages().first().icon, ui::MessageIcon::Warning);
+        QCOMPARE(calls, 0);
+        // A chamber line that is no whole number: the conversion error, no dialog.
+        messages.clear();
+        w->edtCamara->setPlainText("101\nabc");
+        QTest::mouseClick(w->btnCamara, Qt::LeftButton);
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.messages().first().icon, ui::MessageIcon::Error);
+        QVERIFY(messages.texts().first().contains("abc"));
+        QCOMPARE(calls, 0);
+        QCOMPARE(db.clausulaIn(1, "NUMERO").size(), 1);  // the line before it was written
+    }
+
+    void runFilterLists()
+    {
+        LibraryOnDatabase db(whole_, 1);
+        auto w = openWindow();
+        w->edtDestinos->setPlainText(" UE\n\n  \nCHI \nUE");
+        w->CarregarFiltroProcedencia();
+        QCOMPARE(w->filtroProcedenciaAtivo(), 1);
+        QCOMPARE(w->textoFiltroProcedencia(), QStringLiteral(" UE, CHI , UE"));
+        QCOMPARE(db.clausulaIn(3, "CARACTER"), (QVariantList{" UE", "CHI ", "UE"}));
+
+        w->edtDestinos->setPlainText("  \n");
+        w->CarregarFiltroProcedencia();
+        QCOMPARE(w->filtroProcedenciaAtivo(), 0);
+        QCOMPARE(w->textoFiltroProcedencia(), QStringLiteral("<Todas>"));
+        QVERIFY(db.clausulaIn(3, "CARACTER").isEmpty());
+
+        w->edtLote->setPlainText("3\n \n 4 ");
+        w->CarregarFiltroLote();
+        QCOMPARE(w->filtroLoteAtivo(), 1);
+        QCOMPARE(w->textoFiltroLote(), QStringLiteral("3,  4 "));
+        QCOMPARE(db.clausulaIn(4, "NUMERO").size(), 2);
+        QCOMPARE(db.clausulaIn(4, "NUMERO")[1].toDouble(), 4.0);
+
+        w->edtLote->clear();
+        w->CarregarFiltroLote();
+        QCOMPARE(w->filtroLoteAtivo(), 0);
+        QCOMPARE(w->textoFiltroLote(), QStringLiteral("<Todas>"));
+
+        w->edtLote->setPlainText("7\n1.5");
+        QVERIFY_THROWS_EXCEPTION(chambermapping::ConversionError, w->CarregarFiltroLote());
+
+        w->edtCamara->setPlainText(" 102\n\n101 \n");
+        QCOMPARE(w->MontarListaCamaras(), QStringLiteral("102,101"));
+        w->edtCamara->setPlainText(" \n");
+        QCOMPARE(w->MontarListaCamaras(), QString());
+        w->edtCamara->setPlainText("101\n1; DROP");
+        QVERIFY_THROWS_EXCEPTION(chambermapping::ConversionError, w->MontarListaCamaras());
+    }
+
+    void nonIntegerChamberEndsRunBeforeReportQueries()
+    {
+        LibraryOnDatabase db(whole_, 1);
+        auto w = openWindow();
+        w->cxDateEditDataAbate->setDate(kDay);
+        w->edtCamara->setPlainText("101\n1o2");
+        ui::MessageRecorder messages;
+        const QString pdf = pdfPath("conversion.pdf");
+        printToPdf(*w, pdf);
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.messages().first().icon, ui::MessageIcon::Error);
+        QVERIFY(messages.texts().first().contains("1o2"));
+        QVERIFY(!w->cds_Relatorio.active());
+        QVERIFY(!w->cds_classificado.active());
+        QVERIFY(!QFile::exists(pdf));
+        // The guard takes the next click.
+        messages.clear();
+        w->edtCamara->setPlainText("101");
+        printToPdf(*w, pdf);
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+        QVERIFY(QFile::exists(pdf));
+    }
+
+    void emptyDayShowsMessageAndPrintsNothing_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::newRow("day without slaughter") << "06032026";
+        QTest::newRow("empty date editor") << "";
+    }
+
+    void emptyDayShowsMessageAndPrintsNothing()
+    {
+        QFETCH(QString, date);
+        LibraryOnDatabase db(whole_, 1);
+        auto w = openWindow();
+        typeDate(*w, date);
+        QCOMPARE(w->cxDateEditDataAbate->date().isValid(), !date.isEmpty());
+        ui::MessageRecorder messages;
+        const QString pdf = pdfPath("empty_day.pdf");
+        printToPdf(*w, pdf);
+        QCOMPARE(messages.texts(), QStringList{"Nenhum Mapeamento Encontrado Nesta Data! "});
+        QCOMPARE(messages.messages().first().icon, ui::MessageIcon::Information);
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(!w->cds_classificado.active());
+    }
+
+    void twoRunsWithDifferentChambers()
+    {
+        LibraryOnDatabase db(whole_, 1);
+        auto w = openWindow();
+        typeDate(*w, "05032026");
+        QCOMPARE(w->cxDateEditDataAbate->date(), kDay);
+        ui::MessageRecorder messages;
+        struct Run {
+            const char* chambers;
+            int idCamara;
+            int detailRows;  // carcasses of line 10 in the chamber (whole carcasses)
+            const char* shown;
+            const char* absent;
+        };
+        const Run runs[] = {{"101", 1, 4, "1 - Câmara Um", "2 - Câmara Dois"},
+                            {"102", 2, 1, "2 - Câmara Dois", "1 - Câmara Um"}};
+        for (const Run& run : runs) {
+            w->edtCamara->setPlainText(QString::fromLatin1(run.chambers));
+            const QString pdf = pdfPath(run.idCamara == 1 ? "run_101.pdf" : "run_102.pdf");
+            printToPdf(*w, pdf);
+            QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+            QCOMPARE(w->cds_Relatorio.recordCount(), 1);
+            QCOMPARE(w->cds_Relatorio.fieldByName("ID_CAMARA").asInteger(), run.idCamara);
+            QCOMPARE(w->cds_classificado.recordCount(), run.detailRows);
+            for (int row = 0; row < w->cds_classificado.recordCount(); ++row)
+                QCOMPARE(w->cds_classificado
+                             .valueAt(row, w->cds_classificado.fieldByName("ID_CAMARA").index())
+                             .toInt(),
+                         run.idCamara);
+            const QString text = pdfPages(pdf).join('\f');
+            QVERIFY(text.contains(QString::fromUtf8(run.shown)));
+            QVERIFY2(!text.contains(QString::fromUtf8(run.absent)), qPrintable(text));
+        }
+    }
+
+    void legendListsSkipNonNumericAnomalies()
+    {
+        LibraryOnDatabase db(whole_, 1);
+        auto w = openWindow();
+        w->cxDateEditDataAbate->setDate(kDay);
+        printToPdf(*w, pdfPath("legend_base.pdf"));
+        QVERIFY(w->cds_Resumo.recordCount() >= 2);
+        // Only the first summary row keeps texts: one anomaly item is not a number.
+        dataset::ClientDataSet& resumo = w->cds_Resumo;
+        QStringList classifications;
+        for (int row = 1; row <= resumo.recordCount(); ++row) {
+            resumo.setRecNo(row);
+            classifications << resumo.fieldByName("CLASSIFICACAO_RASTREABILIDADE").asString();
+            resumo.edit();
+            resumo.fieldByName("ANOMALIAS").setValue(row == 1 ? QVariant("11, X9 12") : QVariant());
+            resumo.fieldByName("STATUS").setValue(row == 1 ? QVariant("UE,\"CHI\"") : QVariant());
+            resumo.post();
+        }
+        w->CarregarLegendas();
+        QVariantList keys5;
+        for (const QString& c : classifications)
+            keys5 << c;
+        QCOMPARE(db.clausulaIn(5, "CARACTER"), keys5);
+        const QVariantList anomalies = db.clausulaIn(6, "NUMERO");
+        QCOMPARE(anomalies.size(), 2);
+        QCOMPARE(anomalies[0].toDouble(), 11.0);
+        QCOMPARE(anomalies[1].toDouble(), 12.0);
+        QCOMPARE(db.clausulaIn(7, "CARACTER"), (QVariantList{"UE", "CHI"}));
+        // The legend datasets read the new keys when the summary's band reopens them.
+        w->ppSummaryBand5BeforePrint(nullptr);
+        QCOMPARE(w->cds_LegendaAnomalias.recordCount(), 2);
+        QCOMPARE(w->cds_ConformePara.recordCount(), 2);
+    }
+
+    void printedMapOnTheTinyDay()
+    {
+        LibraryOnDatabase db(whole_, 1);
+        auto w = openWindow();
+        typeDate(*w, "05032026");
+        w->edtDestinos->setPlainText("UE\nCHI\nNAC");
+        ui::MessageRecorder messages;
+        const QString pdf = pdfPath("tiny_day_whole.pdf");
+        printToPdf(*w, pdf);
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 3);  // chamber 1, chamber 2, summary
+        for (const QString& page : pages) {
+            QVERIFY(page.contains("Mapeamento de Câmaras de Resfriamento"));
+            QVERIFY(page.contains("UE, CHI, NAC"));
+            QVERIFY(page.contains("<Todas>"));  // lots and chambers
+            QVERIFY(page.contains("Emissão:"));  // company 1 prints it
+        }
+        QVERIFY(pages[0].contains("1 - Câmara Um"));
+        QVERIFY(pages[0].contains("Total de Carcaças na Câmara:"));
+        QVERIFY(!pages[0].contains("Meias"));
+        // Each chamber header lists that chamber's lots, the first one's included.
+        QCOMPARE(lotsOnPage(pages[0]), QStringList{"1"});
+        QVERIFY(pages[1].contains("2 - Câmara Dois"));
+        QCOMPARE(lotsOnPage(pages[1]), QStringList{"2"});
+        QVERIFY(pages[2].contains("Legenda Habilitações"));
+        if (!artefacts_.isEmpty()) {
+            QDir().mkpath(artefacts_);
+            QFile::remove(artefacts_ + "/chamber_form_tiny_day.pdf");
+            QFile::copy(pdf, artefacts_ + "/chamber_form_tiny_day.pdf");
+        }
+
+        // The rendering-plant row of chamber 2 has a red status cell with white text.
+        QProcess render;
+        render.start("pdftoppm", {"-r", "60", "-png", pdf, QDir::current().absoluteFilePath("tiny_page")});
+        QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
+        auto redPixels = [](const QString& file) {
+            const QImage img(file);
+            int count = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    count += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+                }
+            return count;
+        };
+        QCOMPARE(redPixels(QDir::current().absoluteFilePath("tiny_page-1.png")), 0);
+        QVERIFY(redPixels(QDir::current().absoluteFilePath("tiny_page-2.png")) > 20);
+    }
+
+    void printedWordingFollowsTheCompany()
+    {
+        {
+            LibraryOnDatabase db(halves_, 1);
+            auto w = openWindow();
+            w->cxDateEditDataAbate->setDate(kDay);
+            const QString pdf = pdfPath("tiny_day_halves.pdf");
+            printToPdf(*w, pdf);
+            const QStringList pages = pdfPages(pdf);
+            QVERIFY(!pages.isEmpty());
+            QVERIFY(pages[0].contains("Total de Meias Carcaças na Câmara:"));
+        }
+        {
+            LibraryOnDatabase db(whole_, 1);
+            auto w = openWindow();
+            w->cxDateEditDataAbate->setDate(kDay);
+            chooseLine(*w, 20);  // company 2 does not print the emission date
+            const QString pdf = pdfPath("tiny_day_line20.pdf");
+            printToPdf(*w, pdf);
+            const QStringList pages = pdfPages(pdf);
+            QVERIFY(!pages.isEmpty());
+            for (const QString& page : pages) {
+                QVERIFY(!page.contains("Emissão:"));
+                QVERIFY(page.contains("Usuário:"));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(ChamberFormTest)
+#include "test_chamber_form.moc"
