@@ -132,12 +132,41 @@ struct CompanyPlan {
     int notOpened = -1;
     int emptyOpened = -1;
     int lotSequence[2] = {0, 0};
+    int tracedToday = 0;
 };
 
 struct Farm {
     int id;
     int owner;
 };
+
+// Cases every generated day shows at least once, whatever the draws: each is
+// given to one carcass of each company's day, by its position in the day.
+enum class Feature {
+    None,
+    FloorRejected = 2,          // 'NR' at a point of the slaughter floor
+    UnplacedPointRejected = 3,  // 'NE' at a point without a place on the line
+    ChamberReleased = 4,        // a result other than 'NR'/'NE' at the chamber
+    HighPh = 5,                 // both halves above 6.0, read twice at the chamber
+    Unclassified = 6,           // no classification result yet
+    FloorReleased = 8,          // a released ('LB') anomaly on the floor
+    RenderingInChill = 9,       // rendering that still hangs in a chill chamber
+    FinalInspection = 10,       // a rejection at the final inspection (position 7)
+    Shipping = 11,              // an anomaly after the chamber
+    RenderingHeld = 19,         // rendering moved to the holding chamber
+};
+
+Feature featureAt(int which, int ordinal)
+{
+    if (which != 1)
+        return Feature::None;
+    switch (ordinal) {
+    case 2: case 3: case 4: case 5: case 6: case 8: case 9: case 10: case 11: case 19:
+        return static_cast<Feature>(ordinal);
+    default:
+        return Feature::None;
+    }
+}
 
 struct Half {
     bool rendering = false;
@@ -343,7 +372,6 @@ private:
             const int code = plan.row->code;
             const int n = counts[c];
             plan.chillCount = n;
-            const int perChamber = (plan.carcasses + n - 1) / n;
             for (int i = 0; i < n; ++i) {
                 ChamberPlan chamber;
                 chamber.id = ++chamberId;
@@ -383,6 +411,8 @@ private:
             if (c == 0 && plan.used.size() >= 2)
                 plan.notOpened = plan.used[1];
 
+            // Room for the day's share of each chamber that receives carcasses.
+            const int quota = (plan.carcasses + static_cast<int>(plan.used.size()) - 1) / static_cast<int>(plan.used.size());
             const int coldStore = code * 10 + 1;
             almox.bind(1, coldStore).bind(2, code).bind(3, std::string("CÂMARAS FRIAS - ") + plan.row->cidade).run();
             almox.bind(1, code * 10 + 2).bind(2, code).bind(3, "ALMOXARIFADO DE INSUMOS").run();
@@ -395,7 +425,7 @@ private:
                     if (!chamber.ativo)
                         descricao += " (EM MANUTENÇÃO)";
                     rails = 6 + (chamber.numero % 3) * 2;
-                    capacity = std::max(120, perChamber + perChamber / 5);
+                    capacity = std::max(120, quota + quota / 5 + 5);
                 } else if (chamber.tipo == 'S') {
                     descricao = "CÂMARA DE SEQUESTRO";
                     capacity = 40;
@@ -495,9 +525,10 @@ private:
                                                : (rng_.chance(700) ? 7 : 9);
                 const char* sex = rng_.chance(650) ? "M" : "F";
                 // A lot bought from a dealer has no farm of its own.
-                const std::optional<int> farm =
-                    rng_.chance(70) ? std::nullopt : std::optional<int>(rng_.pick(ownerFarms));
-                lote.bind(1, lotId).bind(2, orderId).bind(3, ++company.lotSequence[which]).bind(4, dayText);
+                const int lotSequence = ++company.lotSequence[which];
+                const bool dealer = rng_.chance(70) || (which == 1 && lotSequence == 2);
+                const std::optional<int> farm = dealer ? std::nullopt : std::optional<int>(rng_.pick(ownerFarms));
+                lote.bind(1, lotId).bind(2, orderId).bind(3, lotSequence).bind(4, dayText);
                 lote.bind(5, destination).bind(6, owner);
                 farm ? lote.bind(7, *farm) : lote.bindNull(7);
                 lote.bind(8, lots[l]).bind(9, sex).run();
@@ -524,6 +555,7 @@ private:
     {
         const sys_days day = which == 1 ? day_ : dayBefore_;
         const bool eachHalf = company.row->hasParameters && company.row->utilizaBanda == 1;
+        const Feature feature = featureAt(which, ordinal);
         const int registro = 1000000 + ++records_;
         if (which == 1)
             ++summary_.carcasses;
@@ -539,7 +571,14 @@ private:
         if (traced) {
             const std::string sisbov = "105" + rng_.digits(12);
             brinco = sisbov;
-            const auto roll = rng_.between(0, 999);
+            auto roll = rng_.between(0, 999);
+            // The day's third traced animal of each company lost its document,
+            // the fifth was never issued one, the seventh's has no number.
+            const int tracedOrdinal = which == 1 ? ++company.tracedToday : 0;
+            if (tracedOrdinal == 3)
+                roll = 960;
+            else if (tracedOrdinal == 5)
+                roll = 990;
             if (roll < 970)
                 idDia = 9000000 + ++dias_;
             if (roll < 950) {
@@ -548,7 +587,7 @@ private:
                 static const char* const insertDia = "INSERT INTO DIA VALUES (?1, ?2, ?3, ?4, ?5)";
                 Statement& dia = statement(insertDia);
                 dia.bind(1, *idDia);
-                rng_.chance(20) ? dia.bindNull(2) : dia.bind(2, sisbov);
+                (rng_.chance(20) || tracedOrdinal == 7) ? dia.bindNull(2) : dia.bind(2, sisbov);
                 dia.bind(3, diaDeclassified ? 1 : 0);
                 farm ? dia.bind(4, *farm) : dia.bindNull(4);
                 dia.bind(5, dateTime(day - days{rng_.between(30, 400)}, 0)).run();
@@ -568,15 +607,22 @@ private:
         Half halves[2];
         halves[0].ph = rng_.chance(50) ? 6.05 + rng_.unit() * 0.5 : std::clamp(rng_.normal(5.65, 0.1), 5.35, 5.95);
         halves[1].ph = halves[0].ph + (rng_.unit() - 0.5) * 0.1;
+        if (feature == Feature::HighPh) {
+            halves[0].ph = 6.12;
+            halves[1].ph = 6.15;
+        }
         for (Half& h : halves)
             h.ph = round2(h.ph);
-        if (rng_.chance(12)) {
-            const auto which_half = rng_.between(0, 3);
-            if (!eachHalf || which_half >= 2) {
+        auto renderingHalf = rng_.between(0, 3);
+        if (feature == Feature::RenderingInChill)
+            renderingHalf = 1;  // the second half only, where halves are judged apart
+        else if (feature == Feature::RenderingHeld)
+            renderingHalf = 3;
+        if (rng_.chance(12) || feature == Feature::RenderingInChill || feature == Feature::RenderingHeld) {
+            if (!eachHalf || renderingHalf >= 2)
                 halves[0].rendering = halves[1].rendering = true;
-            } else {
-                halves[which_half].rendering = true;
-            }
+            else
+                halves[renderingHalf].rendering = true;
         }
 
         // Anomaly history, per half or for the whole carcass.
@@ -584,7 +630,8 @@ private:
                                                         : std::vector<std::string>{"AB"};
         for (std::size_t b = 0; b < bands.size(); ++b) {
             const double ph = eachHalf ? halves[b].ph : std::max(halves[0].ph, halves[1].ph);
-            const bool nc = anomalies(registro, bands[b], ph, maturity, day, seconds, halves[b].firstEarlyCode);
+            const bool nc = anomalies(registro, bands[b], ph, maturity, day, seconds, halves[b].firstEarlyCode,
+                                      b == 0 ? feature : Feature::None);
             if (eachHalf) {
                 halves[b].nonConforming = nc;
             } else {
@@ -638,7 +685,7 @@ private:
                 static const char* const insertConforme = "INSERT INTO DESTINO_ABATE_CONFORME VALUES (?1, ?2, ?3)";
                 statement(insertConforme).bind(1, registro).bind(2, h == 0 ? "A" : "B").bind(3, d->id).run();
             }
-            if (rng_.chance(900)) {
+            if (rng_.chance(900) || feature == Feature::HighPh) {
                 classfinal[h] = firstIgnoringPh;
                 if (first != firstIgnoringPh)
                     inChamber[h] = first;
@@ -648,7 +695,7 @@ private:
         // Result of the carcass's classification.
         std::optional<std::string> result = "EX";
         std::optional<std::string> reason;
-        if (rng_.chance(10)) {
+        if (rng_.chance(10) || feature == Feature::Unclassified) {
             result.reset();
         } else if (!traced) {
             result = "NR";
@@ -671,7 +718,8 @@ private:
         int chamberIndex = chamberOf(company, ordinal, total);
         if (company.inactive >= 0 && total >= 10 && (ordinal == total / 3 || ordinal == total / 3 + 1))
             chamberIndex = company.inactive;
-        if (halves[0].rendering && rng_.chance(300))
+        const bool held = rng_.chance(300);
+        if (feature == Feature::RenderingHeld || (halves[0].rendering && held && feature != Feature::RenderingInChill))
             chamberIndex = company.sequestro;
         ChamberPlan& chamber = company.chambers[chamberIndex];
         const int rail = chamber.addresses[ordinal % chamber.addresses.size()];
@@ -679,7 +727,7 @@ private:
         std::optional<int> railB;
         if (eachHalf) {
             const auto roll = rng_.between(0, 999);
-            if (halves[1].rendering && !halves[0].rendering && rng_.chance(500)) {
+            if (halves[1].rendering && !halves[0].rendering && rng_.chance(500) && feature != Feature::RenderingInChill) {
                 railB = company.chambers[company.sequestro].addresses[0];
             } else if (roll < 150) {
                 railB = chamber.addresses[(ordinal + 1) % chamber.addresses.size()];
@@ -718,7 +766,7 @@ private:
     // non-conforming ('NR' or 'NE' at a point before the final inspection, or
     // at a point without a position on the line).
     bool anomalies(int registro, const std::string& band, double ph, int maturity, sys_days day, int seconds,
-                   int& firstEarlyCode)
+                   int& firstEarlyCode, Feature feature)
     {
         bool nonConforming = false;
         auto add = [&](const char* point, int code, const char* result, int offset) {
@@ -730,31 +778,43 @@ private:
         };
         static const char* const kEarly[] = {"CUR", "SAN", "ESF", "EVI", "LIN", "TOA"};
         static const int kEarlyCodes[] = {11, 12, 13, 14, 15, 21};
-        if (rng_.chance(110)) {
+        const bool early = rng_.chance(110);
+        if (early || feature == Feature::FloorRejected || feature == Feature::UnplacedPointRejected ||
+            feature == Feature::FloorReleased) {
             const char* point = rng_.chance(50) ? "LAV" : kEarly[rng_.between(0, 5)];
             const int code = rng_.chance(10) ? 22 : kEarlyCodes[rng_.between(0, 5)];
             const auto roll = rng_.between(0, 99);
             const char* result = roll < 60 ? "NR" : roll < 85 ? "NE" : "LB";
+            if (feature == Feature::FloorRejected) {
+                point = "EVI";
+                result = "NR";
+            } else if (feature == Feature::UnplacedPointRejected) {
+                point = "LAV";
+                result = "NE";
+            } else if (feature == Feature::FloorReleased) {
+                point = "SAN";
+                result = "LB";
+            }
             add(point, code, result, 10 * 60);
             if (std::string(result) != "LB") {
                 nonConforming = true;
                 firstEarlyCode = code;
             }
         }
-        if (rng_.chance(40))
+        if (rng_.chance(40) || feature == Feature::FinalInspection)
             add("DIF", rng_.chance(500) ? 11 : 21, "NR", 20 * 60);
         if (maturity >= 6 && rng_.chance(300))
             add("TIP", 41, "LB", 40 * 60);
         if (ph > 6.0) {
             add("CAM", 31, "NR", 4 * 3600);
-            if (rng_.chance(100))
+            if (rng_.chance(100) || feature == Feature::HighPh)
                 add("CAM", 31, "NR", 5 * 3600);  // read again later, same code
         }
-        if (rng_.chance(30))
+        if (rng_.chance(30) || feature == Feature::ChamberReleased)
             add("CAM", 12, "LB", 4 * 3600 + 300);
         if (rng_.chance(15))
             add("CAM", 32, "NE", 4 * 3600 + 600);
-        if (rng_.chance(20))
+        if (rng_.chance(20) || feature == Feature::Shipping)
             add("EXP", 12, "NE", 20 * 3600);
         return nonConforming;
     }

@@ -77,8 +77,10 @@ protected:
         path_ = std::filesystem::absolute("host_routines.db").string();
         std::filesystem::remove(path_);
         Connection file(path_);
+        exec(file, "PRAGMA synchronous = OFF; BEGIN");
         demo::createSchema(file);
         exec(file, kFixture);
+        exec(file, "COMMIT");
     }
 
     // A connection as the dialect makes it: the file under the host's schema

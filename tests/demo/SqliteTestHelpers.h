@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct Connection {
             ADD_FAILURE() << "cannot open " << path;
     }
     Connection(Connection&& other) noexcept : db(other.db) { other.db = nullptr; }
+    Connection& operator=(Connection&& other) noexcept
+    {
+        std::swap(db, other.db);
+        return *this;
+    }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection() { sqlite3_close(db); }
