@@ -2,6 +2,7 @@
 #include "SqliteTestHelpers.h"
 
 #include "demo/DayGenerator.h"
+#include "demo/HostRoutines.h"
 #include "demo/HostSchema.h"
 #include "demo/RoleHash.h"
 
@@ -377,6 +378,57 @@ TEST_P(GeneratedDay, LotsWithOwnersAndFarms)
     EXPECT_EQ(count(db_, "SELECT COUNT(*) FROM LOTE_ABATE L WHERE L.QUANTIDADE_ANIMAIS <>"
                          " (SELECT COUNT(*) FROM REGISTRO_ABATE R WHERE R.ID_LOTE_ABATE = L.ID_LOTE_ABATE)"),
               0);
+}
+
+TEST_P(GeneratedDay, RoutinesFindWhatTheDayRecordedForEachWayOfJudging)
+{
+    demotest::exec(db_, "ATTACH ':memory:' AS ZOLTA");
+    demo::installHostDatabase(db_);
+    // Every half kept for consumption conforms at least to the home market,
+    // asked the way the report asks: per half for company 1, whole carcass
+    // for the others.
+    const std::string band = "CASE IFNULL(PR.UTILIZA_DESCLASSIFICACAO_BANDA, 0) WHEN 1 THEN 'A' ELSE 'AB' END";
+    const std::string day = " FROM REGISTRO_ABATE R LEFT JOIN PARAMETROS PR ON PR.CODIGO_EMPRESA = R.CODIGO_EMPRESA"
+                            " JOIN TIPIFICACAO_GADO T ON T.ID_TIPIFICACAO_GADO = R.ID_TIPIFICACAO"
+                            " WHERE R.DATA_ABATE = '2024-03-05 00:00:00'";
+    EXPECT_EQ(count(db_, "SELECT COUNT(*)" + day + " AND T.GRAXARIA = 0 AND"
+                         " ZOLTA_PEC__PKG_DESTINO_ABATE__CONCATENA_DESTINO_CAMARA(R.ID_REGISTRO_ABATE, " + band + ") IS NULL"),
+              0);
+    EXPECT_EQ(count(db_, "SELECT COUNT(*)" + day + " AND T.GRAXARIA = 1 AND"
+                         " ZOLTA_PEC__PKG_DESTINO_ABATE__CONCATENA_DESTINO_CAMARA(R.ID_REGISTRO_ABATE, " + band + ") IS NOT NULL"),
+              0);
+    EXPECT_EQ(count(db_, "SELECT COUNT(*)" + day + " AND T.GRAXARIA = 0 AND ',' ||"
+                         " ZOLTA_PEC__PKG_DESTINO_ABATE__CONCATENA_DESTINO_CAMARA(R.ID_REGISTRO_ABATE, 'B') || ',' NOT LIKE '%,MI,%'"
+                         " AND (SELECT GRAXARIA FROM TIPIFICACAO_GADO TB WHERE TB.ID_TIPIFICACAO_GADO = R.ID_TIPIFICACAO_B) = 0"),
+              0);
+    // A half with anomalies recorded at the chamber gets a text, each item a whole number.
+    const auto texts = rows(db_,
+        "SELECT ZOLTA_PEC__PKG_HISTORICO_ANOMALIA__CONCATENA_ANOMALIAS_PONTO_CTRL(R.ID_REGISTRO_ABATE, 'CAM', 0, 0, " + band + ")" +
+        day + " AND EXISTS (SELECT 1 FROM HISTORICO_ANOMALIA H WHERE H.ID_REGISTRO_ABATE = R.ID_REGISTRO_ABATE"
+              " AND H.PONTO_CONTROLE = 'CAM' AND H.BANDA = " + band + ")");
+    ASSERT_FALSE(texts.empty());
+    for (const auto& row : texts) {
+        ASSERT_TRUE(row[0].has_value());
+        EXPECT_NE(row[0]->find_first_of("0123456789"), std::string::npos) << *row[0];
+        EXPECT_EQ(row[0]->find_first_not_of("0123456789,"), std::string::npos) << *row[0];
+    }
+    // The traced head count of a line is part of its slaughter.
+    const auto lines = rows(db_, "SELECT LP.ID_LINHA_PRODUCAO,"
+        " ZOLTA_PEC__PKG_ORDEM_COMPRA_GADO__TOTAL_ABATIDO_RASTREADO(LP.ID_LINHA_PRODUCAO, '2024-03-05 00:00:00'),"
+        " (SELECT COUNT(*) FROM REGISTRO_ABATE R JOIN LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE"
+        "  JOIN ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO"
+        "  WHERE OC.ID_LINHA_PRODUCAO = LP.ID_LINHA_PRODUCAO AND R.DATA_ABATE = '2024-03-05 00:00:00')"
+        " FROM LINHA_PRODUCAO LP WHERE LP.TIPO_PROCESSO = 'M' AND LP.ATIVA = 1 AND LP.CODIGO_EMPRESA <> 4");
+    ASSERT_EQ(lines.size(), 4u);
+    int traced = 0;
+    for (const auto& row : lines) {
+        EXPECT_LE(std::stoi(*row[1]), std::stoi(*row[2])) << "line " << *row[0];
+        traced += std::stoi(*row[1]);
+    }
+    EXPECT_GT(traced, 0);
+    // Animals without a document on file are not counted as traced.
+    EXPECT_EQ(traced, count(db_, "SELECT COUNT(*) FROM REGISTRO_ABATE R JOIN DIA D ON D.ID_DIA = R.ID_DIA"
+                                 " WHERE R.DATA_ABATE = '2024-03-05 00:00:00' AND R.CODIGO_EMPRESA <> 4"));
 }
 
 // The first 8 bytes form the graphic header when count is 1, type 0x0100 and
