@@ -2,11 +2,14 @@
 
 #include "demo/Sql.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace demo {
 
@@ -34,13 +37,11 @@ constexpr std::array<const char*, static_cast<int>(Query::Count)> kQueries = {
     " JOIN ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO"
     " JOIN DIA D ON D.ID_DIA = R.ID_DIA"
     " WHERE OC.ID_LINHA_PRODUCAO = ?1 AND R.DATA_ABATE >= ?2 AND R.DATA_ABATE <= ?3",
-    // DestinosConformes: ?2 is 'A', 'B' or 'AB' (both halves must conform).
-    "SELECT DA.SIGLA FROM DESTINO_ABATE_CONFORME X"
+    // DestinosConformes: both halves' rows; the routine orders them and keeps
+    // the asked half, or for 'AB' what both halves share.
+    "SELECT DA.PRIORIDADE, DA.SIGLA, X.BANDA FROM DESTINO_ABATE_CONFORME X"
     " JOIN DESTINO_ABATE DA ON DA.ID_DESTINO_ABATE = X.ID_DESTINO_ABATE"
-    " WHERE X.ID_REGISTRO_ABATE = ?1 AND (X.BANDA = ?2 OR (?2 = 'AB' AND X.BANDA IN ('A', 'B')))"
-    " GROUP BY DA.ID_DESTINO_ABATE, DA.SIGLA, DA.PRIORIDADE"
-    " HAVING COUNT(DISTINCT X.BANDA) = CASE WHEN ?2 = 'AB' THEN 2 ELSE 1 END"
-    " ORDER BY DA.PRIORIDADE IS NULL, DA.PRIORIDADE, DA.SIGLA",
+    " WHERE X.ID_REGISTRO_ABATE = ?1",
     // AnomaliasPonto
     "SELECT DISTINCT H.CODIGO_ANOMALIA FROM HISTORICO_ANOMALIA H"
     " WHERE H.ID_REGISTRO_ABATE = ?1 AND H.PONTO_CONTROLE = ?2 AND H.BANDA = ?5"
@@ -282,13 +283,53 @@ void concatenaDestinoCamara(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
+    const std::string band(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
+    const bool wholeCarcass = band == "AB";
     sqlite3_stmt* stmt = session(ctx).statement(Query::DestinosConformes, ctx);
     if (!stmt)
         return;
     StatementUse use(stmt);
     sqlite3_bind_value(stmt, 1, argv[0]);
-    sqlite3_bind_value(stmt, 2, argv[1]);
-    resultJoined(stmt, ctx);
+
+    // By priority (none last), then code; a whole carcass conforms where
+    // both of its halves do.
+    struct Row {
+        bool noPriority;
+        double priority;
+        std::string sigla;
+        std::string band;
+        bool operator<(const Row& o) const
+        {
+            return std::tie(noPriority, priority, sigla, band) < std::tie(o.noPriority, o.priority, o.sigla, o.band);
+        }
+    };
+    std::vector<Row> found;
+    bool failed = false;
+    while (nextRow(stmt, ctx, failed)) {
+        const char* rowBand = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+        if (!rowBand || (!wholeCarcass && band != rowBand))
+            continue;
+        found.push_back({sqlite3_column_type(stmt, 0) == SQLITE_NULL, sqlite3_column_double(stmt, 0),
+                         std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)),
+                                     static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1))),
+                         rowBand});
+    }
+    if (failed)
+        return;
+    std::sort(found.begin(), found.end());
+    std::string text;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (wholeCarcass &&
+            !(found[i].band == "A" && i + 1 < found.size() && found[i + 1].band == "B" && found[i + 1].sigla == found[i].sigla))
+            continue;
+        if (!text.empty())
+            text += ',';
+        text += found[i].sigla;
+    }
+    if (text.empty())
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
 void concatAnomalias(sqlite3_context* ctx, sqlite3_value** argv, Query query)
