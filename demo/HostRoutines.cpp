@@ -91,7 +91,8 @@ public:
     }
 
     // Cached statements would keep sqlite3_close() from closing the
-    // connection, so they go as soon as it starts closing.
+    // connection, so they go as soon as it starts closing (see
+    // SessionGuardTable).
     void finalizeAll()
     {
         for (sqlite3_stmt*& stmt : statements_) {
@@ -397,12 +398,92 @@ void releaseSessionRef(void* ref)
     delete static_cast<SessionRef*>(ref);
 }
 
-int onTrace(unsigned type, void* context, void*, void*)
+// An eponymous virtual table whose only job is its disconnect: SQLite
+// disconnects virtual tables when a connection starts closing, before it
+// refuses to close one with unfinalized statements, so the session's cached
+// statements go then.
+struct SessionGuardTable {
+    sqlite3_vtab base{};
+    SessionRef session;
+};
+
+struct SessionGuardCursor {
+    sqlite3_vtab_cursor base{};
+};
+
+int guardConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** table, char**)
 {
-    if (type == SQLITE_TRACE_CLOSE)
-        static_cast<HostSession*>(context)->finalizeAll();
-    return 0;
+    const int rc = sqlite3_declare_vtab(db, "CREATE TABLE x(ATIVA INTEGER)");
+    if (rc != SQLITE_OK)
+        return rc;
+    auto* guard = new SessionGuardTable;
+    guard->session = *static_cast<SessionRef*>(aux);
+    *table = &guard->base;
+    return SQLITE_OK;
 }
+
+int guardDisconnect(sqlite3_vtab* table)
+{
+    auto* guard = reinterpret_cast<SessionGuardTable*>(table);
+    guard->session->finalizeAll();
+    delete guard;
+    return SQLITE_OK;
+}
+
+int guardBestIndex(sqlite3_vtab*, sqlite3_index_info* info)
+{
+    info->estimatedCost = 1;
+    info->estimatedRows = 1;
+    return SQLITE_OK;
+}
+
+int guardOpen(sqlite3_vtab*, sqlite3_vtab_cursor** cursor)
+{
+    *cursor = &(new SessionGuardCursor)->base;
+    return SQLITE_OK;
+}
+
+int guardClose(sqlite3_vtab_cursor* cursor)
+{
+    delete reinterpret_cast<SessionGuardCursor*>(cursor);
+    return SQLITE_OK;
+}
+
+int guardFilter(sqlite3_vtab_cursor*, int, const char*, int, sqlite3_value**) { return SQLITE_OK; }
+int guardNext(sqlite3_vtab_cursor*) { return SQLITE_OK; }
+int guardEof(sqlite3_vtab_cursor*) { return 1; }  // no rows
+int guardColumn(sqlite3_vtab_cursor*, sqlite3_context* ctx, int)
+{
+    sqlite3_result_null(ctx);
+    return SQLITE_OK;
+}
+int guardRowid(sqlite3_vtab_cursor*, sqlite3_int64* rowid)
+{
+    *rowid = 0;
+    return SQLITE_OK;
+}
+
+sqlite3_module makeGuardModule()
+{
+    sqlite3_module m{};
+    m.xCreate = nullptr;  // eponymous only
+    m.xConnect = guardConnect;
+    m.xBestIndex = guardBestIndex;
+    m.xDisconnect = guardDisconnect;
+    m.xDestroy = guardDisconnect;
+    m.xOpen = guardOpen;
+    m.xClose = guardClose;
+    m.xFilter = guardFilter;
+    m.xNext = guardNext;
+    m.xEof = guardEof;
+    m.xColumn = guardColumn;
+    m.xRowid = guardRowid;
+    return m;
+}
+
+const sqlite3_module kGuardModule = makeGuardModule();
+
+constexpr const char* kGuardName = "ZOLTA_HOST_SESSION";
 
 }  // namespace
 
@@ -414,21 +495,22 @@ void installHostDatabase(sqlite3* db)
          "CREATE INDEX IF NOT EXISTS ZOLTA.CLAUSULA_IN_CHAVE ON CLAUSULA_IN (CHAVE);");
 
     auto shared = std::make_shared<HostSession>(db);
-    // The trace slot is the one hook SQLite calls before it refuses to close
-    // a connection with unfinalized statements.
-    sqlite3_trace_v2(db, SQLITE_TRACE_CLOSE, onTrace, shared.get());
     for (const Routine& routine : kRoutines) {
         auto ref = std::make_unique<SessionRef>(shared);
         const int rc = sqlite3_create_function_v2(db, routine.name, routine.arguments, SQLITE_UTF8, ref.get(),
                                                   routine.function, nullptr, nullptr, releaseSessionRef);
         // SQLite has already called the destructor on failure.
         ref.release();
-        if (rc != SQLITE_OK) {
-            if (shared.use_count() == 1)
-                sqlite3_trace_v2(db, 0, nullptr, nullptr);
+        if (rc != SQLITE_OK)
             throw SqlError(std::string("cannot register ") + routine.name + ": " + sqlite3_errmsg(db));
-        }
     }
+    auto ref = std::make_unique<SessionRef>(shared);
+    const int rc = sqlite3_create_module_v2(db, kGuardName, &kGuardModule, ref.get(), releaseSessionRef);
+    ref.release();
+    if (rc != SQLITE_OK)
+        throw SqlError(std::string("cannot register ") + kGuardName + ": " + sqlite3_errmsg(db));
+    // Using the table once connects it for the life of the connection.
+    exec(db, std::string("SELECT * FROM ") + kGuardName);
 }
 
 }  // namespace demo

@@ -33,8 +33,9 @@ namespace demo {
 //      ZOLTA_PEC__PKG_LOTE_ABATE__NOME_PECUARISTA_LOTE(lote)     the owner's name
 //      ZOLTA_PEC__PKG_LOTE_ABATE__PROPRIEDADE_RURAL_LOTE(lote)   the farm's name
 // Dates arrive as 'YYYY-MM-DD HH:MM:SS' text. The routines read through the
-// same connection with prepared statements cached per connection; they are
-// finalized when the connection closes. Throws SqlError.
+// same connection with prepared statements cached per connection; an
+// eponymous virtual table ZOLTA_HOST_SESSION finalizes them when the
+// connection starts closing, so sqlite3_close() succeeds. Throws SqlError.
 void installHostDatabase(sqlite3* db);
 
 }  // namespace demo
