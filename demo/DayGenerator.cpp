@@ -382,16 +382,17 @@ private:
             }
             ChamberPlan sequestro;
             sequestro.id = ++chamberId;
-            sequestro.numero = 90;
-            sequestro.codigo = code * 1000 + 90;
+            // The other chambers follow the chill chambers' numbering.
+            sequestro.numero = n + 1;
+            sequestro.codigo = code * 1000 + sequestro.numero;
             sequestro.tipo = 'S';
             plan.sequestro = static_cast<int>(plan.chambers.size());
             plan.chambers.push_back(sequestro);
             if (c == 0) {
                 ChamberPlan estocagem;
                 estocagem.id = ++chamberId;
-                estocagem.numero = 91;
-                estocagem.codigo = code * 1000 + 91;
+                estocagem.numero = n + 2;
+                estocagem.codigo = code * 1000 + estocagem.numero;
                 estocagem.tipo = 'E';
                 plan.chambers.push_back(estocagem);
             }
@@ -473,10 +474,6 @@ private:
             slaughterLine(company, line, which, ordinal, total);
     }
 
-    struct LotPlan {
-        int size;
-    };
-
     void slaughterLine(CompanyPlan& company, const LinePlan& line, int which, int& ordinal, int total)
     {
         const sys_days day = which == 1 ? day_ : dayBefore_;
@@ -536,7 +533,7 @@ private:
                     ++summary_.lots;
                 for (int a = 0; a < lots[l]; ++a) {
                     seconds += static_cast<int>(rng_.between(55, 95));
-                    carcass(company, line, which, lotId, destination, traced, sex, farm, ++sequence, seconds,
+                    carcass(company, which, lotId, traced, sex, farm, ++sequence, seconds,
                             ordinal++, total);
                 }
             }
@@ -550,7 +547,7 @@ private:
         return company.used[std::min(ordinal / quota, used - 1)];
     }
 
-    void carcass(CompanyPlan& company, const LinePlan&, int which, int lotId, int lotDestination, bool traced,
+    void carcass(CompanyPlan& company, int which, int lotId, bool traced,
                  const char* sex, std::optional<int> farm, int sequence, int seconds, int ordinal, int total)
     {
         const sys_days day = which == 1 ? day_ : dayBefore_;
@@ -759,7 +756,6 @@ private:
         classfinal[1] ? r.bind(18, *classfinal[1]) : r.bindNull(18);
         inChamber[1] ? r.bind(19, *inChamber[1]) : r.bindNull(19);
         r.run();
-        (void)lotDestination;
     }
 
     // Writes the anomaly history of one band; true when the band is
