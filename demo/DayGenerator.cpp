@@ -334,10 +334,10 @@ private:
             const CompanyRow& row = *plan.row;
             for (std::size_t l = 0; l < plan.lines.size(); ++l) {
                 // Only the first line of a unit carries its own inspection data.
-                insert(plan.lines[l].id, row.code, "ABATE BOVINOS - LINHA " + std::to_string(l + 1), "M", 1,
+                insert(plan.lines[l].id, row.code, std::string("ABATE BOVINOS ") + row.cidade + " - LINHA " + std::to_string(l + 1), "M", 1,
                        l == 0 ? row.lineSif : std::nullopt, l == 0 ? row.lineLocal : std::nullopt);
             }
-            insert(row.code * 100 + 50, row.code, "DESOSSA", "D", 1, std::nullopt, std::nullopt);
+            insert(row.code * 100 + 50, row.code, std::string("DESOSSA ") + row.cidade, "D", 1, std::nullopt, std::nullopt);
             summary_.otherLines.push_back(row.code * 100 + 50);
             GeneratedCompany& out = summary_.companies[c];
             for (const LinePlan& line : plan.lines)
@@ -346,12 +346,12 @@ private:
         }
         // An old slaughter line of the first unit, switched off, and the
         // by-products line.
-        insert(190, 1, "ABATE BOVINOS - LINHA ANTIGA", "M", 0, std::nullopt, std::nullopt);
-        insert(160, 1, "GRAXARIA / SUBPRODUTOS", "G", 1, std::nullopt, std::nullopt);
+        insert(190, 1, "ABATE BOVINOS ARAGUAÍNA - LINHA ANTIGA", "M", 0, std::nullopt, std::nullopt);
+        insert(160, 1, "GRAXARIA / SUBPRODUTOS ARAGUAÍNA", "G", 1, std::nullopt, std::nullopt);
         summary_.otherLines.push_back(190);
         summary_.otherLines.push_back(160);
         // The unit the demo user may not see has a slaughter line too.
-        insert(401, 4, "ABATE BOVINOS - LINHA 1", "M", 1, kCompanies[3].lineSif, kCompanies[3].lineLocal);
+        insert(401, 4, "ABATE BOVINOS ROLIM DE MOURA - LINHA 1", "M", 1, kCompanies[3].lineSif, kCompanies[3].lineLocal);
         summary_.companies[3].slaughterLines.push_back(401);
     }
 
@@ -365,7 +365,7 @@ private:
         Statement camara(db_, "INSERT INTO CAMARA VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
         Statement almox(db_, "INSERT INTO ALMOXARIFADO VALUES (?1, ?2, ?3)");
         Statement endereco(db_, "INSERT INTO ENDERECO_ALMOXARIFADO VALUES (?1, ?2, ?3, ?4, ?5)");
-        int chamberId = 1000;
+        int chamberId = 560;  // surrogate keys, unlike the codes and numbers people use
         int addressId = 5000;
         for (std::size_t c = 0; c < plans_.size(); ++c) {
             CompanyPlan& plan = plans_[c];

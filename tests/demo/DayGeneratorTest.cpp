@@ -232,6 +232,10 @@ TEST_P(GeneratedDay, ChambersOfEveryKindAndState)
     EXPECT_TRUE(seen.count({"C", "0"})) << "a switched-off chill chamber holds a few";
     EXPECT_TRUE(seen.count({"S", "1"})) << "the holding chamber holds some rendering carcasses";
     EXPECT_EQ(count(db_, "SELECT COUNT(*) FROM CAMARA WHERE TIPO_CAMARA = 'C'"), 9);
+    // Key, code and number of a chamber differ, so a query that mixes them up shows it.
+    EXPECT_EQ(count(db_, "SELECT COUNT(*) FROM CAMARA C, CAMARA D WHERE C.ID_CAMARA IN (D.CODIGO_CAMARA, D.NUMERO_CAMARA)"
+                         " OR C.CODIGO_CAMARA = D.NUMERO_CAMARA"),
+              0);
     EXPECT_GT(count(db_, "SELECT COUNT(*) FROM CAMARA WHERE TIPO_CAMARA NOT IN ('C', 'S')"), 0);
     EXPECT_GT(count(db_, "SELECT COUNT(*) FROM ENDERECO_ALMOXARIFADO WHERE ID_CAMARA IS NULL"), 0);
 

@@ -1,6 +1,7 @@
 // The r08-demo-db program as a user runs it.
 #include "SqliteTestHelpers.h"
 
+#include <QDate>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -90,6 +91,19 @@ TEST(DemoDbCommand, WritesTheDayAndSaysWhatItWrote)
     args2[1] = again;
     ASSERT_EQ(run(args2).exitCode, 0);
     EXPECT_TRUE(first == fileBytes(again.toStdString()));
+}
+
+TEST(DemoDbCommand, DayIsTodayUnlessGiven)
+{
+    const QString out = scratch("cli_today.db");
+    const Outcome r = run({"--out", out, "--carcasses", "20"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const QDate today = QDate::currentDate();
+    EXPECT_NE(r.out.find(today.toString("dd/MM/yyyy").toStdString()), std::string::npos) << r.out;
+    Connection db(out.toStdString());
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM REGISTRO_ABATE WHERE DATA_ABATE = '" +
+                            today.toString("yyyy-MM-dd").toStdString() + " 00:00:00'"),
+              20);
 }
 
 TEST(DemoDbCommand, StoresTheClockOffset)
