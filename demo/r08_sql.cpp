@@ -3,11 +3,12 @@
 #include "demo/HostRoutines.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DatabaseError.h"
-#include ORACLE_SQLITE_DRIVER_HEADER
+#include "platform/oracle_sqlite/SqliteOraDialect.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
@@ -128,6 +129,11 @@ int main(int argc, char** argv)
             throw UsageError("informe o banco com --db");
         if (statement.trimmed().isEmpty())
             throw UsageError("informe o comando");
+        // Opening a missing file would create an empty database.
+        if (!QFileInfo(database).isFile()) {
+            err << "r08-sql: banco não encontrado: " << database << "\n";
+            return 1;
+        }
     } catch (const UsageError& e) {
         err << "r08-sql: " << QString::fromStdString(e.what()) << "\n" << kUsage;
         return 2;
