@@ -724,7 +724,10 @@ private:
         std::optional<int> railB;
         if (eachHalf) {
             const auto roll = rng_.between(0, 999);
-            if (halves[1].rendering && !halves[0].rendering && rng_.chance(500) && feature != Feature::RenderingInChill) {
+            if (feature == Feature::RenderingInChill) {
+                // Its own rail, so the rendering half shows under its chamber.
+                railB = chamber.addresses[(ordinal + 1) % chamber.addresses.size()];
+            } else if (halves[1].rendering && !halves[0].rendering && rng_.chance(500)) {
                 railB = company.chambers[company.sequestro].addresses[0];
             } else if (roll < 150) {
                 railB = chamber.addresses[(ordinal + 1) % chamber.addresses.size()];
