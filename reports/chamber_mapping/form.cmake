@@ -17,4 +17,14 @@ if(TARGET r08_data AND TARGET r08_forms AND TARGET r08_report AND TARGET r08_cha
       ${CMAKE_CURRENT_LIST_DIR}/PesquisaMultipla.h ${CMAKE_CURRENT_LIST_DIR}/PesquisaMultipla.cpp)
     target_link_libraries(r08_chamber_mapping PUBLIC r08_lookup)
   endif()
+
+  # r08-report: a day's map written to PDF by the real window, unattended.
+  add_executable(r08-report
+    ${CMAKE_CURRENT_LIST_DIR}/tools/r08_report.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tools/ReportRunner.h ${CMAKE_CURRENT_LIST_DIR}/tools/ReportRunner.cpp)
+  target_link_libraries(r08-report PRIVATE r08_chamber_mapping)
+  if(TARGET r08_demo AND TARGET r08_oracle_sqlite)
+    target_link_libraries(r08-report PRIVATE r08_demo r08_oracle_sqlite)
+    target_compile_definitions(r08-report PRIVATE R08_REPORT_DEMO=1)
+  endif()
 endif()

@@ -9,11 +9,12 @@
 #include <memory>
 
 class TGlobal_Library;
+struct sqlite3;
 
 namespace chamberform {
 
 // Builds a database file in the demo schema: `fill` receives the raw handle.
-using Fill = std::function<void(struct sqlite3*)>;
+using Fill = std::function<void(sqlite3*)>;
 void writeDatabase(const QString& path, const Fill& fill);
 
 // The tiny day of tests/chamber_mapping/tiny_day.sql (05/03/2026, line 10 of

@@ -1,0 +1,39 @@
+#pragma once
+// The unattended run behind r08-report: the real report window, its filters
+// filled in as a user fills them, and "&Imprime" pressed with the printer
+// aimed at a PDF file.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace chambermapping {
+
+struct ReportRequest {
+    int line = 0;
+    QString date;             // dd/mm/yyyy, as typed into the date editor
+    QStringList chambers;     // chamber codes, one memo line each
+    QStringList destinations;
+    QStringList lots;
+    bool conformePara = true;
+    bool assinaturas = false;
+    QString pdf;
+};
+
+// Reads the command line; throws std::invalid_argument with the message for the user.
+// `settingsFile` receives --settings.
+ReportRequest parseReportArguments(const QStringList& arguments, QString& settingsFile);
+
+// Usage text of the program.
+QString reportUsage();
+
+// Runs the window for the request on Global_Library's connection. Every
+// message the window shows is returned (the window's run stays unattended);
+// success means no message and a written PDF file.
+struct ReportOutcome {
+    QStringList messages;
+    bool pdfWritten = false;
+};
+ReportOutcome runReportWindow(const ReportRequest& request);
+
+}  // namespace chambermapping

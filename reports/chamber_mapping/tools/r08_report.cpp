@@ -1,0 +1,113 @@
+// r08-report: the chamber map of one line and day written to a PDF file by the
+// real report window, so a plant can archive each day's map without a person.
+//
+// The settings file holds what the host hands to DBSyncXE (NAME=VALUE lines:
+// SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY). The driver and the role
+// password come from the deployment settings as for the library (R08_DRIVER,
+// R08_ROLE_PASSWORD, or r08.ini beside this program).
+#include "data/ConfiguracaoImplantacao.h"
+#include "data/FormatoData.h"
+#include "data/U_Global_Library.h"
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/DatabaseError.h"
+#include "reports/chamber_mapping/tools/ReportRunner.h"
+
+#if R08_REPORT_DEMO
+#include "demo/HostRoutines.h"
+#include "platform/oracle_sqlite/SqliteOraDialect.h"
+#endif
+
+#include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void err(const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    if (!text.endsWith(QLatin1Char('\n')))
+        std::fputc('\n', stderr);
+}
+
+// NAME=VALUE lines; the name is compared ignoring case, nothing is trimmed.
+QString settingValue(const QStringList& lines, const QString& name)
+{
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Unattended: no window is ever shown on a screen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    chambermapping::ReportRequest request;
+    QString settingsFile;
+    try {
+        request = chambermapping::parseReportArguments(app.arguments(), settingsFile);
+    } catch (const std::exception& e) {
+        err(QString::fromUtf8(e.what()));
+        err(chambermapping::reportUsage());
+        return 1;
+    }
+
+    QFile file(settingsFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err(QStringLiteral("Não foi possível ler o arquivo de configurações %1.").arg(settingsFile));
+        return 1;
+    }
+    const QStringList settings = QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+
+    try {
+        const TConfiguracaoImplantacao cfg =
+            TConfiguracaoImplantacao::Ler(QCoreApplication::applicationDirPath() + QStringLiteral("/r08.ini"));
+#if R08_REPORT_DEMO
+        if (cfg.Driver == QLatin1String("SQLiteOra"))
+            oraclesqlite::registerDriver(cfg.Driver, {demo::installHostDatabase});
+#endif
+        SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+        const QString rolePassword = cfg.RolePassword;
+        auto library = std::make_unique<TGlobal_Library>(cfg.Driver, [rolePassword] { return rolePassword; });
+        dataset::Connection& c = *library->DBXConnection;
+        c.setDatabase(settingValue(settings, QStringLiteral("SERVER NAME")));
+        c.setUserName(settingValue(settings, QStringLiteral("USER NAME")));
+        c.setPassword(settingValue(settings, QStringLiteral("PASSWORD")));
+        const QString company = settingValue(settings, QStringLiteral("DEFAULT COMPANY"));
+        if (!company.isEmpty())
+            c.setParam(QStringLiteral("DEFAULT COMPANY"), company);
+        Global_Library = library.get();
+        c.open();  // a wrong setting is told here, before any window
+
+        QFile::remove(request.pdf);
+        const chambermapping::ReportOutcome outcome = chambermapping::runReportWindow(request);
+        Global_Library = nullptr;
+        for (const QString& m : outcome.messages)
+            err(m);
+        if (!outcome.pdfWritten) {
+            if (outcome.messages.isEmpty())
+                err(QStringLiteral("O arquivo %1 não foi gerado.").arg(request.pdf));
+            return 1;
+        }
+        std::printf("%s\n", request.pdf.toLocal8Bit().constData());
+        return 0;
+    } catch (const dataset::DatabaseError& e) {
+        Global_Library = nullptr;
+        err(e.message());
+    } catch (const std::exception& e) {
+        Global_Library = nullptr;
+        err(QString::fromUtf8(e.what()));
+    }
+    return 1;
+}
