@@ -84,15 +84,16 @@ void saveArtefact(QWidget* w, const QString& name)
     w->grab().save(dir + QLatin1Char('/') + name);
 }
 
-// Runs `body` on the modal preview once it is up, then makes sure it closes
-// even when a check in `body` failed.
-void whenPreviewIsModal(const std::function<void(TCF_Preview7*)>& body, int tries = 200)
+// Runs `body` on the modal preview once it is up and active, then makes sure it
+// closes even when a check in `body` failed. A preview that never comes up is
+// closed without running `body` (the caller's own checks then fail).
+void whenPreviewIsModal(const std::function<void(TCF_Preview7*)>& body, int tries = 300)
 {
     QTimer::singleShot(10, [=] {
         auto* preview = qobject_cast<TCF_Preview7*>(QApplication::activeModalWidget());
-        if (!preview || !preview->executed()) {
-            if (tries > 0)
-                whenPreviewIsModal(body, tries - 1);
+        const bool ready = preview && preview->executed() && preview->isActiveWindow();
+        if (!ready && tries > 0) {
+            whenPreviewIsModal(body, tries - 1);
             return;
         }
         struct Closer {
@@ -103,7 +104,8 @@ void whenPreviewIsModal(const std::function<void(TCF_Preview7*)>& body, int trie
                     w->close();
             }
         } closer{preview};
-        body(preview);
+        if (ready)
+            body(preview);
     });
 }
 
@@ -232,6 +234,7 @@ private slots:
         QVERIFY(preview->ppViewer1->geometry().top() >= preview->ToolBar1->geometry().bottom());
         QVERIFY(preview->ppViewer1->geometry().bottom() <= preview->Panel1->geometry().top());
         QCOMPARE(report::ReportViewer::kPageGap, 30);
+        QTRY_VERIFY(!hbar()->isVisible());  // scroll bars settle once events run
         saveArtefact(preview.get(), QStringLiteral("preview-window.png"));
     }
 
@@ -244,6 +247,9 @@ private slots:
         QCOMPARE(preview->NumEdit1->text(), QStringLiteral("1"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(preview->NumEdit1));
         QCOMPARE(preview->ppViewer1->zoomSetting(), report::ZoomSetting::PageWidth);
+        // The page fills the width: nothing to scroll sideways.
+        QCOMPARE(hbar()->maximum(), 0);
+        QTRY_VERIFY(!hbar()->isVisible());
         QCOMPARE(preview->AdrockComboBox1->currentText(), QStringLiteral("Largura da Página"));
         QCOMPARE(preview->L_Status->text(), QStringLiteral("Página 1 de %1").arg(pages()));
         // The page was drawn: dark text on the white paper.
@@ -529,7 +535,7 @@ private slots:
             QVERIFY(p->isModal());
             QVERIFY(p->isMaximized());
             QCOMPARE(p->ppViewer1->absolutePageNo(), 1);
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->NumEdit1));
+            QCOMPARE(p->focusWidget(), static_cast<QWidget*>(p->NumEdit1));
             QTest::keyClick(p->NumEdit1, Qt::Key_Escape);
             QVERIFY(!p->isVisible());
         });
