@@ -48,7 +48,7 @@ void InsertClausulaIn(qint32 chave, const QVariant& valor)
     case QMetaType::QString:
         dados.setAsString(valor.toString());
         break;
-    default:  // the currency type
+    default:  // the currency type (ColunaClausulaIn let nothing else through)
         dados.setAsFloat(valor.value<Currency>().toDouble());
         break;
     }

@@ -3,7 +3,9 @@
 
 std::optional<QString> ColunaClausulaIn(const QVariant& valor)
 {
-    if (valor.metaType() == QMetaType::fromType<Currency>())
+    // Compared by name: comparing metatypes would register ours in Qt's global
+    // registry, which must not point into this library after it is unloaded.
+    if (valor.metaType().isValid() && qstrcmp(valor.metaType().name(), QMetaType::fromType<Currency>().name()) == 0)
         return QStringLiteral("NUMERO");
     switch (valor.metaType().id()) {
     case QMetaType::Short:

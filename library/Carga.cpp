@@ -1,0 +1,125 @@
+#include "library/Carga.h"
+
+#include "api_map/UMapeamentoDadosParaJSON.h"
+#include "data/ConfiguracaoImplantacao.h"
+#include "data/FormatoData.h"
+#include "data/U_Global_Library.h"
+#include "library/Aplicacao.h"
+#include "library/DialogosPesquisa.h"
+#include "library/DriverDemo.h"
+#include "library/ErroPadrao.h"
+
+#include <QFileInfo>
+#include <dlfcn.h>
+#include <memory>
+#include <stdexcept>
+
+namespace r08lib {
+namespace {
+
+// Owner of Global_Library; the library-wide reference only points at it.
+std::unique_ptr<TGlobal_Library>& donoGlobalLibrary()
+{
+    static std::unique_ptr<TGlobal_Library> dono;
+    return dono;
+}
+
+void registrarFalhaCarga(const char* etapa, const QString& mensagem)
+{
+    const QString texto = QStringLiteral("Falha ao carregar a biblioteca R08 (%1): %2")
+                              .arg(QString::fromLatin1(etapa), mensagem);
+    DefinirUltimoErro(texto);
+    MostrarErroPadrao(texto);  // no window can exist yet: this goes to stderr
+}
+
+}  // namespace
+
+QString CaminhoBiblioteca()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&CarregarBiblioteca), &info) && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
+    return {};
+}
+
+QString ArquivoConfiguracao()
+{
+    const QString lib = CaminhoBiblioteca();
+    return lib.isEmpty() ? QString() : QFileInfo(lib).absolutePath() + QStringLiteral("/r08.ini");
+}
+
+void CarregarBiblioteca() noexcept
+{
+    // Step 1: module initialisation; the API field maps come first.
+    try {
+        CriarMapasDadosParaJSON();
+    } catch (const std::exception& e) {
+        registrarFalhaCarga("mapas da API", QString::fromUtf8(e.what()));
+    }
+
+    // Step 2: the UI toolkit needs no start-up inside a library; the application
+    // object is the host's, or the library's own created on first need
+    // (GarantirAplicacao), never here: creating it would start threads and
+    // could clash with a host that creates its own after loading us.
+
+    // Step 3: the data module, which every window's queries name.
+    try {
+        const TConfiguracaoImplantacao cfg = TConfiguracaoImplantacao::Ler(ArquivoConfiguracao());
+        RegistrarDriverDemoSeNecessario(cfg.Driver);
+        const QString arquivo = ArquivoConfiguracao();
+        donoGlobalLibrary() = std::make_unique<TGlobal_Library>(
+            cfg.Driver, [arquivo] { return TConfiguracaoImplantacao::Ler(arquivo).RolePassword; });
+        Global_Library = donoGlobalLibrary().get();
+    } catch (const std::exception& e) {
+        registrarFalhaCarga("Global_Library", QString::fromUtf8(e.what()));
+    }
+
+    // Steps 4 and 5: the lookup dialogs (see DialogosPesquisa.cpp).
+    try {
+        CriarDialogosPesquisa();
+    } catch (const std::exception& e) {
+        registrarFalhaCarga("diálogos de pesquisa", QString::fromUtf8(e.what()));
+    }
+
+    // Step 6: the library's own short date format; the host's locale is untouched.
+    SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+}
+
+void LiberarBiblioteca()
+{
+    DestruirDialogosPesquisa();
+    std::unique_ptr<TGlobal_Library> modulo = std::move(donoGlobalLibrary());
+    Global_Library = nullptr;
+    modulo.reset();  // closes both connections
+    // The UI toolkit has nothing to finalise inside a library.
+}
+
+void DescarregarBiblioteca() noexcept
+{
+    // Report windows still alive are destroyed here first (the report-opening export).
+    try {
+        LiberarBiblioteca();  // a host that skipped LibExit still leaves nothing behind
+    } catch (...) {
+    }
+    try {
+        LiberarMapasDadosParaJSON();
+    } catch (...) {
+    }
+    try {
+        LiberarAplicacaoPropria();
+    } catch (...) {
+    }
+}
+
+}  // namespace r08lib
+
+// The operating system's load and unload notifications of this library.
+__attribute__((constructor)) static void r08AoCarregar()
+{
+    r08lib::CarregarBiblioteca();
+}
+
+__attribute__((destructor)) static void r08AoDescarregar()
+{
+    r08lib::DescarregarBiblioteca();
+}
