@@ -5,6 +5,7 @@
 #include "library/ErroPadrao.h"
 #include "library/Fronteira.h"
 #include "library/Carga.h"
+#include "library/ConfiguracaoConexao.h"
 #include "library/SettingsText.h"
 #include "platform/dataset/Connection.h"
 
@@ -32,16 +33,7 @@ void R08_CALL DBSyncXE(std::int32_t, std::int32_t, const char* configuracoes)
         const TSettingsText texto = TSettingsText::FromAnsi(configuracoes);
 
         dataset::Connection& conexao = *globalLibrary().DBXConnection;
-        // Always connect anew, so the session set-up runs again on every call.
-        conexao.close();
-        conexao.setDatabase(texto.Value(QStringLiteral("SERVER NAME")));
-        conexao.setUserName(texto.Value(QStringLiteral("USER NAME")));
-        conexao.setPassword(texto.Value(QStringLiteral("PASSWORD")));
-        const QString empresa = texto.Value(QStringLiteral("DEFAULT COMPANY"));
-        if (empresa.isEmpty())
-            conexao.removeParam(QStringLiteral("DEFAULT COMPANY"));
-        else
-            conexao.setParam(QStringLiteral("DEFAULT COMPANY"), empresa);
+        AplicarConfiguracoesDBSync(conexao, texto);
         conexao.open();
     });
 }
