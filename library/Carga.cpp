@@ -8,6 +8,7 @@
 #include "library/DialogosPesquisa.h"
 #include "library/DriverDemo.h"
 #include "library/ErroPadrao.h"
+#include "library/JanelasRelatorio.h"
 
 #include <QFileInfo>
 #include <dlfcn.h>
@@ -96,7 +97,11 @@ void LiberarBiblioteca()
 
 void DescarregarBiblioteca() noexcept
 {
-    // Report windows still alive are destroyed here first (the report-opening export).
+    // Report windows left open by the report-opening export go first.
+    try {
+        DestruirJanelasRelatorio();
+    } catch (...) {
+    }
     try {
         LiberarBiblioteca();  // a host that skipped LibExit still leaves nothing behind
     } catch (...) {
