@@ -8,7 +8,7 @@
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Query.h"
-#include "platform/oracle_sqlite/Driver.h"
+#include "platform/oracle_sqlite/SqliteOraDialect.h"
 
 #include <gtest/gtest.h>
 
