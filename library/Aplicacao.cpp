@@ -1,7 +1,6 @@
 #include "library/Aplicacao.h"
 
 #include <QApplication>
-#include <memory>
 
 namespace r08lib {
 namespace {
@@ -13,11 +12,9 @@ char g_opcaoPlataforma[] = "-platform";
 char g_plataformas[] = "xcb;offscreen";  // the first one that starts wins
 char* g_argv[] = {g_nome, nullptr, nullptr, nullptr};
 
-std::unique_ptr<QApplication>& propria()
-{
-    static std::unique_ptr<QApplication> app;
-    return app;
-}
+// A plain pointer: released only when the library is unloaded, never by an
+// exit handler that could run after Qt's own clean-up.
+QApplication* g_propria = nullptr;
 
 }  // namespace
 
@@ -33,13 +30,17 @@ QApplication* GarantirAplicacao()
         g_argv[2] = g_plataformas;
         g_argc = 3;
     }
-    propria() = std::make_unique<QApplication>(g_argc, g_argv);
+    g_propria = new QApplication(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);  // a library window never ends the host
-    return propria().get();
+    return g_propria;
 }
 
-bool AplicacaoPropria() { return propria() != nullptr; }
+bool AplicacaoPropria() { return g_propria != nullptr; }
 
-void LiberarAplicacaoPropria() { propria().reset(); }
+void LiberarAplicacaoPropria()
+{
+    delete g_propria;
+    g_propria = nullptr;
+}
 
 }  // namespace r08lib

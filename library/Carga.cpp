@@ -10,7 +10,11 @@
 #include "library/ErroPadrao.h"
 #include "library/JanelasRelatorio.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QSqlDatabase>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <memory>
 #include <stdexcept>
@@ -18,11 +22,37 @@
 namespace r08lib {
 namespace {
 
-// Owner of Global_Library; the library-wide reference only points at it.
-std::unique_ptr<TGlobal_Library>& donoGlobalLibrary()
+// Set by an exit handler: at process exit the exit handlers (Qt's own global
+// clean-up among them) run before this library's destructor, so the objects
+// that need Qt are left to the operating system then. When the host unloads
+// the library, the destructor runs before the library's exit handlers, so the
+// flag is still clear and everything is released.
+bool g_processoEncerrando = false;
+
+void marcarEncerramento()
 {
-    static std::unique_ptr<TGlobal_Library> dono;
-    return dono;
+    g_processoEncerrando = true;
+}
+
+// Qt's libraries register clean-up routines that run when the application
+// object is destroyed. A host that does not link, say, Qt SQL would unload it
+// together with this library and later call into freed code, so the Qt
+// libraries this library brought in stay loaded for the life of the process.
+void fixarBibliotecasQt()
+{
+    const void* simbolos[] = {
+        reinterpret_cast<const void*>(&qVersion),
+        reinterpret_cast<const void*>(&QGuiApplication::platformName),
+        reinterpret_cast<const void*>(&QApplication::topLevelWidgets),
+        reinterpret_cast<const void*>(&QSqlDatabase::connectionNames),
+    };
+    for (const void* simbolo : simbolos) {
+        Dl_info info{};
+        if (!dladdr(simbolo, &info) || !info.dli_fname)
+            continue;
+        if (void* h = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(h);  // the flag stays; only the extra reference is returned
+    }
 }
 
 void registrarFalhaCarga(const char* etapa, const QString& mensagem)
@@ -51,6 +81,9 @@ QString ArquivoConfiguracao()
 
 void CarregarBiblioteca() noexcept
 {
+    fixarBibliotecasQt();
+    std::atexit(marcarEncerramento);
+
     // Step 1: module initialisation; the API field maps come first.
     try {
         CriarMapasDadosParaJSON();
@@ -68,9 +101,9 @@ void CarregarBiblioteca() noexcept
         const TConfiguracaoImplantacao cfg = TConfiguracaoImplantacao::Ler(ArquivoConfiguracao());
         RegistrarDriverDemoSeNecessario(cfg.Driver);
         const QString arquivo = ArquivoConfiguracao();
-        donoGlobalLibrary() = std::make_unique<TGlobal_Library>(
+        // Owned by the library through this reference until LibExit.
+        Global_Library = new TGlobal_Library(
             cfg.Driver, [arquivo] { return TConfiguracaoImplantacao::Ler(arquivo).RolePassword; });
-        Global_Library = donoGlobalLibrary().get();
     } catch (const std::exception& e) {
         registrarFalhaCarga("Global_Library", QString::fromUtf8(e.what()));
     }
@@ -89,7 +122,7 @@ void CarregarBiblioteca() noexcept
 void LiberarBiblioteca()
 {
     DestruirDialogosPesquisa();
-    std::unique_ptr<TGlobal_Library> modulo = std::move(donoGlobalLibrary());
+    std::unique_ptr<TGlobal_Library> modulo(Global_Library);
     Global_Library = nullptr;
     modulo.reset();  // closes both connections
     // The UI toolkit has nothing to finalise inside a library.
@@ -97,22 +130,26 @@ void LiberarBiblioteca()
 
 void DescarregarBiblioteca() noexcept
 {
-    // Report windows left open by the report-opening export go first.
-    try {
-        DestruirJanelasRelatorio();
-    } catch (...) {
-    }
-    try {
-        LiberarBiblioteca();  // a host that skipped LibExit still leaves nothing behind
-    } catch (...) {
+    if (!g_processoEncerrando) {
+        // Report windows left open by the report-opening export go first.
+        try {
+            DestruirJanelasRelatorio();
+        } catch (...) {
+        }
+        try {
+            LiberarBiblioteca();  // a host that skipped LibExit still leaves nothing behind
+        } catch (...) {
+        }
     }
     try {
         LiberarMapasDadosParaJSON();
     } catch (...) {
     }
-    try {
-        LiberarAplicacaoPropria();
-    } catch (...) {
+    if (!g_processoEncerrando) {
+        try {
+            LiberarAplicacaoPropria();
+        } catch (...) {
+        }
     }
 }
 

@@ -75,4 +75,84 @@ TEST(Host, MissingLibraryIsReported)
     EXPECT_TRUE(s.linhas[0].startsWith(QStringLiteral("Load: erro:")));
 }
 
+// A generated demo host database and settings that point at it.
+class HostDemo : public ::testing::Test {
+protected:
+    static constexpr const char* kSenha = "ABC123DEF456GHI789JKL012MNO34";
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        banco = tmp.filePath(QStringLiteral("demo.db"));
+        QProcess gerador;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("R08_ROLE_PASSWORD"), QString::fromLatin1(kSenha));
+        gerador.setProcessEnvironment(env);
+        gerador.start(qEnvironmentVariable("R08_BIN_DIR") + QStringLiteral("/r08-demo-db"),
+                      {QStringLiteral("--out"), banco, QStringLiteral("--carcasses"), QStringLiteral("10")});
+        ASSERT_TRUE(gerador.waitForFinished(60000));
+        ASSERT_EQ(gerador.exitCode(), 0) << gerador.readAllStandardError().toStdString();
+        configuracoes = tmp.filePath(QStringLiteral("settings.txt"));
+        QFile f(configuracoes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SERVER NAME=" + banco.toLocal8Bit() + "\r\nUSER NAME=zolta\r\nPASSWORD=x\r\nDEFAULT COMPANY=1\r\n");
+    }
+    QProcessEnvironment ambiente(const QString& senha) const
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("R08_DRIVER"), QStringLiteral("SQLiteOra"));
+        env.insert(QStringLiteral("R08_ROLE_PASSWORD"), senha);
+        return env;
+    }
+
+    QTemporaryDir tmp;
+    QString banco;
+    QString configuracoes;
+};
+
+TEST_F(HostDemo, FullSessionAgainstTheDemoDatabaseExitsZero)
+{
+    for (const QStringList& extra : {QStringList{}, QStringList{QStringLiteral("--no-app")}}) {
+        const Saida s = rodarHost(extra + QStringList{"--settings", configuracoes, "DBSyncXE", "SetEmpresa=20", "DBSyncXE",
+                                                      "LibExit", "LibExit", "Unload"},
+                                  ambiente(QString::fromLatin1(kSenha)));
+        EXPECT_EQ(s.status, 0) << s.linhas.join(u'\n').toStdString() << s.erros.toStdString();
+        EXPECT_EQ(s.linhas, (QStringList{"Load: ok", "DBSyncXE: ok", "SetEmpresa=20: ok", "DBSyncXE: ok", "LibExit: ok",
+                                         "LibExit: ok", "Unload: ok"}));
+    }
+}
+
+// A host that exits without LibExit or unloading: the process still ends cleanly.
+TEST_F(HostDemo, ExitWithoutLibExitOrUnload)
+{
+    for (const QStringList& extra : {QStringList{}, QStringList{QStringLiteral("--no-app")}}) {
+        const Saida s = rodarHost(extra + QStringList{"--settings", configuracoes, "DBSyncXE"},
+                                  ambiente(QString::fromLatin1(kSenha)));
+        EXPECT_EQ(s.status, 0) << s.erros.toStdString();
+        EXPECT_EQ(s.linhas, (QStringList{"Load: ok", "DBSyncXE: ok"}));
+    }
+}
+
+TEST_F(HostDemo, WrongOrMissingRolePasswordIsAClearErrorThatNeverShowsThePassword)
+{
+    const QString errada = QStringLiteral("SENHAERRADA123");
+    Saida s = rodarHost({"--settings", configuracoes, "DBSyncXE", "LibExit", "Unload"}, ambiente(errada));
+    EXPECT_EQ(s.status, 1);
+    ASSERT_GE(s.linhas.size(), 2);
+    EXPECT_TRUE(s.linhas[1].contains(QStringLiteral("ORA-01979"))) << s.linhas[1].toStdString();
+    EXPECT_FALSE((s.linhas.join(u'\n') + s.erros).contains(errada));
+    EXPECT_EQ(s.linhas.value(2), QStringLiteral("LibExit: ok"));
+
+    s = rodarHost({"--settings", configuracoes, "DBSyncXE"}, ambiente(QString()));
+    EXPECT_EQ(s.status, 1);
+    EXPECT_TRUE(s.linhas.value(1).contains(QStringLiteral("R08_ROLE_PASSWORD"))) << s.linhas.value(1).toStdString();
+
+    // A password that would change the statement is refused without being repeated.
+    const QString injecao = QStringLiteral("x\" OR ROLE=ALL");
+    s = rodarHost({"--settings", configuracoes, "DBSyncXE"}, ambiente(injecao));
+    EXPECT_EQ(s.status, 1);
+    EXPECT_TRUE(s.linhas.value(1).contains(QStringLiteral("ZOLTA_USER"))) << s.linhas.value(1).toStdString();
+    EXPECT_FALSE((s.linhas.join(u'\n') + s.erros).contains(injecao));
+}
+
 }  // namespace
