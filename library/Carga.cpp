@@ -29,6 +29,9 @@ namespace {
 // flag is still clear and everything is released.
 bool g_processoEncerrando = false;
 
+// Whether loading steps 4 and 5 have run in this load of the library.
+bool g_dialogosCriados = false;
+
 void marcarEncerramento()
 {
     g_processoEncerrando = true;
@@ -108,15 +111,30 @@ void CarregarBiblioteca() noexcept
         registrarFalhaCarga("Global_Library", QString::fromUtf8(e.what()));
     }
 
-    // Steps 4 and 5: the lookup dialogs (see DialogosPesquisa.cpp).
-    try {
-        CriarDialogosPesquisa();
-    } catch (const std::exception& e) {
-        registrarFalhaCarga("diálogos de pesquisa", QString::fromUtf8(e.what()));
+    // Steps 4 and 5: the lookup dialogs. They are widgets, so they need the
+    // application object: created now when the host already runs one, otherwise
+    // as soon as the library's own exists (GarantirDialogosPesquisa).
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        try {
+            GarantirDialogosPesquisa();
+        } catch (const std::exception& e) {
+            registrarFalhaCarga("diálogos de pesquisa", QString::fromUtf8(e.what()));
+        }
     }
 
     // Step 6: the library's own short date format; the host's locale is untouched.
     SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+}
+
+void GarantirDialogosPesquisa()
+{
+    // Once per load: LibExit destroys them and nothing brings them back.
+    if (g_dialogosCriados || !Global_Library)
+        return;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    g_dialogosCriados = true;
+    CriarDialogosPesquisa();
 }
 
 void LiberarBiblioteca()

@@ -9,6 +9,11 @@ namespace r08lib {
 // window, starts no thread. Errors are kept for R08_LastError, never thrown.
 void CarregarBiblioteca() noexcept;
 
+// Loading steps 4 and 5 (the lookup dialogs), run once per load as soon as an
+// application object exists: at load when the host has one, otherwise from the
+// first export that provides it (DBSyncXE).
+void GarantirDialogosPesquisa();
+
 // LibExit: the lookup dialogs, then Global_Library. A second call finds nothing.
 void LiberarBiblioteca();
 

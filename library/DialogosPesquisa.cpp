@@ -6,9 +6,10 @@
 //                             F_PesquisaGlobal7Report = <new TF_PesquisaGlobal7Report>;
 //   DestruirDialogosPesquisa: take F_PesquisaGlobal7, clear the reference, delete it;
 //                             the same for F_PesquisaGlobal7Report.
-// Widgets need the application object: the load sequence calls
-// CriarDialogosPesquisa only once r08lib::GarantirAplicacao() can be called
-// safely, see Carga.cpp.
+// Widgets need the application object: CriarDialogosPesquisa runs once per
+// load, when a QApplication exists (r08lib::GarantirDialogosPesquisa in Carga.cpp:
+// at load when the host runs one, otherwise from DBSyncXE). It must create the
+// dialogs hidden and start no thread.
 namespace r08lib {
 
 void CriarDialogosPesquisa() {}
