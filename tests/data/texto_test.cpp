@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 namespace {
@@ -190,6 +192,32 @@ TEST(RoleStatement, PasswordCanOnlyEverBeAPassword)
             }
         }
     }
+}
+
+TEST(DeploymentSettings, EnvironmentWinsOverTheFileAndOraIsTheDefault)
+{
+    qunsetenv("R08_DRIVER");
+    qunsetenv("R08_ROLE_PASSWORD");
+    EXPECT_EQ(TConfiguracaoImplantacao::Ler(QString()).Driver, QStringLiteral("Ora"));
+    EXPECT_EQ(TConfiguracaoImplantacao::Ler(QStringLiteral("/nonexistent/r08.ini")).RolePassword, QString());
+
+    QTemporaryDir tmp;
+    const QString ini = tmp.filePath(QStringLiteral("r08.ini"));
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[R08]\nDriver=SQLiteOra\nRolePassword=DOARQUIVO1\n");
+    f.close();
+    TConfiguracaoImplantacao c = TConfiguracaoImplantacao::Ler(ini);
+    EXPECT_EQ(c.Driver, QStringLiteral("SQLiteOra"));
+    EXPECT_EQ(c.RolePassword, QStringLiteral("DOARQUIVO1"));
+
+    qputenv("R08_ROLE_PASSWORD", "DOAMBIENTE2");
+    qputenv("R08_DRIVER", "Ora");
+    c = TConfiguracaoImplantacao::Ler(ini);
+    EXPECT_EQ(c.Driver, QStringLiteral("Ora"));
+    EXPECT_EQ(c.RolePassword, QStringLiteral("DOAMBIENTE2"));
+    qunsetenv("R08_DRIVER");
+    qunsetenv("R08_ROLE_PASSWORD");
 }
 
 }  // namespace

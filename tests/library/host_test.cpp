@@ -52,6 +52,8 @@ TEST(Host, AFailingCallIsPrintedWithTheLibraryErrorAndGivesExitOne)
     ASSERT_EQ(s.linhas.size(), 4) << s.linhas.join(u'\n').toStdString();
     EXPECT_TRUE(s.linhas[1].startsWith(QStringLiteral("DBSyncXE: erro: "))) << s.linhas[1].toStdString();
     EXPECT_GT(s.linhas[1].size(), QStringLiteral("DBSyncXE: erro: ").size());
+    // Shown as the standard error message too: on stderr when there is no display.
+    EXPECT_TRUE(s.erros.contains(QStringLiteral("r08: ") + s.linhas[1].mid(16))) << s.erros.toStdString();
     EXPECT_EQ(s.linhas[2], QStringLiteral("LibExit: ok"));  // the error did not stick to the next call
     EXPECT_EQ(s.linhas[3], QStringLiteral("Unload: ok"));
 }
