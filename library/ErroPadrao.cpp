@@ -1,8 +1,9 @@
 #include "library/ErroPadrao.h"
 
+#include "platform/ui/MessageBox.h"
+
 #include <QApplication>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <cstdio>
 #include <string>
 
@@ -28,7 +29,7 @@ bool temTela()
 void MostrarErroPadrao(const QString& mensagem)
 {
     if (temTela()) {
-        QMessageBox::critical(nullptr, QCoreApplication::applicationName(), mensagem);
+        ui::showError(mensagem);
         return;
     }
     std::fprintf(stderr, "r08: %s\n", mensagem.toLocal8Bit().constData());

@@ -1,6 +1,8 @@
 #pragma once
 #include "library/ErroPadrao.h"
 #include "platform/dataset/DatabaseError.h"
+#include "platform/ui/Error.h"
+#include "platform/ui/SilentAbort.h"
 
 #include <exception>
 
@@ -17,7 +19,13 @@ void ChamarExport(Corpo&& corpo) noexcept
         corpo();
         DefinirUltimoErro(QString());
         return;
+    } catch (const ui::SilentAbort&) {
+        // A silent abort ends the call without a message, as it ends an event.
+        DefinirUltimoErro(QString());
+        return;
     } catch (const dataset::DatabaseError& e) {
+        erro = e.message();
+    } catch (const ui::Error& e) {
         erro = e.message();
     } catch (const std::exception& e) {
         erro = QString::fromUtf8(e.what());
