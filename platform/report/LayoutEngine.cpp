@@ -705,6 +705,7 @@ void Runner::printComposite(Band& band) {
     const double needed = std::min(band.height, f_.freshHeight());
     if (!f_.atTop() && s.y + needed > s.bottom + kEps) f_.advance();
     const int bandPage = s.page;
+    const bool bandAtTop = f_.atTop();
     const double bandTop = s.y;
     const double bandFrameBottom = s.bottom;
     const size_t firstItem = e_.items(bandPage).size();
@@ -742,7 +743,9 @@ void Runner::printComposite(Band& band) {
             s.y = end;
         };
         const int breaksBefore = s.breaks;
-        const bool wasAtTop = start <= s.top + kEps;
+        // A band that begins at the top of a frame gains nothing from moving its
+        // sub-report on, even when the sub-report starts a little below the band's top.
+        const bool wasAtTop = start <= s.top + kEps || (bandAtTop && s.page == bandPage && done.empty());
         runSub(start);
         if (sub->keepTogether && s.breaks != breaksBefore && !wasAtTop) {
             e_.rollback(before);
