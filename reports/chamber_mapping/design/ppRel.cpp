@@ -225,7 +225,7 @@ void TppRelMapeamento::buildCarcassList() {
     auto heading = [&](const char* frameName, const char* labelName, const QString& caption, double left,
                        double width, Align align, bool bold = false) {
         shape(ch, frameName, left, 0, width, 8.202);
-        label(ch, labelName, caption, left + 0.4, hTop, width - 0.8, hH, arial(7, bold), align);
+        label(ch, labelName, caption, left + 0.7, hTop, width - 1.4, hH, arial(7, bold), align);
     };
     heading("ppShape26", "ppLabel27", QStringLiteral("Lote"), 0.000, 6.085, Align::Right);
     heading("ppShape27", "ppLabel28", QStringLiteral("Seq."), 5.821, 8.202, Align::Right);
@@ -252,7 +252,8 @@ void TppRelMapeamento::buildCarcassList() {
     auto field = [&](const char* frameName, const char* textName, const QString& fieldName, double left,
                      double width, Align align) {
         cell(row, frameName, left, width, 2.910);
-        dbText(row, textName, ppBDEPipeline2, fieldName, left + 0.4, tTop, width - 0.8, tH, arial(7), align);
+        // Inset clear of the shared borders, which overlap by a fraction of a millimetre.
+        dbText(row, textName, ppBDEPipeline2, fieldName, left + 0.7, tTop, width - 1.4, tH, arial(7), align);
     };
     field("ppShape38", "ppDBText9", "SEQ_LOTE", 0.000, 6.085, Align::Right);
     field("ppShape39", "ppDBText10", "SEQUENCIA_ABATE", 5.821, 8.202, Align::Right);
