@@ -247,9 +247,11 @@ TEST(ChamberDesign, EachChamberOnItsOwnPageWithHeaderAndLotsEightPerRow) {
         EXPECT_EQ(printed.size() + std::count(lots.begin(), lots.end(), 0), lots.size());
         EXPECT_EQ(lotWords.size(), printed.size()) << "no lot of another chamber";
     }
-    // One lot reload before each chamber header, on that chamber's row.
+    // The chamber header's event comes before each header, on that chamber's row; the
+    // carcass list's closing event after its last row, still on the same chamber.
     EXPECT_EQ(p.groupHeaders, 3);
     EXPECT_EQ(p.listsDone, 3);
+    EXPECT_EQ(p.lotsLoadedFor, (std::vector<int>{11, 11, 22, 22, 33, 33}));
 }
 
 TEST(ChamberDesign, TheLotListGrowsTheChamberHeader) {
