@@ -768,13 +768,18 @@ void Runner::printComposite(Band& band) {
         const double origin = bandEnd - band.height;  // band top as seen from the last page
         for (auto& [el, p] : done)
             if (p.page == endPage) external[el] = {p.top - origin, p.end - origin};
-        Block postBlock = e_.measure(post, band.height, false, r_.formats, &external);
+        std::unordered_map<const Element*, ElementGeometry> postGeo;
+        Block postBlock = e_.measure(post, band.height, false, r_.formats, &external, &postGeo);
         double minTop = postBlock.height;
         double maxBottom = 0;
         for (const BlockItem& bi : postBlock.items) {
             minTop = std::min(minTop, bi.top);
             maxBottom = std::max(maxBottom, bi.bottom);
         }
+        // Moved to a new page, a region keeps its own top there, drawn or not, so the
+        // space it leaves above its contents moves with it.
+        for (const Element* e : post)
+            if (auto it = postGeo.find(e); it != postGeo.end()) minTop = std::min(minTop, it->second.top);
         double y0 = origin;
         if (y0 + maxBottom > s.bottom + kEps && !postBlock.items.empty()) {
             f_.advance();
