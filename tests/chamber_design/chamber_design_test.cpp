@@ -358,6 +358,10 @@ TEST(ChamberDesign, SummaryRowsAddUpToItsTotalsAndLegendsFollow) {
     EXPECT_TRUE(all.joined().contains("GRAX - GRAXARIA"));
     EXPECT_GT(all.find("HEMATOMA")[0].y0, anom);
     ASSERT_EQ(all.find("Inspetor").size(), 1);
+    // Wherever the signatures land, their rules stay 12 mm below the region's top, clear of the
+    // page header's frame when they start a page.
+    for (const PdfPage& pg : p.pages)
+        for (const PdfWord& w : pg.find("Inspetor")) EXPECT_GT(w.y0, kMargin + 42.333 + 12.0);
     EXPECT_GT(all.find("Inspetor")[0].y0, all.find("HEMATOMA")[0].y1);
     EXPECT_EQ(p.legends, 1);
 }
