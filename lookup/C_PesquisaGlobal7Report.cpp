@@ -123,7 +123,15 @@ QStringList TF_PesquisaGlobal7Report::linhasBase() const
             lookup::MarcadorWhere, lookup::MarcadorOrderBy};
 }
 
-void TF_PesquisaGlobal7Report::MontarConsulta() { abrirTabela(linhasBase()); }
+void TF_PesquisaGlobal7Report::MontarConsulta(bool lerLinhas)
+{
+    QStringList linhas = linhasBase();
+    // Preparing the dialog needs only the columns: the search run when the
+    // dialog shows reads the rows right after, so they are not read twice.
+    if (!lerLinhas)
+        lookup::substituirClausulaWhere(linhas, QStringLiteral("WHERE 1 = 0"));
+    abrirTabela(linhas);
+}
 
 std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
 {
@@ -143,7 +151,7 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
         if (linhaSituacaoVisivel())
             modelo->bindColumn(ColunaAtivo, p.nomeCampoAtivo);
 
-        MontarConsulta();
+        MontarConsulta(false);
 
         B_Localiza->show();
         Panel1->show();

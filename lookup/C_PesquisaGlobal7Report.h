@@ -60,7 +60,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void MontarConsulta();
+    void MontarConsulta(bool lerLinhas = true);
     void InicializarParametros();
     QStringList linhasBase() const;
     void pesquisar(bool podeAceitar);

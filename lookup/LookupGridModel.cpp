@@ -17,9 +17,20 @@ LookupGridModel::LookupGridModel(dataset::DataSource* source, QObject* parent)
             disconnect(watched_, nullptr, this, nullptr);
         watched_ = dataSet();
         if (watched_) {
-            connect(watched_, &dataset::ClientDataSet::opened, this, &LookupGridModel::refresh);
-            connect(watched_, &dataset::ClientDataSet::closed, this, &LookupGridModel::refresh);
-            connect(watched_, &dataset::ClientDataSet::rowsChanged, this, &LookupGridModel::refresh);
+            // The view hears of a new set of rows before the dataset changes them.
+            connect(watched_, &dataset::ClientDataSet::rowsAboutToChange, this, [this] {
+                if (!resetting_) {
+                    resetting_ = true;
+                    beginResetModel();
+                }
+            });
+            connect(watched_, &dataset::ClientDataSet::rowsChanged, this, [this] {
+                resolveFields();
+                if (resetting_) {
+                    resetting_ = false;
+                    endResetModel();
+                }
+            });
             connect(watched_, &dataset::ClientDataSet::valueChanged, this, &LookupGridModel::onValueChanged);
         }
         refresh();
@@ -85,6 +96,8 @@ void LookupGridModel::endBulkEdit()
 
 void LookupGridModel::refresh()
 {
+    if (resetting_)
+        return;
     beginResetModel();
     resolveFields();
     endResetModel();

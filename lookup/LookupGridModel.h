@@ -59,6 +59,7 @@ private:
     std::array<int, ColumnCount> fieldIndex_;
     int checkColumn_ = -1;
     bool bulk_ = false;
+    bool resetting_ = false;
 };
 
 }  // namespace lookup
