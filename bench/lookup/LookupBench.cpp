@@ -57,7 +57,6 @@ double mediana(std::vector<double> v)
 
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-
 void medir(dataset::Connection& connection, const QString& Sql, int linhas, int repeticoes)
 {
     TF_PesquisaGlobal7Report dialogo(connection);

@@ -292,6 +292,33 @@ private slots:
         QCOMPARE(focoDepois, filho<QLineEdit>(dlg.get(), "Word_Search"));
     }
 
+    void searchButtonFollowsTextButF3AlwaysSearches()
+    {
+        pedir(SemAtivo);
+        bool noInicio = true, comBranco = false, vazioDeNovo = true;
+        QStringList antes, depoisF3;
+        whenModal(dlg.get(), [&](QWidget* d) {
+            QToolButton* localizar = filho<QToolButton>(d, "B_Localiza");
+            noInicio = localizar->isEnabled();
+            antes = siglasNaGrade(d);  // show-time search on DESCRICAO: I has none
+            digitar(d, " ");
+            comBranco = localizar->isEnabled();
+            digitar(d, "");
+            vazioDeNovo = localizar->isEnabled();
+            escolher(d, "ComboBox1", "SIGLA");
+            ativar(d);
+            QTest::keyClick(d, Qt::Key_F3);  // runs although the button is disabled
+            depoisF3 = siglasNaGrade(d);
+            QTest::mouseClick(filho<QToolButton>(d, "B_Cancela"), Qt::LeftButton);
+        });
+        dlg->Open();
+        QVERIFY(!noInicio);
+        QVERIFY(comBranco);
+        QVERIFY(!vazioDeNovo);
+        QCOMPARE(antes.size(), 8);
+        QCOMPARE(depoisF3.size(), 9);
+    }
+
     void marksAndSelectionButtons()
     {
         pedir(SemAtivo);
@@ -571,7 +598,8 @@ private slots:
         const qreal dpr = imagem.devicePixelRatio();
         auto conta = [&](const QRect& r, auto&& pred) {
             int n = 0;
-            const QRect px(QPoint(int(r.left() * dpr), int(r.top() * dpr)), QSize(int(r.width() * dpr), int(r.height() * dpr)));
+            const QRect px(QPoint(int(r.left() * dpr), int(r.top() * dpr)),
+                           QSize(int(r.width() * dpr), int(r.height() * dpr)));
             for (int y = px.top(); y <= px.bottom(); ++y)
                 for (int x = px.left(); x <= px.right(); ++x)
                     if (pred(QColor(imagem.pixel(x, y))))
@@ -587,6 +615,16 @@ private slots:
         QVERIFY(conta(linhaAtiva, escuro) > 10);
         QVERIFY(conta(selecionada, fundoSelecao) > selecionada.width() * selecionada.height() / 2);
         QVERIFY(conta(selecionada, branco) > 10);  // white text on it
+
+        // Without an active flag every row is black, whatever column 10 holds.
+        pedir(SemAtivo);
+        whenModal(dlg.get(), [&](QWidget* d) {
+            imagem = grade(d)->viewport()->grab().toImage();
+            QTest::mouseClick(filho<QToolButton>(d, "B_Cancela"), Qt::LeftButton);
+        });
+        dlg->Open();
+        QVERIFY(!imagem.isNull());
+        QCOMPARE(conta(QRect(QPoint(0, 0), (QSizeF(imagem.size()) / dpr).toSize()), vermelho), 0);
     }
 
     void columnsStretchWithFewFieldsAndFitOtherwise()
