@@ -8,6 +8,7 @@
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/Query.h"
+#include "platform/oracle_sqlite/SqliteOraDialect.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -65,7 +66,7 @@ void medir(dataset::Connection& connection, const QString& Sql, int linhas, int 
     auto* localizar = dialogo.findChild<QToolButton*>(QStringLiteral("B_Localiza"));
     auto* campos = dialogo.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
 
-    std::vector<double> base, abrir, pesquisaSeletiva, pesquisaTudo;
+    std::vector<double> base, envolvida, abrir, pesquisaSeletiva, pesquisaTudo;
     int linhasBase = 0, linhasAbertas = 0, linhasSeletiva = 0, linhasTudo = 0;
     for (int r = 0; r < repeticoes; ++r) {
         {
@@ -80,6 +81,23 @@ void medir(dataset::Connection& connection, const QString& Sql, int linhas, int 
             cds.open();
             base.push_back(ms(t));
             linhasBase = cds.recordCount();
+        }
+        {
+            // Reference: the statement the dialog runs at show time (the
+            // caller's statement wrapped, searched with an empty "Contendo").
+            QElapsedTimer t;
+            t.start();
+            dataset::Query q(&connection);
+            q.setSql({QStringLiteral("SELECT T.*  FROM ("), Sql, QStringLiteral(") T "),
+                      QStringLiteral("/* Clausula WHERE */"),
+                      QStringLiteral("WHERE Upper(\"DESCRICAO\") LIKE :VALOR_PESQUISA "),
+                      QStringLiteral("/* Clausula ORDER BY */")});
+            q.paramByName(QStringLiteral("VALOR_PESQUISA")).setAsString(QStringLiteral("%%"));
+            dataset::DataSetProvider p(&q);
+            dataset::ClientDataSet cds;
+            cds.setProvider(&p);
+            cds.open();
+            envolvida.push_back(ms(t));
         }
         busca->clear();  // the kept search text would narrow the show-time search
         dialogo.parametrosPesquisa.Sql = Sql;
@@ -115,6 +133,8 @@ void medir(dataset::Connection& connection, const QString& Sql, int linhas, int 
     std::printf("\n%s\nlookup over %d rows, median of %d runs\n", qPrintable(Sql), linhas, repeticoes);
     std::printf("%-44s %10s %8s %7s\n", "step", "ms", "ratio", "rows");
     std::printf("%-44s %10.1f %8.2f %7d\n", "baseline: statement into a client dataset", b, 1.0, linhasBase);
+    std::printf("%-44s %10.1f %8.2f %7s\n", "reference: searched statement into a dataset", mediana(envolvida),
+                mediana(envolvida) / b, "");
     std::printf("%-44s %10.1f %8.2f %7d\n", "dialog: open its data and paint the grid", mediana(abrir),
                 mediana(abrir) / b, linhasAbertas);
     std::printf("%-44s %10.1f %8.2f %7d\n", "dialog: search \"lado b\" (Contendo)", mediana(pesquisaSeletiva),
@@ -136,7 +156,8 @@ int main(int argc, char** argv)
     const QString path = dir.filePath(QStringLiteral("bench.db"));
     criarBanco(path, linhas);
     dataset::Connection connection;
-    connection.setDriverName(QStringLiteral("SQLite"));
+    oraclesqlite::registerDriver();  // the statements are Oracle SQL, as in the plant
+    connection.setDriverName(QStringLiteral("SQLiteOra"));
     connection.setDatabase(path);
     connection.open();
 

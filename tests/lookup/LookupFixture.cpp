@@ -1,5 +1,7 @@
 #include "LookupFixture.h"
 
+#include "platform/oracle_sqlite/SqliteOraDialect.h"
+
 #include <QAbstractButton>
 #include <QDialog>
 #include <QMessageBox>
@@ -42,8 +44,14 @@ ItemDatabase::ItemDatabase()
          "INSERT INTO ITEM VALUES ('I', NULL, 1);");
     sqlite3_close(db);
 
+    // The dialog's statements are Oracle SQL: they run on the Oracle dialect.
+    static const bool registrado = [] {
+        oraclesqlite::registerDriver();
+        return true;
+    }();
+    (void)registrado;
     connection = std::make_unique<dataset::Connection>();
-    connection->setDriverName(QStringLiteral("SQLite"));
+    connection->setDriverName(QStringLiteral("SQLiteOra"));
     connection->setDatabase(path);
 }
 
