@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace dataset {
@@ -73,6 +74,7 @@ public:
 
 signals:
     void opened();
+    void rowsAboutToChange();  // emitted right before the visible rows change (for models)
     void closed();
     void currentChanged();   // the cursor moved or the visible rows changed
     void rowsChanged();      // the set of visible rows changed (open, refilter, re-sort)

@@ -1,6 +1,7 @@
 #pragma once
 #include "DataType.h"
 #include "ResultSet.h"
+#include "RowSink.h"
 #include "SqlDialect.h"
 
 #include <QSqlDatabase>
@@ -66,6 +67,8 @@ public:
     // after a lost link). Throws DatabaseError.
     ResultSet select(const QString& sql, const BoundParams& params);
     int execute(const QString& sql, const BoundParams& params);  // rows affected
+    // Same as select(), handing the rows to `sink` as they are fetched.
+    void select(const QString& sql, const BoundParams& params, RowSink& sink);
 
     // The underlying Qt connection (valid while open) and the driver's dialect.
     QSqlDatabase sqlDatabase() const;

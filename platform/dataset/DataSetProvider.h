@@ -10,6 +10,7 @@ public:
     void setQuery(Query* query) { query_ = query; }
     Query* query() const { return query_; }
     ResultSet fetch() const;  // throws DatabaseError (also when no query is set)
+    void fetch(RowSink& sink) const;
 
 private:
     Query* query_;

@@ -27,6 +27,9 @@ QString dataTypeName(DataType type);
 
 // One data-type mapping rule of a connection: a result column of type `source`
 // whose precision and scale fall within the bounds is delivered as `target`.
+// A negative bound (kAnyBound) leaves that side open ("any").
+inline constexpr int kAnyBound = -1;
+
 struct TypeMapRule {
     DataType source;
     int minPrecision;

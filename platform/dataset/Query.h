@@ -26,11 +26,15 @@ public:
     void setAsString(const QString& v);
     void setValue(const QVariant& v);  // type taken from the variant
     void clear();                      // NULL, keeps the type
+    // False until a value (NULL included) was given; running a statement with
+    // such a parameter is an error rather than a silent NULL.
+    bool isAssigned() const { return assigned_; }
 
 private:
     QString name_;
     ParamType type_ = ParamType::Unknown;
     QVariant value_;
+    bool assigned_ = false;
 };
 
 // A statement held as lines of text, with named parameters (:NAME) taken from
@@ -55,6 +59,7 @@ public:
     Param* findParam(const QString& name);
 
     ResultSet open();  // runs a statement that returns rows
+    void open(RowSink& sink);  // same, handing the rows to `sink` as they arrive
     int execute();     // runs a statement without rows; returns rows affected
 
 private:

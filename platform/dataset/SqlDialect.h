@@ -43,6 +43,10 @@ public:
     // Converts a value read from the Qt driver into the column's source type.
     virtual QVariant readValue(const QVariant& raw, const ColumnInfo& column) const { (void)column; return raw; }
 
+    // False when readValue() would hand back the driver's value unchanged for
+    // this column, so the fetch loop can skip the call. Asked once per column.
+    virtual bool readsValue(const ColumnInfo& column) const { (void)column; return true; }
+
     // True when the error means the link to the server was lost (worth one reconnect).
     virtual bool isConnectionLost(const QSqlError& error) const;
 };

@@ -1,0 +1,346 @@
+#include "Connection.h"
+
+#include "DatabaseError.h"
+#include "SqlParams.h"
+#include "Values.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+
+namespace dataset {
+
+namespace {
+
+QString nextConnectionName() {
+    static std::atomic<quint64> counter{0};
+    return QStringLiteral("r08_dataset_%1").arg(++counter);
+}
+
+DatabaseError toError(const QSqlError& error, const QString& context) {
+    QString text = error.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("erro desconhecido");
+    return DatabaseError(context.isEmpty() ? text : context + QStringLiteral(": ") + text, error.nativeErrorCode());
+}
+
+// A failed attempt that may deserve one reconnect.
+struct Failure {
+    QSqlError error;
+};
+
+}  // namespace
+
+struct Connection::Impl {
+    Connection& self;
+    QString driverName;
+    QString database;
+    QString userName;
+    QString password;
+    QStringList params;  // NAME=VALUE
+    int rowsPerFetch = 50;
+    TypeMapRules rules;
+    std::function<void(Connection&)> beforeConnect;
+    std::function<void(Connection&)> afterConnect;
+
+    std::unique_ptr<SqlDialect> dialect;
+    const QString connectionName = nextConnectionName();
+    QString registeredQtDriver;  // Qt driver the connection name is registered with
+    bool open = false;
+
+    explicit Impl(Connection& s) : self(s) {}
+
+    QSqlDatabase db() const {
+        return registeredQtDriver.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(connectionName, false);
+    }
+
+    int paramIndex(const QString& name) const {
+        for (int i = 0; i < params.size(); ++i) {
+            const QString& entry = params[i];
+            const qsizetype eq = entry.indexOf(u'=');
+            const QStringView key = eq < 0 ? QStringView(entry) : QStringView(entry).left(eq);
+            if (key.trimmed().compare(QStringView(name).trimmed(), Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    }
+
+    void closeForChange() {
+        if (open)
+            self.close();
+    }
+
+    void ensureDialect() {
+        if (!dialect)
+            dialect = createDialect(driverName);
+    }
+
+    void doOpen() {
+        if (beforeConnect)
+            beforeConnect(self);
+        ensureDialect();
+        const QString qtDriver = dialect->qtDriver();
+        if (registeredQtDriver != qtDriver) {
+            if (!registeredQtDriver.isEmpty())
+                QSqlDatabase::removeDatabase(connectionName);
+            registeredQtDriver.clear();
+            QSqlDatabase added = QSqlDatabase::addDatabase(qtDriver, connectionName);
+            registeredQtDriver = qtDriver;
+            if (!added.isValid())
+                throw DatabaseError(QStringLiteral("Driver %1 não está disponível nesta instalação").arg(qtDriver));
+        }
+        QSqlDatabase database_ = db();
+        if (!database_.isValid())
+            throw DatabaseError(QStringLiteral("Driver %1 não está disponível nesta instalação").arg(qtDriver));
+        database_.setDatabaseName(database);
+        database_.setUserName(userName);
+        database_.setPassword(password);
+        // Rows per round trip where the driver takes it; others fetch as they like.
+        if (qtDriver == u"QOCI")
+            database_.setConnectOptions(QStringLiteral("OCI_ATTR_PREFETCH_ROWS=%1").arg(rowsPerFetch));
+        else
+            database_.setConnectOptions();
+        if (!database_.open())
+            throw toError(database_.lastError(), QStringLiteral("Falha ao conectar ao banco de dados"));
+        try {
+            dialect->afterOpen(database_, self);
+        } catch (...) {
+            dialect->beforeClose(database_);
+            database_.close();
+            throw;
+        }
+        open = true;
+        // The session set-up may fail; the link stays open with what it did.
+        if (afterConnect)
+            afterConnect(self);
+    }
+
+    void doClose() {
+        if (!open)
+            return;
+        open = false;
+        QSqlDatabase database_ = db();
+        if (database_.isValid()) {
+            if (database_.isOpen() && dialect)
+                dialect->beforeClose(database_);
+            database_.close();
+        }
+    }
+
+    void reconnect() {
+        doClose();
+        doOpen();
+    }
+
+    // Opens when closed, and re-establishes a link that went away behind our back.
+    void ensureOpen() {
+        if (!open)
+            doOpen();
+        else if (!db().isOpen())
+            reconnect();
+    }
+
+    bool attempt(const PositionalSql& statement, const QVariantList& values, RowSink* sink, int* affected,
+                 QSqlError* error) {
+        QSqlQuery query(db());
+        query.setForwardOnly(true);
+        if (!query.prepare(statement.text)) {
+            *error = query.lastError();
+            return false;
+        }
+        for (const QVariant& v : values)
+            query.addBindValue(v);
+        if (!query.exec()) {
+            *error = query.lastError();
+            return false;
+        }
+        if (!sink) {
+            *affected = query.numRowsAffected();
+            return true;
+        }
+        const QVector<ColumnInfo> source = dialect->describeColumns(query);
+        QVector<ColumnInfo> delivered = source;
+        for (ColumnInfo& c : delivered)
+            c.type = applyTypeMapRules(rules, c.type, c.precision, c.scale);
+        sink->begin(delivered);
+        const int count = int(source.size());
+        std::vector<char> reads(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            reads[size_t(i)] = dialect->readsValue(source[i]);
+        QVariant value;
+        while (query.next()) {
+            for (int i = 0; i < count; ++i) {
+                value = query.value(i);
+                if (reads[size_t(i)])
+                    value = dialect->readValue(value, source[i]);
+                toDeliveredTypeInPlace(value, delivered[i].type);
+                sink->addValue(i, value);
+            }
+            sink->endRow();
+        }
+        if (query.lastError().isValid()) {
+            *error = query.lastError();
+            return false;
+        }
+        sink->end();
+        return true;
+    }
+
+    int run(const QString& sql, const BoundParams& bound, RowSink* sink) {
+        ensureOpen();
+        const PositionalSql statement = toPositional(dialect->translate(sql));
+        QVariantList values;
+        values.reserve(statement.names.size());
+        for (const QString& name : statement.names) {
+            const BoundParam* found = nullptr;
+            for (const BoundParam& p : bound)
+                if (p.name.compare(name, Qt::CaseInsensitive) == 0) {
+                    found = &p;
+                    break;
+                }
+            if (!found)
+                throw DatabaseError(QStringLiteral("Parâmetro \"%1\" não informado").arg(name));
+            values.append(dialect->bindValue(found->value));
+        }
+        int affected = 0;
+        QSqlError error;
+        if (attempt(statement, values, sink, &affected, &error))
+            return affected;
+        if (dialect->isConnectionLost(error) || !db().isOpen()) {
+            reconnect();
+            error = QSqlError();
+            if (attempt(statement, values, sink, &affected, &error))
+                return affected;
+        }
+        throw toError(error, {});
+    }
+};
+
+Connection::Connection() : d(std::make_unique<Impl>(*this)) {}
+
+Connection::~Connection() {
+    d->doClose();
+    if (!d->registeredQtDriver.isEmpty())
+        QSqlDatabase::removeDatabase(d->connectionName);
+}
+
+void Connection::setDriverName(const QString& name) {
+    if (name == d->driverName)
+        return;
+    d->closeForChange();
+    d->driverName = name;
+    d->dialect.reset();
+}
+QString Connection::driverName() const { return d->driverName; }
+
+void Connection::setDatabase(const QString& database) {
+    if (database == d->database)
+        return;
+    d->closeForChange();
+    d->database = database;
+}
+QString Connection::database() const { return d->database; }
+
+void Connection::setUserName(const QString& user) {
+    if (user == d->userName)
+        return;
+    d->closeForChange();
+    d->userName = user;
+}
+QString Connection::userName() const { return d->userName; }
+
+void Connection::setPassword(const QString& password) {
+    if (password == d->password)
+        return;
+    d->closeForChange();
+    d->password = password;
+}
+QString Connection::password() const { return d->password; }
+
+QString Connection::param(const QString& name) const {
+    const int i = d->paramIndex(name);
+    if (i < 0)
+        return {};
+    const QString& entry = d->params[i];
+    const qsizetype eq = entry.indexOf(u'=');
+    return eq < 0 ? QString() : entry.mid(eq + 1);
+}
+
+bool Connection::hasParam(const QString& name) const { return d->paramIndex(name) >= 0; }
+
+void Connection::setParam(const QString& name, const QString& value) {
+    const int i = d->paramIndex(name);
+    if (i >= 0 && param(name) == value)
+        return;
+    d->closeForChange();
+    if (i >= 0)
+        d->params[i] = d->params[i].left(d->params[i].indexOf(u'=')) + u'=' + value;
+    else
+        d->params.append(name + u'=' + value);
+}
+
+void Connection::removeParam(const QString& name) {
+    const int i = d->paramIndex(name);
+    if (i < 0)
+        return;
+    d->closeForChange();
+    d->params.removeAt(i);
+}
+
+QStringList Connection::paramList() const { return d->params; }
+
+void Connection::setParamList(const QStringList& entries) {
+    if (entries == d->params)
+        return;
+    d->closeForChange();
+    d->params = entries;
+}
+
+void Connection::setRowsPerFetch(int rows) {
+    rows = qMax(1, rows);
+    if (rows == d->rowsPerFetch)
+        return;
+    d->closeForChange();
+    d->rowsPerFetch = rows;
+}
+int Connection::rowsPerFetch() const { return d->rowsPerFetch; }
+
+void Connection::setTypeMapRules(TypeMapRules rules) { d->rules = std::move(rules); }
+const TypeMapRules& Connection::typeMapRules() const { return d->rules; }
+
+void Connection::setBeforeConnect(std::function<void(Connection&)> handler) { d->beforeConnect = std::move(handler); }
+void Connection::setAfterConnect(std::function<void(Connection&)> handler) { d->afterConnect = std::move(handler); }
+
+void Connection::open() {
+    if (!d->open)
+        d->doOpen();
+}
+
+void Connection::close() { d->doClose(); }
+
+bool Connection::isOpen() const { return d->open; }
+
+ResultSet Connection::select(const QString& sql, const BoundParams& params) {
+    ResultSetSink sink;
+    d->run(sql, params, &sink);
+    return std::move(sink.result);
+}
+
+void Connection::select(const QString& sql, const BoundParams& params, RowSink& sink) { d->run(sql, params, &sink); }
+
+int Connection::execute(const QString& sql, const BoundParams& params) { return d->run(sql, params, nullptr); }
+
+QSqlDatabase Connection::sqlDatabase() const { return d->open ? d->db() : QSqlDatabase(); }
+
+SqlDialect* Connection::dialect() const {
+    if (!d->dialect) {
+        try {
+            d->dialect = createDialect(d->driverName);
+        } catch (const DatabaseError&) {
+            return nullptr;
+        }
+    }
+    return d->dialect.get();
+}
+
+}  // namespace dataset
