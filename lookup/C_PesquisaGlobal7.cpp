@@ -57,7 +57,12 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(dataset::Connection& connection, QWidget*
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { evento([this] { DBGrid1DblClick(); }); });
 }
 
-TF_PesquisaGlobal7::~TF_PesquisaGlobal7() = default;
+TF_PesquisaGlobal7::~TF_PesquisaGlobal7()
+{
+    // The children outlive this part of the object; none may call back into it.
+    disconnect(modelo, nullptr, this, nullptr);
+    disconnect(DBGrid1->horizontalHeader(), nullptr, this, nullptr);
+}
 
 QAbstractItemView* TF_PesquisaGlobal7::grade() const { return DBGrid1; }
 

@@ -107,7 +107,11 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(dataset::Connection& connecti
     FormCreate();
 }
 
-TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report() = default;
+TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report()
+{
+    // The children outlive this part of the object; none may call back into it.
+    disconnect(modelo, nullptr, this, nullptr);
+}
 
 QAbstractItemView* TF_PesquisaGlobal7Report::grade() const { return cxGrid1; }
 
