@@ -1,0 +1,625 @@
+#include "Functions.h"
+
+#include "OracleFormat.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace oraclesqlite {
+
+namespace {
+
+using format::FormatError;
+
+// Oracle has no empty text: '' is NULL everywhere.
+bool isNull(sqlite3_value* v)
+{
+    const int t = sqlite3_value_type(v);
+    return t == SQLITE_NULL || (t == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
+}
+
+bool anyNull(int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (isNull(argv[i]))
+            return true;
+    return false;
+}
+
+QString text(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return format::number(sqlite3_value_double(v));
+    case SQLITE_NULL: return {};
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    }
+}
+
+bool number(sqlite3_value* v, double& out)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: out = double(sqlite3_value_int64(v)); return true;
+    case SQLITE_FLOAT: out = sqlite3_value_double(v); return true;
+    case SQLITE_TEXT: {
+        bool ok = false;
+        out = text(v).trimmed().toDouble(&ok);
+        return ok;
+    }
+    default: return false;
+    }
+}
+
+void resultText(sqlite3_context* ctx, const QString& s)
+{
+    if (s.isEmpty()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray utf8 = s.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void resultError(sqlite3_context* ctx, const QString& message)
+{
+    const QByteArray utf8 = message.toUtf8();
+    sqlite3_result_error(ctx, utf8.constData(), int(utf8.size()));
+}
+
+// Whole numbers stay integers, so they print without decimals.
+void resultNumber(sqlite3_context* ctx, double v)
+{
+    if (v == std::floor(v) && std::fabs(v) < 9e15)
+        sqlite3_result_int64(ctx, sqlite3_int64(v));
+    else
+        sqlite3_result_double(ctx, v);
+}
+
+bool needNumber(sqlite3_context* ctx, sqlite3_value* v, double& out)
+{
+    if (number(v, out))
+        return true;
+    resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
+    return false;
+}
+
+QDateTime dateOf(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_TEXT ? format::parseStored(text(v)) : QDateTime(); }
+
+bool needDate(sqlite3_context* ctx, sqlite3_value* v, QDateTime& out)
+{
+    out = dateOf(v);
+    if (out.isValid())
+        return true;
+    resultError(ctx, QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected"));
+    return false;
+}
+
+void resultDate(sqlite3_context* ctx, const QDateTime& d) { resultText(ctx, format::storedDateTime(d)); }
+
+
+// ---- text ---------------------------------------------------------------
+
+void upperFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    resultText(ctx, text(argv[0]).toUpper());
+}
+
+void lowerFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    resultText(ctx, text(argv[0]).toLower());
+}
+
+void initcapFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    QString s = text(argv[0]).toLower();
+    bool start = true;
+    for (QChar& c : s) {
+        if (c.isLetterOrNumber()) {
+            if (start)
+                c = c.toUpper();
+            start = false;
+        } else {
+            start = true;
+        }
+    }
+    resultText(ctx, s);
+}
+
+// SUBSTR: start 0 counts as 1, a negative start counts from the end, a
+// length below 1 gives NULL.
+void substrFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    double startD = 0, lenD = 0;
+    if (!needNumber(ctx, argv[1], startD) || (argc > 2 && !needNumber(ctx, argv[2], lenD)))
+        return;
+    // Works on the UTF-8 bytes: counts characters, never bytes.
+    QByteArray converted;
+    const unsigned char* p;
+    int bytes;
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        p = sqlite3_value_text(argv[0]);
+        bytes = sqlite3_value_bytes(argv[0]);
+    } else {
+        converted = text(argv[0]).toUtf8();
+        p = reinterpret_cast<const unsigned char*>(converted.constData());
+        bytes = int(converted.size());
+    }
+    auto isLead = [](unsigned char b) { return (b & 0xC0) != 0x80; };
+    qsizetype n = 0;
+    for (int i = 0; i < bytes; ++i)
+        n += isLead(p[i]) ? 1 : 0;
+    qsizetype start = qsizetype(std::trunc(startD));
+    if (start == 0)
+        start = 1;
+    const qsizetype index = start > 0 ? start - 1 : n + start;
+    if (index < 0 || index >= n)
+        return sqlite3_result_null(ctx);
+    qsizetype len = n - index;
+    if (argc > 2) {
+        const double l = std::trunc(lenD);
+        if (l < 1)
+            return sqlite3_result_null(ctx);
+        if (l < double(len))
+            len = qsizetype(l);
+    }
+    // Byte offset of character k.
+    auto offset = [&](qsizetype k) {
+        int i = 0;
+        for (qsizetype c = -1; i < bytes; ++i) {
+            if (isLead(p[i]) && ++c == k)
+                return i;
+        }
+        return bytes;
+    };
+    const int from = offset(index);
+    const int to = index + len >= n ? bytes : offset(index + len);
+    sqlite3_result_text(ctx, reinterpret_cast<const char*>(p) + from, to - from, SQLITE_TRANSIENT);
+}
+
+void instrFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    double posD = 1, occD = 1;
+    if ((argc > 2 && !needNumber(ctx, argv[2], posD)) || (argc > 3 && !needNumber(ctx, argv[3], occD)))
+        return;
+    const QString s = text(argv[0]);
+    const QString sub = text(argv[1]);
+    qsizetype pos = qsizetype(std::trunc(posD));
+    qsizetype occ = qsizetype(std::trunc(occD));
+    if (pos == 0 || occ < 1)
+        return sqlite3_result_int(ctx, 0);
+    qsizetype found = -1;
+    if (pos > 0) {
+        qsizetype from = pos - 1;
+        for (qsizetype k = 0; k < occ; ++k) {
+            found = s.indexOf(sub, from);
+            if (found < 0)
+                break;
+            from = found + 1;
+        }
+    } else {
+        qsizetype from = s.size() + pos;
+        for (qsizetype k = 0; k < occ; ++k) {
+            if (from < 0) {
+                found = -1;
+                break;
+            }
+            found = s.lastIndexOf(sub, from);
+            if (found < 0)
+                break;
+            from = found - 1;
+        }
+    }
+    sqlite3_result_int64(ctx, found < 0 ? 0 : found + 1);
+}
+
+void lengthFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, text(argv[0]).toUcs4().size());
+}
+
+template <int Side>  // 0 both, 1 leading, 2 trailing
+void trimFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    const QString s = text(argv[0]);
+    const QString set = argc > 1 ? text(argv[1]) : QStringLiteral(" ");
+    if (Side == 0 && argc > 1 && set.size() != 1)
+        return resultError(ctx, QStringLiteral("ORA-30001: trim set should have only one character"));
+    qsizetype b = 0, e = s.size();
+    if (Side != 2)
+        while (b < e && set.contains(s.at(b)))
+            ++b;
+    if (Side != 1)
+        while (e > b && set.contains(s.at(e - 1)))
+            --e;
+    resultText(ctx, s.mid(b, e - b));
+}
+
+template <bool Left>
+void padFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    double nD = 0;
+    if (!needNumber(ctx, argv[1], nD))
+        return;
+    const qsizetype n = qsizetype(std::trunc(nD));
+    if (n < 1)
+        return sqlite3_result_null(ctx);
+    QString s = text(argv[0]);
+    const QString pad = argc > 2 ? text(argv[2]) : QStringLiteral(" ");
+    if (s.size() >= n)
+        return resultText(ctx, s.left(n));
+    QString fill;
+    while (fill.size() < n - s.size())
+        fill += pad;
+    fill.truncate(n - s.size());
+    resultText(ctx, Left ? fill + s : s + fill);
+}
+
+void replaceFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    QString s = text(argv[0]);
+    if (isNull(argv[1]))
+        return resultText(ctx, s);
+    const QString with = argc > 2 && !isNull(argv[2]) ? text(argv[2]) : QString();
+    resultText(ctx, s.replace(text(argv[1]), with));
+}
+
+// || and CONCAT: NULL operands count as empty text; numbers as Oracle writes them.
+void concatFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    QString out;
+    for (int i = 0; i < argc; ++i)
+        if (!isNull(argv[i]))
+            out += text(argv[i]);
+    resultText(ctx, out);
+}
+
+void chrFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double n = 0;
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    if (!needNumber(ctx, argv[0], n))
+        return;
+    const char32_t c = char32_t(n);
+    resultText(ctx, QString::fromUcs4(&c, 1));
+}
+
+void asciiFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, text(argv[0]).toUcs4().value(0));
+}
+
+// ---- conversion -----------------------------------------------------------
+
+void toCharFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1])))
+        return sqlite3_result_null(ctx);
+    try {
+        const int type = sqlite3_value_type(argv[0]);
+        if (type == SQLITE_TEXT) {
+            const QDateTime d = dateOf(argv[0]);
+            if (d.isValid())
+                return resultText(ctx, format::formatDate(d, argc > 1 ? text(argv[1]) : QStringLiteral("DD/MM/YYYY")));
+            if (argc == 1)
+                return resultText(ctx, text(argv[0]));
+            double v = 0;
+            if (!needNumber(ctx, argv[0], v))
+                return;
+            return resultText(ctx, format::formatNumber(v, text(argv[1])));
+        }
+        if (type == SQLITE_BLOB)
+            return resultError(ctx, QStringLiteral("ORA-00932: inconsistent datatypes: TO_CHAR de BLOB"));
+        if (argc == 1)
+            return resultText(ctx, text(argv[0]));
+        return resultText(ctx, format::formatNumber(sqlite3_value_double(argv[0]), text(argv[1])));
+    } catch (const FormatError& e) {
+        resultError(ctx, QString::fromUtf8(e.what()));
+    }
+}
+
+void toDateFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    const QString s = text(argv[0]).trimmed();
+    const QDateTime stored = format::parseStored(s);
+    if (argc == 1 && stored.isValid())
+        return resultDate(ctx, stored);
+    try {
+        if (argc > 1)
+            return resultDate(ctx, format::parseDate(s, text(argv[1])));
+        try {
+            return resultDate(ctx, format::parseDate(s, QStringLiteral("DD/MM/YYYY HH24:MI:SS")));
+        } catch (const FormatError&) {
+            return resultDate(ctx, format::parseDate(s, QStringLiteral("DD/MM/YYYY")));
+        }
+    } catch (const FormatError& e) {
+        resultError(ctx, QString::fromUtf8(e.what()));
+    }
+}
+
+void toNumberFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    double v = 0;
+    if (needNumber(ctx, argv[0], v))
+        resultNumber(ctx, v);
+}
+
+// ---- numbers and dates ------------------------------------------------------
+
+void divFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    double a = 0, b = 0;
+    if (!needNumber(ctx, argv[0], a) || !needNumber(ctx, argv[1], b))
+        return;
+    if (b == 0)
+        return resultError(ctx, QStringLiteral("ORA-01476: divisor is equal to zero"));
+    resultNumber(ctx, a / b);
+}
+
+void modFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    double a = 0, b = 0;
+    if (!needNumber(ctx, argv[0], a) || !needNumber(ctx, argv[1], b))
+        return;
+    resultNumber(ctx, b == 0 ? a : a - b * std::trunc(a / b));
+}
+
+double roundHalfAway(double v, int digits)
+{
+    const double f = std::pow(10.0, digits);
+    return std::round(v * f) / f;
+}
+
+void roundFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    double v = 0, d = 0;
+    if (!needNumber(ctx, argv[0], v) || (argc > 1 && !needNumber(ctx, argv[1], d)))
+        return;
+    resultNumber(ctx, roundHalfAway(v, int(d)));
+}
+
+void truncFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    const QDateTime date = dateOf(argv[0]);
+    if (date.isValid()) {
+        const QString fmt = argc > 1 ? text(argv[1]).toUpper() : QStringLiteral("DD");
+        QDate d = date.date();
+        if (fmt == u"MM" || fmt == u"MONTH" || fmt == u"MON")
+            d = QDate(d.year(), d.month(), 1);
+        else if (fmt == u"YYYY" || fmt == u"YEAR" || fmt == u"YY")
+            d = QDate(d.year(), 1, 1);
+        else if (!(fmt == u"DD" || fmt == u"DDD" || fmt == u"J"))
+            return resultError(ctx, QStringLiteral("ORA-01899: bad precision specifier (%1)").arg(fmt));
+        return resultDate(ctx, QDateTime(d, QTime(0, 0)));
+    }
+    double v = 0, digits = 0;
+    if (!needNumber(ctx, argv[0], v) || (argc > 1 && !needNumber(ctx, argv[1], digits)))
+        return;
+    const double f = std::pow(10.0, int(digits));
+    resultNumber(ctx, std::trunc(v * f) / f);
+}
+
+template <int Kind>  // 0 floor, 1 ceil, 2 sign
+void mathFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    double v = 0;
+    if (!needNumber(ctx, argv[0], v))
+        return;
+    resultNumber(ctx, Kind == 0 ? std::floor(v) : Kind == 1 ? std::ceil(v) : double((v > 0) - (v < 0)));
+}
+
+// DATE + n adds days; the fraction is the time of day.
+void dateAddFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    QDateTime d;
+    double days = 0;
+    if (!needDate(ctx, argv[0], d) || !needNumber(ctx, argv[1], days))
+        return;
+    resultDate(ctx, d.addSecs(qint64(std::llround(days * 86400.0))));
+}
+
+void dateDiffFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    QDateTime a, b;
+    if (!needDate(ctx, argv[0], a) || !needDate(ctx, argv[1], b))
+        return;
+    resultNumber(ctx, double(b.secsTo(a)) / 86400.0);
+}
+
+void addMonthsFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    QDateTime d;
+    double m = 0;
+    if (!needDate(ctx, argv[0], d) || !needNumber(ctx, argv[1], m))
+        return;
+    const QDate date = d.date();
+    QDate moved = date.addMonths(int(m));
+    if (date.day() == date.daysInMonth())
+        moved = QDate(moved.year(), moved.month(), moved.daysInMonth());
+    resultDate(ctx, QDateTime(moved, d.time()));
+}
+
+void lastDayFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    QDateTime d;
+    if (!needDate(ctx, argv[0], d))
+        return;
+    resultDate(ctx, QDateTime(QDate(d.date().year(), d.date().month(), d.date().daysInMonth()), d.time()));
+}
+
+// ---- session ------------------------------------------------------------------
+
+double clockOffsetSeconds(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    double offset = 0;
+    if (sqlite3_prepare_v2(db, "SELECT OFFSET_SECONDS FROM main.ORA_CLOCK LIMIT 1", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        offset = sqlite3_column_double(stmt, 0);
+    sqlite3_finalize(stmt);
+    return offset;
+}
+
+void sysdateFn(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    auto* state = static_cast<SessionState*>(sqlite3_user_data(ctx));
+    if (state->clockStatement != state->statement || state->clockValue.isEmpty()) {
+        const double offset = clockOffsetSeconds(sqlite3_context_db_handle(ctx));
+        const QDateTime now = QDateTime::currentDateTime().addSecs(qint64(std::llround(offset)));
+        state->clockValue = format::storedDateTime(now);
+        state->clockStatement = state->statement;
+    }
+    resultText(ctx, state->clockValue);
+}
+
+void userFn(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    resultText(ctx, static_cast<SessionState*>(sqlite3_user_data(ctx))->user);
+}
+
+// SET ROLE: the stored hash is SHA-256 over salt || password (UTF-8), lower-case hex.
+void setRoleFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const QString role = text(argv[0]);
+    const QByteArray password(static_cast<const char*>(sqlite3_value_blob(argv[1])), sqlite3_value_bytes(argv[1]));
+    const QString notGranted = QStringLiteral("ORA-01924: role '%1' not granted or does not exist").arg(role);
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT SALT, PASSWORD_SHA256 FROM main.ORA_ROLE WHERE ROLE_NAME = ?1", -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return resultError(ctx, notGranted);
+    }
+    const QByteArray roleUtf8 = role.toUtf8();
+    sqlite3_bind_text(stmt, 1, roleUtf8.constData(), int(roleUtf8.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) != SQLITE_ROW) {
+        sqlite3_finalize(stmt);
+        return resultError(ctx, notGranted);
+    }
+    const QByteArray salt(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), sqlite3_column_bytes(stmt, 0));
+    const QByteArray stored = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)), sqlite3_column_bytes(stmt, 1)).toLower();
+    sqlite3_finalize(stmt);
+    const QByteArray actual = QCryptographicHash::hash(salt + password, QCryptographicHash::Sha256).toHex();
+    unsigned diff = unsigned(actual.size() ^ stored.size());
+    for (qsizetype i = 0; i < actual.size(); ++i)
+        diff |= unsigned(char(actual[i]) ^ (i < stored.size() ? char(stored[i]) : 0));
+    if (diff != 0)
+        return resultError(ctx, QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role));
+    sqlite3_result_null(ctx);
+}
+
+// ---- WM_CONCAT --------------------------------------------------------------
+
+void wmConcatStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto** acc = static_cast<QByteArray**>(sqlite3_aggregate_context(ctx, sizeof(QByteArray*)));
+    if (!acc)
+        return sqlite3_result_error_nomem(ctx);
+    if (isNull(argv[0]))
+        return;
+    if (!*acc)
+        *acc = new QByteArray;
+    else
+        (*acc)->append(',');
+    (*acc)->append(text(argv[0]).toUtf8());
+}
+
+void wmConcatFinal(sqlite3_context* ctx)
+{
+    auto** acc = static_cast<QByteArray**>(sqlite3_aggregate_context(ctx, 0));
+    if (!acc || !*acc)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_text(ctx, (*acc)->constData(), int((*acc)->size()), SQLITE_TRANSIENT);
+    delete *acc;
+    *acc = nullptr;
+}
+
+using ScalarFn = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+struct Scalar {
+    const char* name;
+    int minArgs;
+    int maxArgs;
+    ScalarFn fn;
+};
+
+}  // namespace
+
+bool installFunctions(sqlite3* db, SessionState* state)
+{
+    static const Scalar deterministic[] = {
+        {"UPPER", 1, 1, upperFn},           {"LOWER", 1, 1, lowerFn},
+        {"ORA_INITCAP", 1, 1, initcapFn},   {"ORA_SUBSTR", 2, 3, substrFn},
+        {"ORA_INSTR", 2, 4, instrFn},       {"ORA_LENGTH", 1, 1, lengthFn},
+        {"ORA_TRIM", 1, 2, trimFn<0>},      {"ORA_LTRIM", 1, 2, trimFn<1>},
+        {"ORA_RTRIM", 1, 2, trimFn<2>},     {"ORA_LPAD", 2, 3, padFn<true>},
+        {"ORA_RPAD", 2, 3, padFn<false>},   {"ORA_REPLACE", 2, 3, replaceFn},
+        {"ORA_CONCAT", 1, 64, concatFn},    {"ORA_CHR", 1, 1, chrFn},
+        {"ORA_ASCII", 1, 1, asciiFn},       {"ORA_TO_CHAR", 1, 2, toCharFn},
+        {"ORA_TO_DATE", 1, 2, toDateFn},    {"ORA_TO_NUMBER", 1, 1, toNumberFn},
+        {"ORA_DIV", 2, 2, divFn},           {"ORA_MOD", 2, 2, modFn},
+        {"ORA_ROUND", 1, 2, roundFn},       {"ORA_TRUNC", 1, 2, truncFn},
+        {"ORA_FLOOR", 1, 1, mathFn<0>},     {"ORA_CEIL", 1, 1, mathFn<1>},
+        {"ORA_SIGN", 1, 1, mathFn<2>},      {"ORA_DATE_ADD", 2, 2, dateAddFn},
+        {"ORA_DATE_DIFF", 2, 2, dateDiffFn}, {"ORA_ADD_MONTHS", 2, 2, addMonthsFn},
+        {"ORA_LAST_DAY", 1, 1, lastDayFn},
+    };
+    bool ok = true;
+    for (const Scalar& f : deterministic)
+        for (int n = f.minArgs; n <= f.maxArgs; ++n)
+            ok = ok && sqlite3_create_function_v2(db, f.name, n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.fn, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function_v2(db, "ORA_SYSDATE", 0, SQLITE_UTF8, state, sysdateFn, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function_v2(db, "ORA_USER", 0, SQLITE_UTF8, state, userFn, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function_v2(db, "ORA_SET_ROLE", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, setRoleFn, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function_v2(db, "WM_CONCAT", 1, SQLITE_UTF8, nullptr, nullptr, wmConcatStep, wmConcatFinal, nullptr) == SQLITE_OK;
+    // Oracle's LIKE tells upper from lower case.
+    ok = ok && sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return ok;
+}
+
+}  // namespace oraclesqlite

@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+struct sqlite3;
+
+namespace oraclesqlite {
+
+// Per-connection state the Oracle built-ins need.
+struct SessionState {
+    QString user;  // what USER returns (upper case); empty gives NULL
+    // SYSDATE is fixed once per statement: the driver bumps this counter at the
+    // start of every statement it runs; the first SYSDATE after a bump reads the clock.
+    std::uint64_t statement = 1;
+    std::uint64_t clockStatement = 0;
+    QString clockValue;
+};
+
+// Installs the Oracle built-ins on a connection: UPPER/LOWER (Unicode),
+// ORA_SUBSTR, ORA_CONCAT, ORA_TO_CHAR, WM_CONCAT, ORA_SYSDATE, ORA_USER,
+// ORA_SET_ROLE and the rest the rewriter calls. `state` must outlive the
+// connection. Returns false when SQLite refused one of them.
+bool installFunctions(sqlite3* db, SessionState* state);
+
+// Marks the start of a new top-level statement (a new SYSDATE value).
+inline void beginStatement(SessionState& state) { ++state.statement; }
+
+}  // namespace oraclesqlite

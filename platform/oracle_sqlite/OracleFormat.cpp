@@ -1,0 +1,260 @@
+#include "OracleFormat.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace oraclesqlite::format {
+
+QString number(double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("Nan");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("~") : QStringLiteral("-~");
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        return QString::number(qint64(v));
+    // 15 significant digits: what a double holds reliably, and what hides
+    // binary noise (0.1 + 0.2 gives .3 as it does on Oracle's decimal numbers).
+    QString s = QString::number(v, 'e', 14);  // d.dddddddddddddde±xx
+    const bool negative = s.startsWith(u'-');
+    if (negative)
+        s.remove(0, 1);
+    const int e = int(s.indexOf(u'e'));
+    const int exponent = s.mid(e + 1).toInt();
+    QString digits = s.left(e).remove(u'.');
+    while (digits.size() > 1 && digits.endsWith(u'0'))
+        digits.chop(1);
+    // value = 0.digits * 10^(exponent + 1)
+    const int point = exponent + 1;
+    QString out;
+    if (point <= 0)
+        out = u'.' + QString(-point, u'0') + digits;
+    else if (point >= digits.size())
+        out = digits + QString(point - digits.size(), u'0');
+    else
+        out = digits.left(point) + u'.' + digits.mid(point);
+    return negative ? u'-' + out : out;
+}
+
+QString storedDateTime(const QDateTime& value)
+{
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDateTime parseStored(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?)?$)"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return {};
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!d.isValid() || !t.isValid())
+        return {};
+    return QDateTime(d, t);
+}
+
+namespace {
+
+struct Element {
+    enum Kind { Year4, Year2, Month, Day, Hour24, Hour12, Minute, Second, FillMode, Literal } kind;
+    QString text;  // Literal
+};
+
+std::vector<Element> dateElements(const QString& fmt)
+{
+    std::vector<Element> out;
+    const QString f = fmt.toUpper();
+    int i = 0;
+    auto take = [&](const char* name, Element::Kind kind) {
+        const QLatin1String n(name);
+        if (!f.mid(i).startsWith(n))
+            return false;
+        out.push_back({kind, {}});
+        i += int(n.size());
+        return true;
+    };
+    while (i < f.size()) {
+        const QChar c = f.at(i);
+        if (c == u'"') {
+            const int end = int(fmt.indexOf(u'"', i + 1));
+            if (end < 0)
+                throw FormatError("texto entre aspas sem fim no formato de data");
+            out.push_back({Element::Literal, fmt.mid(i + 1, end - i - 1)});
+            i = end + 1;
+            continue;
+        }
+        if (QStringLiteral("/-:.,; ").contains(c)) {
+            out.push_back({Element::Literal, QString(c)});
+            ++i;
+            continue;
+        }
+        if (take("YYYY", Element::Year4) || take("YY", Element::Year2) || take("MM", Element::Month)
+            || take("DD", Element::Day) || take("HH24", Element::Hour24) || take("HH12", Element::Hour12)
+            || take("HH", Element::Hour12) || take("MI", Element::Minute) || take("SS", Element::Second)
+            || take("FM", Element::FillMode))
+            continue;
+        throw FormatError(QStringLiteral("elemento de formato de data não suportado em '%1'").arg(fmt).toStdString());
+    }
+    return out;
+}
+
+}  // namespace
+
+QString formatDate(const QDateTime& value, const QString& fmt)
+{
+    QString out;
+    bool fill = true;
+    auto num = [&](int v, int width) { out += fill ? QStringLiteral("%1").arg(v, width, 10, QChar(u'0')) : QString::number(v); };
+    const QDate d = value.date();
+    const QTime t = value.time();
+    for (const Element& e : dateElements(fmt)) {
+        switch (e.kind) {
+        case Element::Year4: num(d.year(), 4); break;
+        case Element::Year2: num(d.year() % 100, 2); break;
+        case Element::Month: num(d.month(), 2); break;
+        case Element::Day: num(d.day(), 2); break;
+        case Element::Hour24: num(t.hour(), 2); break;
+        case Element::Hour12: num(t.hour() % 12 == 0 ? 12 : t.hour() % 12, 2); break;
+        case Element::Minute: num(t.minute(), 2); break;
+        case Element::Second: num(t.second(), 2); break;
+        case Element::FillMode: fill = !fill; break;
+        case Element::Literal: out += e.text; break;
+        }
+    }
+    return out;
+}
+
+QDateTime parseDate(const QString& text, const QString& fmt)
+{
+    int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    int i = 0;
+    const QString s = text.trimmed();
+    auto readInt = [&](int maxDigits) {
+        int start = i;
+        while (i < s.size() && i - start < maxDigits && s.at(i).isDigit())
+            ++i;
+        if (i == start)
+            throw FormatError(QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected").toStdString());
+        return s.mid(start, i - start).toInt();
+    };
+    for (const Element& e : dateElements(fmt)) {
+        switch (e.kind) {
+        case Element::Year4: year = readInt(4); break;
+        case Element::Year2: year = 2000 + readInt(2); break;
+        case Element::Month: month = readInt(2); break;
+        case Element::Day: day = readInt(2); break;
+        case Element::Hour24: hour = readInt(2); break;
+        case Element::Hour12: hour = readInt(2) % 12; break;
+        case Element::Minute: minute = readInt(2); break;
+        case Element::Second: second = readInt(2); break;
+        case Element::FillMode: break;
+        case Element::Literal:
+            for (QChar c : e.text) {
+                if (i < s.size() && (s.at(i) == c || (!s.at(i).isLetterOrNumber() && !c.isLetterOrNumber())))
+                    ++i;
+                else if (c != u' ')
+                    throw FormatError("ORA-01861: literal does not match format string");
+            }
+            break;
+        }
+    }
+    if (i != s.size())
+        throw FormatError("ORA-01830: date format picture ends before converting entire input string");
+    const QDate d(year, month, day);
+    const QTime t(hour, minute, second);
+    if (!d.isValid())
+        throw FormatError("ORA-01847: day of month must be between 1 and last day of month");
+    if (!t.isValid())
+        throw FormatError("ORA-01850: hour must be between 0 and 23");
+    return QDateTime(d, t);
+}
+
+QString formatNumber(double value, const QString& fmtIn)
+{
+    QString fmt = fmtIn.toUpper();
+    bool fill = false;
+    if (fmt.startsWith(QLatin1String("FM"))) {
+        fill = true;
+        fmt.remove(0, 2);
+    }
+    int point = -1;
+    for (int i = 0; i < fmt.size(); ++i) {
+        const QChar c = fmt.at(i);
+        if (c == u'.' || c == u'D') {
+            if (point >= 0)
+                throw FormatError("formato numérico com dois separadores decimais");
+            point = i;
+        } else if (!(c == u'9' || c == u'0' || c == u',' || c == u'G')) {
+            throw FormatError(QStringLiteral("elemento de formato numérico não suportado em '%1'").arg(fmtIn).toStdString());
+        }
+    }
+    const QString intFmt = point < 0 ? fmt : fmt.left(point);
+    const QString fracFmt = point < 0 ? QString() : fmt.mid(point + 1);
+    int fracDigits = 0;
+    for (QChar c : fracFmt) {
+        if (c == u',' || c == u'G')
+            throw FormatError("separador de milhar depois do decimal");
+        ++fracDigits;
+    }
+    const double scale = std::pow(10.0, fracDigits);
+    const double rounded = std::round(std::fabs(value) * scale) / scale;
+    QString digits = QString::number(rounded, 'f', fracDigits);
+    QString intDigits = fracDigits > 0 ? digits.left(digits.indexOf(u'.')) : digits;
+    QString fracText = fracDigits > 0 ? digits.mid(digits.indexOf(u'.') + 1) : QString();
+    const bool negative = value < 0 && rounded != 0;
+    if (intDigits == u"0" && (fracDigits > 0 || !intFmt.contains(u'0')))
+        intDigits = fracDigits > 0 ? QString() : QStringLiteral("0");
+    int digitSlots = 0;
+    for (QChar c : intFmt)
+        if (c == u'9' || c == u'0')
+            ++digitSlots;
+    if (intDigits.size() > digitSlots)
+        return QString(fmt.size() + 2, u'#');
+    // Integer part, right to left.
+    QString intOut;
+    int d = int(intDigits.size()) - 1;
+    bool zeroFill = false;
+    for (int i = 0; i < intFmt.size(); ++i)
+        if (intFmt.at(i) == u'0') {
+            zeroFill = true;  // a 0 forces digits from there to the right
+            break;
+        }
+    int firstZero = int(intFmt.indexOf(u'0'));
+    for (int i = int(intFmt.size()) - 1; i >= 0; --i) {
+        const QChar c = intFmt.at(i);
+        if (c == u'9' || c == u'0') {
+            if (d >= 0)
+                intOut.prepend(intDigits.at(d--));
+            else if (zeroFill && i >= firstZero)
+                intOut.prepend(u'0');
+            else
+                intOut.prepend(u' ');
+        } else {
+            // group separator: shown only between digits
+            const bool digitLeft = d >= 0 || (zeroFill && i > firstZero);
+            intOut.prepend(digitLeft ? u',' : u' ');
+        }
+    }
+    QString fracOut;
+    if (point >= 0) {
+        fracOut = QStringLiteral(".") + fracText;
+        if (fill) {
+            int keep = int(fracOut.size());
+            for (int i = int(fracFmt.size()) - 1; i >= 0 && fracFmt.at(i) == u'9' && fracOut.at(i + 1) == u'0'; --i)
+                keep = i + 1;
+            fracOut = fracOut.left(keep);
+        }
+    }
+    QString out = intOut;
+    int lead = 0;
+    while (lead < out.size() && out.at(lead) == u' ')
+        ++lead;
+    out = out.mid(lead);
+    out = QString(lead, u' ') + (negative ? QStringLiteral("-") : QStringLiteral(" ")) + out + fracOut;
+    if (fill)
+        out = out.trimmed();
+    return out;
+}
+
+}  // namespace oraclesqlite::format

@@ -1,0 +1,31 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <stdexcept>
+
+// Oracle's text forms of numbers and dates.
+namespace oraclesqlite::format {
+
+// A format model the adapter does not implement, or text that does not match one.
+struct FormatError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A number as Oracle writes it without a format: no trailing zeros, no
+// exponent, ".5" for one half.
+QString number(double value);
+
+// The stored form of a date-time: 'YYYY-MM-DD HH:MM:SS'.
+QString storedDateTime(const QDateTime& value);
+// Reads 'YYYY-MM-DD HH:MM:SS' or 'YYYY-MM-DD' (the 'T' separator too); invalid otherwise.
+QDateTime parseStored(const QString& text);
+
+// TO_CHAR(date, fmt) and TO_DATE(text, fmt) for DD, MM, YYYY, YY, HH24, HH,
+// HH12, MI, SS, FM, punctuation and "quoted text". Throw FormatError.
+QString formatDate(const QDateTime& value, const QString& fmt);
+QDateTime parseDate(const QString& text, const QString& fmt);
+
+// TO_CHAR(number, fmt) for FM, 9, 0, '.', D, ',', G. Throws FormatError.
+QString formatNumber(double value, const QString& fmt);
+
+}  // namespace oraclesqlite::format

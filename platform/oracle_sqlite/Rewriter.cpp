@@ -1,0 +1,1025 @@
+#include "Rewriter.h"
+
+#include "Parser.h"
+#include "Schema.h"
+#include "TranslateError.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <map>
+
+namespace oraclesqlite {
+
+using namespace ast;
+
+namespace {
+
+enum class Type { Unknown, Date };
+
+QString quoteIdent(const QString& name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString quoteIdent(const Ident& id) { return quoteIdent(id.normalized()); }
+
+QString quoteString(const QString& text)
+{
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+QString dottedName(const std::vector<Ident>& parts)
+{
+    QStringList out;
+    for (const Ident& p : parts)
+        out << p.normalized();
+    return out.join(u'.');
+}
+
+// A 'dd/mm/yyyy [hh24:mi[:ss]]' text as the stored date-time text, or empty.
+QString dmyToIso(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return {};
+    const int d = m.captured(1).toInt(), mo = m.captured(2).toInt(), y = m.captured(3).toInt();
+    const int h = m.captured(4).toInt(), mi = m.captured(5).toInt(), s = m.captured(6).toInt();
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59)
+        return {};
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, s);
+}
+
+struct Source {
+    QString key;     // name the block refers to it by (alias, else table name)
+    QString schema;  // base tables only
+    QString table;
+    bool aliased = false;
+    bool known = false;
+    std::vector<ColumnDef> columns;
+
+    const ColumnDef* column(const QString& name) const
+    {
+        for (const ColumnDef& c : columns)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &c;
+        return nullptr;
+    }
+};
+
+struct Scope {
+    std::vector<Source> sources;
+    const Scope* parent = nullptr;
+};
+
+// Where a column reference points.
+struct Resolved {
+    enum Where { Here, Outer, Unknown, Ambiguous, Routine } where = Unknown;
+    int source = -1;                  // index in the scope, when Here
+    const ColumnDef* column = nullptr;  // when the definition is known
+};
+
+class Writer {
+public:
+    explicit Writer(const SchemaInfo* schema) : schema_(schema) {}
+
+    Translation statement(Statement& st)
+    {
+        Translation t;
+        Scope empty;
+        switch (st.kind) {
+        case Statement::Select: t.sql = query(*st.query, nullptr); break;
+        case Statement::Insert: t.sql = insert(st); break;
+        case Statement::Update: t.sql = update(st); break;
+        case Statement::Delete: t.sql = remove(st); break;
+        case Statement::Call: {
+            QStringList calls;
+            for (ExprPtr& c : st.values)
+                calls << routineCall(*c, empty);
+            t.sql = QStringLiteral("SELECT ") + calls.join(QStringLiteral(", "));
+            break;
+        }
+        case Statement::SetRole: {
+            t.cacheable = false;
+            t.sql = QStringLiteral("SELECT ORA_SET_ROLE(%1, X'%2')")
+                        .arg(quoteString(st.role), QString::fromLatin1(st.password.toUtf8().toHex()));
+            break;
+        }
+        }
+        return t;
+    }
+
+private:
+    // ---- scopes ----------------------------------------------------------
+    Source sourceOf(const TableRef& ref, const Scope* parent)
+    {
+        Source s;
+        if (ref.derived) {
+            s.known = outputColumns(*ref.derived, parent, s.columns);
+        } else {
+            s.table = ref.table.back().normalized();
+            if (ref.table.size() > 2)
+                throw translateError(QStringLiteral("nome de tabela com mais de duas partes (%1)").arg(dottedName(ref.table)), ref.pos);
+            if (ref.table.size() == 2)
+                s.schema = ref.table.front().normalized();
+            if (s.schema.isEmpty() && s.table == u"DUAL") {
+                s.known = true;
+                s.columns.push_back(ColumnDef{QStringLiteral("DUMMY"), QStringLiteral("VARCHAR2(1)")});
+            } else if (schema_) {
+                if (auto cols = schema_->tableColumns(s.schema, s.table)) {
+                    s.known = true;
+                    s.columns = std::move(*cols);
+                }
+            }
+            s.key = s.table;
+        }
+        if (ref.alias) {
+            s.key = ref.alias->normalized();
+            s.aliased = true;
+        }
+        return s;
+    }
+
+    Scope scopeOf(std::vector<TableRef>& from, const Scope* parent)
+    {
+        Scope scope;
+        scope.parent = parent;
+        for (TableRef& ref : from) {
+            if (ref.derived && !ref.alias)
+                ref.alias = Ident{QStringLiteral("ORA_DT%1").arg(++derivedCount_), true};
+            scope.sources.push_back(sourceOf(ref, parent));
+        }
+        return scope;
+    }
+
+    // Output column names (and types) of a query, as its first block names them.
+    bool outputColumns(Query& q, const Scope* parent, std::vector<ColumnDef>& out)
+    {
+        Query::Term& first = q.terms.front();
+        if (first.nested)
+            return outputColumns(*first.nested, parent, out);
+        SelectBlock& b = *first.block;
+        Scope scope = scopeOf(b.from, parent);
+        for (SelectItem& item : b.items) {
+            if (item.expr->kind == Expr::Star) {
+                std::vector<std::pair<QString, ColumnDef>> cols;
+                if (!expandStar(*item.expr, scope, cols))
+                    return false;
+                for (auto& c : cols)
+                    out.push_back(c.second);
+                continue;
+            }
+            ColumnDef c;
+            c.name = outputName(item, scope);
+            if (typeOf(*item.expr, scope) == Type::Date)
+                c.declType = QStringLiteral("DATE");
+            else if (item.expr->kind == Expr::Column) {
+                const Resolved r = resolve(*item.expr, scope);
+                if (r.column)
+                    c.declType = r.column->declType;
+            }
+            out.push_back(c);
+        }
+        return true;
+    }
+
+    bool expandStar(const Expr& star, const Scope& scope, std::vector<std::pair<QString, ColumnDef>>& out)
+    {
+        for (const Source& s : scope.sources) {
+            if (!star.names.empty()) {
+                const QString q = star.names.back().normalized();
+                if (s.key != q || (star.names.size() == 2 && s.schema != star.names.front().normalized()))
+                    continue;
+            }
+            if (!s.known)
+                return false;
+            for (const ColumnDef& c : s.columns)
+                out.emplace_back(s.key, c);
+        }
+        return !out.empty();
+    }
+
+    bool isRoutineName(const Expr& col, const Scope& scope) const
+    {
+        const Resolved r = resolve(col, scope);
+        return r.where == Resolved::Routine;
+    }
+
+    Resolved resolve(const Expr& col, const Scope& scope) const
+    {
+        Resolved r;
+        const auto& n = col.names;
+        if (n.size() == 1) {
+            const QString name = n[0].normalized();
+            for (const Scope* sc = &scope; sc; sc = sc->parent) {
+                int found = -1, count = 0;
+                bool unknown = false;
+                for (size_t i = 0; i < sc->sources.size(); ++i) {
+                    const Source& s = sc->sources[i];
+                    if (!s.known)
+                        unknown = true;
+                    else if (s.column(name)) {
+                        if (count++ == 0)
+                            found = int(i);
+                    }
+                }
+                if (count > 0) {
+                    r.where = count > 1 ? Resolved::Ambiguous : (sc == &scope ? Resolved::Here : Resolved::Outer);
+                    r.source = sc == &scope ? found : -1;
+                    r.column = sc->sources[size_t(found)].column(name);
+                    return r;
+                }
+                if (unknown) {
+                    r.where = sc == &scope ? Resolved::Unknown : Resolved::Outer;
+                    return r;
+                }
+            }
+            return r;  // Unknown: the database will report it
+        }
+        const QString qualifier = n[n.size() - 2].normalized();
+        const QString name = n.back().normalized();
+        const QString schemaPart = n.size() == 3 ? n[0].normalized() : QString();
+        if (n.size() > 3) {
+            r.where = Resolved::Routine;
+            return r;
+        }
+        for (const Scope* sc = &scope; sc; sc = sc->parent) {
+            for (size_t i = 0; i < sc->sources.size(); ++i) {
+                const Source& s = sc->sources[i];
+                if (s.key != qualifier)
+                    continue;
+                if (n.size() == 3 && (s.aliased || s.schema != schemaPart))
+                    continue;
+                r.where = sc == &scope ? Resolved::Here : Resolved::Outer;
+                r.source = sc == &scope ? int(i) : -1;
+                r.column = s.column(name);
+                return r;
+            }
+        }
+        // Not a table of any enclosing block: a three-part name is always a
+        // routine; a two-part one when its first part is a schema.
+        if (n.size() == 3 || (schema_ && schema_->isSchema(qualifier)) || knownSchemas().contains(qualifier))
+            r.where = Resolved::Routine;
+        return r;
+    }
+
+    static const QSet<QString>& knownSchemas()
+    {
+        static const QSet<QString> s = {"ZOLTA", "ZOLTA_PEC", "ZOLTA_MAT", "ZOLTA_PCP", "ZOLTA_FIS"};
+        return s;
+    }
+
+    Type typeOf(const Expr& e, const Scope& scope) const
+    {
+        switch (e.kind) {
+        case Expr::DateLiteral: return Type::Date;
+        case Expr::Pseudo: return e.text == u"SYSDATE" ? Type::Date : Type::Unknown;
+        case Expr::Column: {
+            const Resolved r = resolve(e, scope);
+            return r.column && r.column->isDate() ? Type::Date : Type::Unknown;
+        }
+        case Expr::Paren: return typeOf(*e.args[0], scope);
+        case Expr::Cast: return e.text.startsWith(QLatin1String("DATE")) ? Type::Date : Type::Unknown;
+        case Expr::Binary:
+            if ((e.text == u"+" || e.text == u"-") && typeOf(*e.args[0], scope) == Type::Date
+                && typeOf(*e.args[1], scope) != Type::Date)
+                return Type::Date;
+            if (e.text == u"+" && typeOf(*e.args[1], scope) == Type::Date)
+                return Type::Date;
+            return Type::Unknown;
+        case Expr::Case: {
+            const size_t first = e.hasOperand ? 2 : 1;
+            return first < e.args.size() ? typeOf(*e.args[first], scope) : Type::Unknown;
+        }
+        case Expr::Subquery: {
+            Query::Term& t = e.query->terms.front();
+            if (!t.block || t.block->items.empty() || t.block->items[0].expr->kind == Expr::Star)
+                return Type::Unknown;
+            Scope inner = const_cast<Writer*>(this)->scopeOf(t.block->from, &scope);
+            return typeOf(*t.block->items[0].expr, inner);
+        }
+        case Expr::Call: {
+            if (e.names.size() != 1 || e.args.empty())
+                return Type::Unknown;
+            const QString f = e.names[0].normalized();
+            if (f == u"TO_DATE" || f == u"ADD_MONTHS" || f == u"LAST_DAY")
+                return Type::Date;
+            if (f == u"NVL" || f == u"COALESCE" || f == u"TRUNC" || f == u"MAX" || f == u"MIN"
+                || f == u"GREATEST" || f == u"LEAST" || f == u"NVL2")
+                return typeOf(*e.args[f == u"NVL2" && e.args.size() > 1 ? 1 : 0], scope);
+            if (f == u"DECODE" && e.args.size() >= 3)
+                return typeOf(*e.args[2], scope);
+            return Type::Unknown;
+        }
+        default: return Type::Unknown;
+        }
+    }
+
+    QString outputName(const SelectItem& item, const Scope& scope) const
+    {
+        if (item.alias)
+            return item.alias->normalized();
+        if (item.expr->kind == Expr::Column && !isRoutineName(*item.expr, scope))
+            return item.expr->names.back().normalized();
+        if (item.expr->kind == Expr::Pseudo)
+            return item.expr->text;
+        return item.oracleName;
+    }
+
+    // ---- queries ---------------------------------------------------------
+    QString query(Query& q, const Scope* parent)
+    {
+        QString out;
+        const Scope* orderScope = parent;
+        Scope firstScope;
+        for (Query::Term& t : q.terms) {
+            if (!t.op.isEmpty())
+                out += u' ' + t.op + u' ';
+            if (t.nested) {
+                Query& n = *t.nested;
+                if (n.terms.size() == 1 && n.terms[0].block && n.orderBy.empty())
+                    out += block(*n.terms[0].block, parent, nullptr);
+                else
+                    out += QStringLiteral("SELECT * FROM (") + query(n, parent) + u')';
+            } else {
+                const bool single = q.terms.size() == 1;
+                out += block(*t.block, parent, single ? &firstScope : nullptr);
+                if (single)
+                    orderScope = &firstScope;
+            }
+        }
+        if (!q.orderBy.empty()) {
+            Scope fallback;
+            fallback.parent = parent;
+            out += QStringLiteral(" ORDER BY ") + orderBy(q.orderBy, orderScope ? *orderScope : fallback);
+        }
+        return out;
+    }
+
+    QString orderBy(std::vector<OrderItem>& items, const Scope& scope)
+    {
+        QStringList parts;
+        for (OrderItem& it : items) {
+            QString s = expr(*it.expr, scope);
+            if (it.desc)
+                s += QStringLiteral(" DESC");
+            // Oracle puts NULLs last going up and first going down.
+            OrderItem::Nulls nulls = it.nulls;
+            if (nulls == OrderItem::Default)
+                nulls = it.desc ? OrderItem::First : OrderItem::Last;
+            s += nulls == OrderItem::First ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+            parts << s;
+        }
+        return parts.join(QStringLiteral(", "));
+    }
+
+    QString block(SelectBlock& b, const Scope* parent, Scope* keepScope)
+    {
+        Scope scope = scopeOf(b.from, parent);
+        const bool savedMarks = marksAllowed_;
+        marksAllowed_ = false;
+        QString out = QStringLiteral("SELECT ");
+        if (b.distinct)
+            out += QStringLiteral("DISTINCT ");
+        QStringList items;
+        for (SelectItem& item : b.items) {
+            if (item.expr->kind == Expr::Star) {
+                std::vector<std::pair<QString, ColumnDef>> cols;
+                if (expandStar(*item.expr, scope, cols)) {
+                    for (auto& [key, col] : cols)
+                        items << quoteIdent(key) + u'.' + quoteIdent(col.name) + QStringLiteral(" AS ") + quoteIdent(col.name);
+                } else if (item.expr->names.empty()) {
+                    items << QStringLiteral("*");
+                } else {
+                    items << quoteIdent(item.expr->names.back()) + QStringLiteral(".*");
+                }
+                continue;
+            }
+            items << expr(*item.expr, scope) + QStringLiteral(" AS ") + quoteIdent(outputName(item, scope));
+        }
+        out += items.join(QStringLiteral(", "));
+        out += QStringLiteral(" FROM ") + fromAndWhere(b, scope);
+        if (!b.groupBy.empty()) {
+            QStringList g;
+            for (ExprPtr& e : b.groupBy)
+                g << expr(*e, scope);
+            out += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
+        }
+        if (b.having)
+            out += QStringLiteral(" HAVING ") + expr(*b.having, scope);
+        marksAllowed_ = savedMarks;
+        if (keepScope)
+            *keepScope = std::move(scope);
+        return out;
+    }
+
+    QString sourceText(TableRef& ref, const Scope& scope)
+    {
+        QString s;
+        if (ref.derived) {
+            s = u'(' + query(*ref.derived, scope.parent) + u')';
+        } else {
+            QStringList parts;
+            for (const Ident& p : ref.table)
+                parts << quoteIdent(p);
+            s = parts.join(u'.');
+        }
+        if (ref.alias)
+            s += u' ' + quoteIdent(*ref.alias);
+        return s;
+    }
+
+    static void conjuncts(ExprPtr& e, std::vector<ExprPtr*>& out)
+    {
+        if (e->kind == Expr::Binary && e->text == u"AND") {
+            conjuncts(e->args[0], out);
+            conjuncts(e->args[1], out);
+        } else if (e->kind == Expr::Paren && e->args[0]->kind == Expr::Binary && e->args[0]->text == u"AND") {
+            conjuncts(e->args[0], out);
+        } else {
+            out.push_back(&e);
+        }
+    }
+
+    struct MarkInfo {
+        std::vector<const Expr*> marked;
+        std::vector<const Expr*> plain;
+        bool hasOr = false;
+        bool hasSubquery = false;
+    };
+
+    static void collect(const Expr& e, MarkInfo& info)
+    {
+        if (e.kind == Expr::Column)
+            (e.outerMark ? info.marked : info.plain).push_back(&e);
+        if (e.kind == Expr::Binary && e.text == u"OR")
+            info.hasOr = true;
+        if (e.query)
+            info.hasSubquery = true;
+        for (const ExprPtr& a : e.args)
+            collect(*a, info);
+        if (e.over) {
+            for (const ExprPtr& a : e.over->partitionBy)
+                collect(*a, info);
+            for (const OrderItem& o : e.over->orderBy)
+                collect(*o.expr, info);
+        }
+    }
+
+    static bool hasMark(const Expr& e)
+    {
+        if (e.kind == Expr::Column && e.outerMark)
+            return true;
+        for (const ExprPtr& a : e.args)
+            if (hasMark(*a))
+                return true;
+        return false;
+    }
+
+    QString columnText(const Expr& c) const { return dottedName(c.names); }
+
+    // FROM and WHERE of a block, with (+) conditions turned into LEFT JOINs.
+    //
+    // Each top-level AND condition that carries (+) must mark columns of exactly
+    // one table of this block: the inner table. The unmarked tables of this block
+    // in it are its outer tables; references to an enclosing query are constants.
+    // Such a condition goes into the ON clause of the inner table. A marked
+    // condition on the inner table and constants alone goes into ON only when
+    // that table has an outer table, else it stays in WHERE. Tables are then
+    // ordered so each inner table follows all of its outer tables.
+    QString fromAndWhere(SelectBlock& b, const Scope& scope)
+    {
+        const size_t n = b.from.size();
+        std::vector<ExprPtr*> conds;
+        if (b.where)
+            conjuncts(b.where, conds);
+
+        std::vector<std::vector<int>> outerOf(n);  // outer tables of each inner table
+        std::vector<std::vector<size_t>> onConds(n);
+        std::vector<std::pair<int, size_t>> constConds;  // (inner table, condition)
+        std::vector<bool> inWhere(conds.size(), true);
+        bool anyMark = false;
+
+        for (size_t ci = 0; ci < conds.size(); ++ci) {
+            const Expr& c = **conds[ci];
+            MarkInfo info;
+            collect(c, info);
+            if (info.marked.empty())
+                continue;
+            anyMark = true;
+            if (info.hasOr)
+                throw translateError(QStringLiteral("(+) em condição com OR"), c.pos);
+            if (info.hasSubquery)
+                throw translateError(QStringLiteral("(+) em condição com subconsulta"), c.pos);
+            int inner = -1;
+            for (const Expr* m : info.marked) {
+                const Resolved r = resolve(*m, scope);
+                if (r.where == Resolved::Outer)
+                    throw translateError(QStringLiteral("(+) em coluna da consulta externa (%1)").arg(columnText(*m)), m->pos);
+                if (r.where != Resolved::Here)
+                    throw translateError(QStringLiteral("(+) em coluna de tabela não identificada (%1)").arg(columnText(*m)), m->pos);
+                if (inner >= 0 && inner != r.source)
+                    throw translateError(QStringLiteral("(+) em mais de uma tabela na mesma condição"), c.pos);
+                inner = r.source;
+            }
+            std::vector<int> outers;
+            for (const Expr* p : info.plain) {
+                const Resolved r = resolve(*p, scope);
+                if (r.where == Resolved::Outer || r.where == Resolved::Routine)
+                    continue;
+                if (r.where != Resolved::Here)
+                    throw translateError(QStringLiteral("coluna de tabela não identificada em condição com (+) (%1)").arg(columnText(*p)), p->pos);
+                if (r.source == inner)
+                    throw translateError(QStringLiteral("coluna da tabela interna sem (+) em condição com (+) (%1)").arg(columnText(*p)), p->pos);
+                if (std::find(outers.begin(), outers.end(), r.source) == outers.end())
+                    outers.push_back(r.source);
+            }
+            if (b.from[size_t(inner)].join != TableRef::Comma)
+                throw translateError(QStringLiteral("(+) junto com JOIN ANSI"), c.pos);
+            inWhere[ci] = false;
+            if (outers.empty()) {
+                constConds.emplace_back(inner, ci);
+                continue;
+            }
+            for (int o : outers)
+                if (std::find(outerOf[size_t(inner)].begin(), outerOf[size_t(inner)].end(), o) == outerOf[size_t(inner)].end())
+                    outerOf[size_t(inner)].push_back(o);
+            onConds[size_t(inner)].push_back(ci);
+        }
+        if (anyMark) {
+            for (const TableRef& ref : b.from)
+                if (ref.join != TableRef::Comma)
+                    throw translateError(QStringLiteral("(+) junto com JOIN ANSI"), ref.pos);
+        }
+        for (const TableRef& ref : b.from)
+            if (ref.on && hasMark(*ref.on))
+                throw translateError(QStringLiteral("(+) em cláusula ON"), ref.pos);
+        for (auto& [inner, ci] : constConds) {
+            if (outerOf[size_t(inner)].empty())
+                inWhere[ci] = true;
+            else
+                onConds[size_t(inner)].push_back(ci);
+        }
+        for (auto& list : onConds)
+            std::sort(list.begin(), list.end());
+
+        // Order: tables that are nobody's inner table, as written; then the inner
+        // tables, each once all of its outer tables are placed.
+        std::vector<size_t> order;
+        std::vector<bool> placed(n, false);
+        for (size_t i = 0; i < n; ++i)
+            if (outerOf[i].empty()) {
+                order.push_back(i);
+                placed[i] = true;
+            }
+        while (order.size() < n) {
+            bool progress = false;
+            for (size_t i = 0; i < n && !progress; ++i) {
+                if (placed[i])
+                    continue;
+                bool ready = true;
+                for (int o : outerOf[i])
+                    ready = ready && placed[size_t(o)];
+                if (ready) {
+                    order.push_back(i);
+                    placed[i] = true;
+                    progress = true;
+                }
+            }
+            if (!progress) {
+                QStringList cycle;
+                for (size_t i = 0; i < n; ++i)
+                    if (!placed[i])
+                        cycle << scope.sources[i].key;
+                throw translateError(QStringLiteral("junções externas (+) em ciclo entre %1").arg(cycle.join(QStringLiteral(", "))),
+                                     b.from.front().pos);
+            }
+        }
+
+        QString out;
+        for (size_t k = 0; k < order.size(); ++k) {
+            TableRef& ref = b.from[order[k]];
+            if (!onConds[order[k]].empty()) {
+                QStringList on;
+                marksAllowed_ = true;
+                for (size_t ci : onConds[order[k]])
+                    on << expr(**conds[ci], scope);
+                marksAllowed_ = false;
+                out += QStringLiteral(" LEFT JOIN ") + sourceText(ref, scope) + QStringLiteral(" ON ") + on.join(QStringLiteral(" AND "));
+                continue;
+            }
+            if (k > 0) {
+                switch (ref.join) {
+                case TableRef::Comma: out += QStringLiteral(", "); break;
+                case TableRef::Inner: out += QStringLiteral(" JOIN "); break;
+                case TableRef::Left: out += QStringLiteral(" LEFT JOIN "); break;
+                case TableRef::Right: out += QStringLiteral(" RIGHT JOIN "); break;
+                case TableRef::Full: out += QStringLiteral(" FULL JOIN "); break;
+                case TableRef::Cross: out += QStringLiteral(" JOIN "); break;
+                }
+            }
+            out += sourceText(ref, scope);
+            if (ref.on)
+                out += QStringLiteral(" ON ") + expr(*ref.on, scope);
+            if (!ref.usingColumns.empty()) {
+                QStringList cols;
+                for (const Ident& c : ref.usingColumns)
+                    cols << quoteIdent(c);
+                out += QStringLiteral(" USING (") + cols.join(QStringLiteral(", ")) + u')';
+            }
+        }
+        QStringList where;
+        marksAllowed_ = true;
+        for (size_t ci = 0; ci < conds.size(); ++ci)
+            if (inWhere[ci])
+                where << expr(**conds[ci], scope);
+        marksAllowed_ = false;
+        if (!where.isEmpty())
+            out += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        return out;
+    }
+
+    // ---- DML -------------------------------------------------------------
+    QString tableName(const std::vector<Ident>& parts, int pos)
+    {
+        if (parts.size() > 2)
+            throw translateError(QStringLiteral("nome de tabela com mais de duas partes (%1)").arg(dottedName(parts)), pos);
+        QStringList q;
+        for (const Ident& p : parts)
+            q << quoteIdent(p);
+        return q.join(u'.');
+    }
+
+    Scope dmlScope(Statement& st)
+    {
+        TableRef ref;
+        ref.table = st.table;
+        ref.alias = st.alias;
+        Scope scope;
+        scope.sources.push_back(sourceOf(ref, nullptr));
+        return scope;
+    }
+
+    QString insert(Statement& st)
+    {
+        Scope scope = dmlScope(st);
+        QString out = QStringLiteral("INSERT INTO ") + tableName(st.table, 0);
+        if (!st.columns.empty()) {
+            QStringList cols;
+            for (const Ident& c : st.columns)
+                cols << quoteIdent(c);
+            out += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
+        }
+        if (st.query)
+            return out + u' ' + query(*st.query, nullptr);
+        QStringList vals;
+        const Source& target = scope.sources.front();
+        for (size_t i = 0; i < st.values.size(); ++i) {
+            Expr& v = *st.values[i];
+            const ColumnDef* col = nullptr;
+            if (i < st.columns.size())
+                col = target.column(st.columns[i].normalized());
+            else if (st.columns.empty() && i < target.columns.size())
+                col = &target.columns[i];
+            vals << (col && col->isDate() ? dateSide(v, scope) : expr(v, scope));
+        }
+        return out + QStringLiteral(" VALUES (") + vals.join(QStringLiteral(", ")) + u')';
+    }
+
+    QString update(Statement& st)
+    {
+        Scope scope = dmlScope(st);
+        QString out = QStringLiteral("UPDATE ") + tableName(st.table, 0);
+        if (st.alias)
+            out += QStringLiteral(" AS ") + quoteIdent(*st.alias);
+        QStringList sets;
+        const Source& target = scope.sources.front();
+        for (Assignment& a : st.sets) {
+            const ColumnDef* col = target.column(a.column.normalized());
+            sets << quoteIdent(a.column) + QStringLiteral(" = ") + (col && col->isDate() ? dateSide(*a.value, scope) : expr(*a.value, scope));
+        }
+        out += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+        if (st.where) {
+            marksAllowed_ = true;
+            out += QStringLiteral(" WHERE ") + expr(*st.where, scope);
+            marksAllowed_ = false;
+        }
+        return out;
+    }
+
+    QString remove(Statement& st)
+    {
+        Scope scope = dmlScope(st);
+        QString out = QStringLiteral("DELETE FROM ") + tableName(st.table, 0);
+        if (st.alias)
+            out += QStringLiteral(" AS ") + quoteIdent(*st.alias);
+        if (st.where) {
+            marksAllowed_ = true;
+            out += QStringLiteral(" WHERE ") + expr(*st.where, scope);
+            marksAllowed_ = false;
+        }
+        return out;
+    }
+
+    // ---- expressions -------------------------------------------------------
+    // An operand compared with a DATE: 'dd/mm/yyyy' text reads as that date.
+    QString dateSide(const Expr& e, const Scope& scope)
+    {
+        if (e.kind == Expr::String) {
+            const QString iso = dmyToIso(e.text);
+            if (!iso.isEmpty())
+                return quoteString(iso);
+        }
+        return expr(e, scope);
+    }
+
+    QString operand(const Expr& e, const Expr& other, const Scope& scope)
+    {
+        if (e.kind == Expr::String && typeOf(other, scope) == Type::Date)
+            return dateSide(e, scope);
+        return expr(e, scope);
+    }
+
+    void concatOperands(const Expr& e, std::vector<const Expr*>& out)
+    {
+        if (e.kind == Expr::Binary && e.text == u"||") {
+            concatOperands(*e.args[0], out);
+            concatOperands(*e.args[1], out);
+        } else {
+            out.push_back(&e);
+        }
+    }
+
+    QString args(const Expr& e, const Scope& scope, size_t from = 0)
+    {
+        QStringList a;
+        for (size_t i = from; i < e.args.size(); ++i)
+            a << expr(*e.args[i], scope);
+        return a.join(QStringLiteral(", "));
+    }
+
+    QString expr(const Expr& e, const Scope& scope)
+    {
+        switch (e.kind) {
+        case Expr::Number: return e.text;
+        case Expr::String: return e.text.isEmpty() ? QStringLiteral("NULL") : quoteString(e.text);
+        case Expr::Null: return QStringLiteral("NULL");
+        case Expr::DateLiteral: {
+            static const QRegularExpression re(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}$)"));
+            if (!re.match(e.text).hasMatch())
+                throw translateError(QStringLiteral("literal DATE '%1' fora do formato AAAA-MM-DD").arg(e.text), e.pos);
+            return quoteString(e.text + QStringLiteral(" 00:00:00"));
+        }
+        case Expr::Bind: return u':' + e.text.toUpper();
+        case Expr::Pseudo: return e.text == u"USER" ? QStringLiteral("ORA_USER()") : QStringLiteral("ORA_SYSDATE()");
+        case Expr::Column: {
+            if (e.outerMark && !marksAllowed_)
+                throw translateError(QStringLiteral("(+) fora da cláusula WHERE"), e.pos);
+            if (isRoutineName(e, scope))
+                return routineCall(e, scope);
+            QStringList parts;
+            for (const Ident& p : e.names)
+                parts << quoteIdent(p);
+            return parts.join(u'.');
+        }
+        case Expr::Star: throw translateError(QStringLiteral("* fora da lista do SELECT"), e.pos);
+        case Expr::Unary: return u'(' + e.text + expr(*e.args[0], scope) + u')';
+        case Expr::Binary: return binaryExpr(e, scope);
+        case Expr::Not: return QStringLiteral("(NOT ") + expr(*e.args[0], scope) + u')';
+        case Expr::IsNull:
+            return u'(' + expr(*e.args[0], scope) + (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
+        case Expr::InList: {
+            QStringList items;
+            for (size_t i = 1; i < e.args.size(); ++i)
+                items << operand(*e.args[i], *e.args[0], scope);
+            return u'(' + expr(*e.args[0], scope) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
+                + items.join(QStringLiteral(", ")) + QStringLiteral("))");
+        }
+        case Expr::InQuery:
+            return u'(' + expr(*e.args[0], scope) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
+                + query(*e.query, &scope) + QStringLiteral("))");
+        case Expr::Like: {
+            QString s = u'(' + expr(*e.args[0], scope) + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
+                + expr(*e.args[1], scope);
+            if (e.args.size() > 2)
+                s += QStringLiteral(" ESCAPE ") + expr(*e.args[2], scope);
+            return s + u')';
+        }
+        case Expr::Between:
+            return u'(' + expr(*e.args[0], scope) + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
+                + operand(*e.args[1], *e.args[0], scope) + QStringLiteral(" AND ") + operand(*e.args[2], *e.args[0], scope) + u')';
+        case Expr::Exists: return QStringLiteral("EXISTS (") + query(*e.query, &scope) + u')';
+        case Expr::Subquery: return u'(' + query(*e.query, &scope) + u')';
+        case Expr::Case: {
+            QString s = QStringLiteral("CASE");
+            size_t i = 0;
+            if (e.hasOperand)
+                s += u' ' + expr(*e.args[i++], scope);
+            const size_t end = e.args.size() - (e.hasElse ? 1 : 0);
+            for (; i + 1 < end; i += 2) {
+                const QString when = e.hasOperand ? operand(*e.args[i], *e.args[0], scope) : expr(*e.args[i], scope);
+                s += QStringLiteral(" WHEN ") + when + QStringLiteral(" THEN ") + expr(*e.args[i + 1], scope);
+            }
+            if (e.hasElse)
+                s += QStringLiteral(" ELSE ") + expr(*e.args.back(), scope);
+            return s + QStringLiteral(" END");
+        }
+        case Expr::Paren: return u'(' + expr(*e.args[0], scope) + u')';
+        case Expr::Row: return u'(' + args(e, scope) + u')';
+        case Expr::Cast: return castExpr(e, scope);
+        case Expr::Call: return callExpr(e, scope);
+        }
+        return {};
+    }
+
+    QString binaryExpr(const Expr& e, const Scope& scope)
+    {
+        const Expr& l = *e.args[0];
+        const Expr& r = *e.args[1];
+        const QString& op = e.text;
+        if (op == u"||") {
+            std::vector<const Expr*> ops;
+            concatOperands(e, ops);
+            QStringList parts;
+            for (const Expr* o : ops) {
+                const QString s = expr(*o, scope);
+                parts << (typeOf(*o, scope) == Type::Date ? QStringLiteral("ORA_TO_CHAR(%1)").arg(s) : s);
+            }
+            return QStringLiteral("ORA_CONCAT(") + parts.join(QStringLiteral(", ")) + u')';
+        }
+        if (op == u"/")
+            return QStringLiteral("ORA_DIV(%1, %2)").arg(expr(l, scope), expr(r, scope));
+        if (op == u"+" || op == u"-") {
+            const Type lt = typeOf(l, scope), rt = typeOf(r, scope);
+            if (lt == Type::Date && rt == Type::Date && op == u"-")
+                return QStringLiteral("ORA_DATE_DIFF(%1, %2)").arg(expr(l, scope), expr(r, scope));
+            if (lt == Type::Date && rt == Type::Date)
+                throw translateError(QStringLiteral("soma de duas datas"), e.pos);
+            if (lt == Type::Date)
+                return QStringLiteral("ORA_DATE_ADD(%1, %2%3)").arg(expr(l, scope), op == u"-" ? QStringLiteral("-") : QString(), expr(r, scope));
+            if (rt == Type::Date && op == u"+")
+                return QStringLiteral("ORA_DATE_ADD(%1, %2)").arg(expr(r, scope), expr(l, scope));
+            if (rt == Type::Date)
+                throw translateError(QStringLiteral("número menos data"), e.pos);
+        }
+        if (op == u"AND" || op == u"OR")
+            return u'(' + expr(l, scope) + u' ' + op + u' ' + expr(r, scope) + u')';
+        return u'(' + operand(l, r, scope) + u' ' + op + u' ' + operand(r, l, scope) + u')';
+    }
+
+    QString castExpr(const Expr& e, const Scope& scope)
+    {
+        const QString inner = expr(*e.args[0], scope);
+        const QString t = e.text;
+        if (t.startsWith(QLatin1String("NUMBER")) || t.startsWith(QLatin1String("INTEGER")) || t.startsWith(QLatin1String("FLOAT")))
+            return QStringLiteral("ORA_TO_NUMBER(%1)").arg(inner);
+        if (t.startsWith(QLatin1String("VARCHAR")) || t.startsWith(QLatin1String("CHAR")))
+            return QStringLiteral("ORA_TO_CHAR(%1)").arg(inner);
+        if (t == u"DATE")
+            return QStringLiteral("ORA_TO_DATE(%1)").arg(inner);
+        throw translateError(QStringLiteral("CAST para %1").arg(t), e.pos);
+    }
+
+    QString routineCall(const Expr& e, const Scope& scope)
+    {
+        QStringList parts;
+        for (const Ident& p : e.names)
+            parts << p.name.toUpper();
+        return parts.join(QStringLiteral("__")) + u'(' + args(e, scope) + u')';
+    }
+
+    void arity(const Expr& e, const QString& f, size_t min, size_t max)
+    {
+        if (e.star || e.args.size() < min || e.args.size() > max)
+            throw translateError(QStringLiteral("%1 com %2 argumento(s)").arg(f).arg(e.args.size()), e.pos);
+    }
+
+    QString window(const Expr& e, const Scope& scope)
+    {
+        if (!e.over)
+            return {};
+        QStringList parts;
+        if (!e.over->partitionBy.empty()) {
+            QStringList p;
+            for (const ExprPtr& x : e.over->partitionBy)
+                p << expr(*x, scope);
+            parts << QStringLiteral("PARTITION BY ") + p.join(QStringLiteral(", "));
+        }
+        if (!e.over->orderBy.empty())
+            parts << QStringLiteral("ORDER BY ") + orderBy(e.over->orderBy, scope);
+        return QStringLiteral(" OVER (") + parts.join(u' ') + u')';
+    }
+
+    QString callExpr(const Expr& e, const Scope& scope)
+    {
+        if (e.names.size() > 1)
+            return routineCall(e, scope) + window(e, scope);
+        const QString f = e.names[0].normalized();
+        struct Mapped {
+            const char* target;
+            size_t min;
+            size_t max;
+        };
+        static const std::map<QString, Mapped> simple = {
+            {"SUBSTR", {"ORA_SUBSTR", 2, 3}},     {"INSTR", {"ORA_INSTR", 2, 4}},
+            {"LENGTH", {"ORA_LENGTH", 1, 1}},     {"UPPER", {"UPPER", 1, 1}},
+            {"LOWER", {"LOWER", 1, 1}},           {"INITCAP", {"ORA_INITCAP", 1, 1}},
+            {"TRIM", {"ORA_TRIM", 1, 2}},         {"LTRIM", {"ORA_LTRIM", 1, 2}},
+            {"RTRIM", {"ORA_RTRIM", 1, 2}},       {"LPAD", {"ORA_LPAD", 2, 3}},
+            {"RPAD", {"ORA_RPAD", 2, 3}},         {"REPLACE", {"ORA_REPLACE", 2, 3}},
+            {"TO_CHAR", {"ORA_TO_CHAR", 1, 2}},   {"TO_DATE", {"ORA_TO_DATE", 1, 2}},
+            {"TO_NUMBER", {"ORA_TO_NUMBER", 1, 1}}, {"TRUNC", {"ORA_TRUNC", 1, 2}},
+            {"ROUND", {"ORA_ROUND", 1, 2}},       {"MOD", {"ORA_MOD", 2, 2}},
+            {"ABS", {"ABS", 1, 1}},               {"SIGN", {"ORA_SIGN", 1, 1}},
+            {"FLOOR", {"ORA_FLOOR", 1, 1}},       {"CEIL", {"ORA_CEIL", 1, 1}},
+            {"COALESCE", {"COALESCE", 2, 255}},   {"NULLIF", {"NULLIF", 2, 2}},
+            {"GREATEST", {"MAX", 2, 255}},        {"LEAST", {"MIN", 2, 255}},
+            {"CONCAT", {"ORA_CONCAT", 2, 2}},     {"ADD_MONTHS", {"ORA_ADD_MONTHS", 2, 2}},
+            {"LAST_DAY", {"ORA_LAST_DAY", 1, 1}}, {"CHR", {"ORA_CHR", 1, 1}},
+            {"ASCII", {"ORA_ASCII", 1, 1}},
+        };
+        static const QSet<QString> aggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT"};
+        static const QSet<QString> ranking = {"ROW_NUMBER", "RANK", "DENSE_RANK"};
+
+        if (aggregates.contains(f)) {
+            if (f == u"COUNT" && e.star)
+                return QStringLiteral("COUNT(*)") + window(e, scope);
+            arity(e, f, 1, 1);
+            return f + u'(' + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + args(e, scope) + u')' + window(e, scope);
+        }
+        if (e.over && !ranking.contains(f))
+            throw translateError(QStringLiteral("OVER em %1").arg(f), e.pos);
+        if (ranking.contains(f)) {
+            if (!e.over)
+                throw translateError(QStringLiteral("%1 sem OVER").arg(f), e.pos);
+            arity(e, f, 0, 0);
+            return f + QStringLiteral("()") + window(e, scope);
+        }
+        if (e.distinct)
+            throw translateError(QStringLiteral("DISTINCT em %1").arg(f), e.pos);
+        if (f == u"NVL") {
+            arity(e, f, 2, 2);
+            return QStringLiteral("COALESCE(%1, %2)").arg(expr(*e.args[0], scope), expr(*e.args[1], scope));
+        }
+        if (f == u"NVL2") {
+            arity(e, f, 3, 3);
+            return QStringLiteral("(CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END)")
+                .arg(expr(*e.args[0], scope), expr(*e.args[1], scope), expr(*e.args[2], scope));
+        }
+        if (f == u"DECODE")
+            return decode(e, scope);
+        auto it = simple.find(f);
+        if (it == simple.end())
+            throw translateError(QStringLiteral("função %1").arg(f), e.pos);
+        const Mapped& m = it->second;
+        arity(e, f, m.min, m.max);
+        if (f == u"TO_CHAR" && typeOf(*e.args[0], scope) == Type::Date && e.args.size() == 1)
+            return QStringLiteral("ORA_TO_CHAR(%1)").arg(expr(*e.args[0], scope));
+        return QLatin1String(m.target) + u'(' + args(e, scope) + u')';
+    }
+
+    // DECODE matches NULL with NULL. With constant search values the plain
+    // CASE form evaluates the expression once.
+    QString decode(const Expr& e, const Scope& scope)
+    {
+        if (e.args.size() < 3)
+            throw translateError(QStringLiteral("DECODE com %1 argumento(s)").arg(e.args.size()), e.pos);
+        const Expr& subject = *e.args[0];
+        const bool hasDefault = e.args.size() % 2 == 0;
+        const size_t pairsEnd = hasDefault ? e.args.size() - 1 : e.args.size();
+        bool constantSearch = true;
+        for (size_t i = 1; i < pairsEnd; i += 2) {
+            const Expr& s = *e.args[i];
+            if (!(s.kind == Expr::Number || (s.kind == Expr::String && !s.text.isEmpty())))
+                constantSearch = false;
+        }
+        QString out = QStringLiteral("(CASE");
+        const QString subj = expr(subject, scope);
+        if (constantSearch)
+            out += u' ' + subj;
+        for (size_t i = 1; i < pairsEnd; i += 2) {
+            const QString search = operand(*e.args[i], subject, scope);
+            out += constantSearch ? QStringLiteral(" WHEN ") + search
+                                  : QStringLiteral(" WHEN %1 IS %2").arg(subj, search);
+            out += QStringLiteral(" THEN ") + expr(*e.args[i + 1], scope);
+        }
+        if (hasDefault)
+            out += QStringLiteral(" ELSE ") + expr(*e.args.back(), scope);
+        return out + QStringLiteral(" END)");
+    }
+
+    const SchemaInfo* schema_;
+    bool marksAllowed_ = false;
+    int derivedCount_ = 0;
+};
+
+}  // namespace
+
+Translation rewrite(const QString& oracleSql, const SchemaInfo* schema)
+{
+    Statement st = parseStatement(oracleSql);
+    return Writer(schema).statement(st);
+}
+
+}  // namespace oraclesqlite

@@ -1,0 +1,60 @@
+#include "PrinterOutput.h"
+
+#include "PageRenderer.h"
+#include "Report.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace report {
+
+void preparePrinter(const Document& doc, QPrinter& printer) {
+    const QSizeF size = doc.pageSize;
+    const bool landscape = size.width() > size.height();
+    const QSizeF portrait = landscape ? size.transposed() : size;
+    printer.setFullPage(true);  // display lists are measured from the paper's corner
+    printer.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0)));
+    if (printer.docName().isEmpty()) printer.setDocName(doc.title);
+}
+
+void printDocument(const Document& doc, QPrinter& printer) {
+    preparePrinter(doc, printer);
+    int first = 1, last = doc.pageCount();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::max(1, printer.fromPage());
+        last = std::min(doc.pageCount(), printer.toPage() > 0 ? printer.toPage() : last);
+    }
+    if (first > last) return;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("Não foi possível iniciar a impressão."));
+    PageRenderer renderer(doc);
+    const double pxPerMm = printer.resolution() / 25.4;
+    const QPointF origin = -printer.pageLayout().fullRectPixels(printer.resolution()).topLeft();
+    for (int i = first; i <= last; ++i) {
+        if (i > first) printer.newPage();
+        renderer.render(painter, i - 1, pxPerMm, origin);
+    }
+    painter.end();
+}
+
+bool printDocument(const Document& doc, QWidget* parent, bool showDialog) {
+    QPrinter printer(QPrinter::HighResolution);
+    preparePrinter(doc, printer);
+    printer.setDocName(doc.title);
+    if (showDialog) {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setMinMax(1, std::max(1, doc.pageCount()));
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+        if (dialog.exec() != QDialog::Accepted) return false;
+    }
+    printDocument(doc, printer);
+    return true;
+}
+
+}  // namespace report

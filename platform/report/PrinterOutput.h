@@ -1,0 +1,19 @@
+#pragma once
+#include "DisplayList.h"
+
+class QPrinter;
+class QWidget;
+
+namespace report {
+
+// Prints the pages on a printer, honouring its page range and copies.
+void printDocument(const Document& doc, QPrinter& printer);
+
+// Asks for printer and page range (unless `showDialog` is false) and prints.
+// Returns false when the user cancels.
+bool printDocument(const Document& doc, QWidget* parent, bool showDialog = true);
+
+// Sets paper, orientation and margins of a printer to the document's page.
+void preparePrinter(const Document& doc, QPrinter& printer);
+
+}  // namespace report

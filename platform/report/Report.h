@@ -1,0 +1,144 @@
+#pragma once
+#include "DisplayList.h"
+#include "Elements.h"
+#include "Format.h"
+
+#include <QMarginsF>
+#include <QSizeF>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class QPrinter;
+class QWidget;
+
+namespace report {
+
+enum class BandType { Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, ColumnFooter, Summary, PageFooter };
+
+class Band : public Component {
+public:
+    Band(BandType type, QString name = {}) : Component(std::move(name)), type_(type) {}
+    BandType type() const { return type_; }
+
+    double height = 0;     // designed height, mm
+    bool canGrow = true;   // grows to hold stretched elements and sub-reports
+    bool newPage = false;  // title/summary: start on a page of their own
+    std::function<void()> beforePrint;
+
+    template <class T>
+    T& add(QString name) {
+        auto e = std::make_unique<T>(std::move(name));
+        T& ref = *e;
+        elements_.push_back(std::move(e));
+        return ref;
+    }
+    const std::vector<std::unique_ptr<Element>>& elements() const { return elements_; }
+
+private:
+    BandType type_;
+    std::vector<std::unique_ptr<Element>> elements_;
+};
+
+class Group : public Component {
+public:
+    explicit Group(QString name = {});
+    Pipeline* pipeline = nullptr;  // defaults to the report's pipeline
+    QString breakField;
+    bool newPage = false;       // every group starts on a new page
+    bool keepTogether = false;  // the whole group in one column or page where it fits
+    Band& header() { return header_; }
+    Band& footer() { return footer_; }
+
+private:
+    Band header_, footer_;
+};
+
+enum class Orientation { Portrait, Landscape };
+enum class DeviceType { Screen, Printer };
+
+struct PageSetup {
+    QSizeF paperSize{210, 297};  // portrait dimensions, mm
+    Orientation orientation = Orientation::Portrait;
+    QMarginsF margins{6.35, 6.35, 6.35, 6.35};
+    QString printerName = QStringLiteral("Default");
+    QString documentName = QStringLiteral("Report");
+
+    QSizeF pageSize() const {
+        return orientation == Orientation::Portrait ? paperSize : paperSize.transposed();
+    }
+    double printableWidth() const { return pageSize().width() - margins.left() - margins.right(); }
+};
+
+// The error raised when generation cannot end, in words for the user.
+class ReportError : public std::runtime_error {
+public:
+    explicit ReportError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+class ReportViewer;
+
+// A banded report: the root one printed on pages, or the child of a SubReport.
+class Report : public Component {
+public:
+    explicit Report(QString name = {});
+    ~Report() override;
+
+    PageSetup page;
+    Pipeline* pipeline = nullptr;  // no pipeline: the detail band prints once
+    FormatSettings formats;
+
+    // Newspaper columns; positions default to i * columnWidth.
+    int columns = 1;
+    double columnWidth = 0;
+    std::vector<double> columnPositions;
+    ColumnTraversal traversal = ColumnTraversal::DownThenAcross;
+
+    std::function<void()> beforePrint;
+
+    Band& titleBand();
+    Band& pageHeader();
+    Band& columnHeader();
+    Band& detail();
+    Band& columnFooter();
+    Band& summary();
+    Band& pageFooter();
+    Band* band(BandType type) const;  // null while the band is not used
+
+    Group& addGroup(QString name);
+    const std::vector<std::unique_ptr<Group>>& groups() const { return groups_; }
+
+    // Looks a component up by name anywhere in the report, its bands, regions and sub-reports.
+    Component* findComponent(const QString& name);
+    template <class T>
+    T* find(const QString& name) { return dynamic_cast<T*>(findComponent(name)); }
+
+    // Lays the report out: pages as display lists. Throws ReportError when it cannot end.
+    Document generate();
+
+    // Output.
+    DeviceType device = DeviceType::Screen;
+    void setDeviceType(const QString& name);  // "Screen" or "Printer"
+    bool showPrintDialog = true;
+    // Screen: a modal preview; Printer: the print dialog (when enabled), then the printer.
+    void print(QWidget* parent = nullptr);
+    void printToPdf(const QString& fileName);
+    void printTo(QPrinter& printer);  // honours the printer's page range
+
+    double columnX(int column) const;
+    int columnCount() const { return std::max(1, columns); }
+
+private:
+    Band& ensure(BandType type);
+    std::vector<std::unique_ptr<Band>> bands_;
+    std::vector<std::unique_ptr<Group>> groups_;
+};
+
+}  // namespace report

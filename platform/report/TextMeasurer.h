@@ -1,0 +1,50 @@
+#pragma once
+#include "DisplayList.h"
+
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QStringList>
+#include <memory>
+
+class QFontMetricsF;
+
+namespace report {
+
+enum class WrapMode { None, Word, AnyCharacter };
+
+// Measures text in millimetres against a fixed 1200 dpi reference device, so
+// layout never depends on the screen. Widths are cached per font and string.
+class TextMeasurer {
+public:
+    TextMeasurer();
+    ~TextMeasurer();
+    TextMeasurer(const TextMeasurer&) = delete;
+    TextMeasurer& operator=(const TextMeasurer&) = delete;
+
+    int fontId(const FontSpec& spec);
+    const std::vector<FontSpec>& fonts() const { return specs_; }
+
+    double width(int font, const QString& text);
+    double ascent(int font) const;
+    double lineHeight(int font) const;
+
+    // Breaks text into lines no wider than `width`. Explicit line breaks are kept.
+    QStringList wrap(int font, const QString& text, double width, WrapMode mode);
+
+    // The Qt font for a spec, with the usual Windows families mapped to their
+    // metric-compatible Liberation faces.
+    static QFont qfont(const FontSpec& spec);
+    static QString substituteFamily(const QString& family);
+
+private:
+    struct Face;
+    double charWidth(Face& face, QChar c);
+    void wrapParagraph(int font, const QString& text, double width, WrapMode mode, QStringList& out);
+
+    QImage reference_;
+    std::vector<FontSpec> specs_;
+    std::vector<std::unique_ptr<Face>> faces_;
+};
+
+}  // namespace report

@@ -1,0 +1,70 @@
+#include "platform/ui/Application.h"
+
+#include "platform/ui/Error.h"
+
+#include <QApplication>
+#include <memory>
+
+namespace ui {
+namespace {
+
+// QApplication keeps references to argc and argv for its whole life.
+struct OwnedApplication {
+    int argc = 0;
+    char* argv[4] = {};
+    std::unique_ptr<QApplication> app;
+};
+
+OwnedApplication& owned()
+{
+    static OwnedApplication instance;
+    return instance;
+}
+
+// The platform list handed to Qt: the one the environment asks for, else the
+// desktop's; offscreen always last, so a display that cannot be opened falls
+// back to it instead of ending the process.
+QByteArray platformList()
+{
+    QByteArray requested = qgetenv("QT_QPA_PLATFORM");
+    if (requested.isEmpty()) {
+        if (!qgetenv("WAYLAND_DISPLAY").isEmpty())
+            requested = "wayland;xcb";
+        else if (!qgetenv("DISPLAY").isEmpty())
+            requested = "xcb";
+    }
+    if (requested.isEmpty())
+        return "offscreen";
+    if (!requested.split(';').contains("offscreen"))
+        requested += ";offscreen";
+    return requested;
+}
+
+}  // namespace
+
+QApplication* application()
+{
+    if (auto* existing = QCoreApplication::instance()) {
+        if (auto* app = qobject_cast<QApplication*>(existing))
+            return app;
+        throw Error(QStringLiteral("A aplicação hospedeira não tem interface gráfica."));
+    }
+    auto& o = owned();
+    static char name[] = "r08";
+    static char platformArg[] = "-platform";
+    static QByteArray platforms;
+    platforms = platformList();
+    o.argc = 3;
+    o.argv[0] = name;
+    o.argv[1] = platformArg;
+    o.argv[2] = platforms.data();
+    o.argv[3] = nullptr;
+    o.app = std::make_unique<QApplication>(o.argc, o.argv);
+    return o.app.get();
+}
+
+bool ownsApplication() { return owned().app != nullptr; }
+
+void releaseApplication() { owned().app.reset(); }
+
+}  // namespace ui

@@ -1,0 +1,19 @@
+#pragma once
+class QApplication;
+
+namespace ui {
+
+// The application object that owns every window of the library. When the host
+// already runs a QApplication it is used as it is; otherwise one is created
+// here. Creating one never aborts the host: without a display (no DISPLAY or
+// WAYLAND_DISPLAY, or one that cannot be opened) it runs on Qt's offscreen
+// platform. Throws ui::Error when the host runs a non-GUI QCoreApplication.
+QApplication* application();
+
+// True when application() created the object (and releaseApplication() will destroy it).
+bool ownsApplication();
+
+// Destroys the application object created here, if any; the host's is left alone.
+void releaseApplication();
+
+}  // namespace ui

@@ -1,0 +1,377 @@
+// Page breaking on display lists, with fixed-size blocks instead of text where possible.
+#include "SampleReport.h"
+
+#include "platform/report/LayoutEngine.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+// A portrait page with a 20 mm body per page: 10 mm margins, 10 mm header, 10 mm footer
+// on a 60 mm tall paper.
+struct Fixture {
+    MemoryPipeline rows{"rows", {"ID", "GRP", "H", "V"}};
+    Report r;
+    Fixture() {
+        r.page.paperSize = QSizeF(100, 60);
+        r.page.margins = QMarginsF(10, 10, 10, 10);
+        r.pipeline = &rows;
+        r.pageHeader().height = 10;
+        r.pageFooter().height = 10;
+        auto& pn = r.pageFooter().add<SystemVariable>("pn");
+        pn.variable = SystemVariableType::PageDescription;
+        pn.setGeometry(0, 0, 80, 5);
+    }
+    Label& detailLabel(double height) {
+        Band& d = r.detail();
+        d.height = height;
+        auto& l = d.add<Label>("id");
+        l.setGeometry(0, 0, 40, height);
+        return l;
+    }
+};
+
+// The texts of a page, with the top of each line.
+std::vector<std::pair<QString, double>> texts(const Document& doc, int page, TextMeasurer& m) {
+    std::vector<std::pair<QString, double>> out;
+    for (const DisplayItem& item : doc.pages[size_t(page)].items)
+        if (auto* t = std::get_if<TextRun>(&item))
+            out.emplace_back(t->text, t->baseline.y() - m.ascent(m.fontId(doc.fonts[size_t(t->font)])));
+    return out;
+}
+
+}  // namespace
+
+TEST(Layout, FixedBlocksFillPagesOnceEachAndStayAboveTheFooter) {
+    Fixture f;
+    for (int i = 0; i < 23; ++i) f.rows.addRow({i, 0, 0, 0});
+    auto& id = f.r.detail().add<DBText>("id");
+    id.pipeline = &f.rows;
+    id.field = "ID";
+    id.setGeometry(0, 0, 40, 6);
+    f.r.detail().height = 6;  // three per 20 mm body
+    const Document doc = f.r.generate();
+    EXPECT_EQ(doc.pageCount(), 8);  // 23 rows, 3 per page
+    TextMeasurer m;
+    QMap<QString, int> seen;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        for (const DisplayItem& item : doc.pages[size_t(p)].items) {
+            if (auto* t = std::get_if<TextRun>(&item)) {
+                if (t->text.startsWith("Página")) {
+                    EXPECT_EQ(t->text, QStringLiteral("Página %1 de 8").arg(p + 1));
+                    continue;
+                }
+                ++seen[t->text];
+                EXPECT_LE(t->baseline.y(), 40 + 1e-6);  // body ends at 60 - 10 - 10
+            }
+        }
+    }
+    EXPECT_EQ(seen.size(), 23);
+    for (int n : seen) EXPECT_EQ(n, 1);
+}
+
+TEST(Layout, GroupHeaderGoesWithItsFirstRowAndGroupsCanStartNewPages) {
+    for (bool newPage : {false, true}) {
+        Fixture f;
+        // Group 1: 2 rows, group 2: 3 rows. Rows 5 mm, header 5 mm.
+        for (int i = 0; i < 5; ++i) f.rows.addRow({i, i < 2 ? 1 : 2, 0, 0});
+        f.r.detail().height = 5;
+        auto& id = f.r.detail().add<DBText>("id");
+        id.pipeline = &f.rows;
+        id.field = "ID";
+        id.setGeometry(0, 0, 40, 5);
+        Group& g = f.r.addGroup("g");
+        g.breakField = "GRP";
+        g.newPage = newPage;
+        g.header().height = 5;
+        auto& h = g.header().add<DBText>("h");
+        h.pipeline = &f.rows;
+        h.field = "GRP";
+        h.setGeometry(0, 0, 40, 5);
+        h.font.bold = true;
+        // Page 1: header 1, row 0, row 1 (15 mm); header 2 would fit alone at the foot (5 mm left).
+        const Document doc = f.r.generate();
+        TextMeasurer m;
+        const auto p1 = texts(doc, 0, m);
+        for (const auto& [t, y] : p1) EXPECT_NE(t, "2") << "header 2 left alone on page 1";
+        const auto p2 = texts(doc, 1, m);
+        ASSERT_GE(p2.size(), 2u);
+        EXPECT_EQ(p2[0].first, "2");
+        EXPECT_NEAR(p2[0].second, 20, 0.01);  // at the top of the body
+        EXPECT_EQ(p2[1].first, "2");          // ids 2.. follow; "2" is also row id 2
+    }
+}
+
+TEST(Layout, KeepTogetherGroupMovesToTheNextColumnAndCountsRestart) {
+    MemoryPipeline master("m", {"K"});
+    master.addRow({1});
+    MemoryPipeline rows("rows", {"K", "LOT", "SEQ"});
+    // Lots of 2, 3 and 2 rows; each column holds 4 rows of 5 mm (20 mm body).
+    int seq = 0;
+    for (auto [lot, n] : {std::pair{1, 2}, {2, 3}, {3, 2}})
+        for (int i = 0; i < n; ++i) rows.addRow({1, lot, ++seq});
+    Report r;
+    r.page.paperSize = QSizeF(100, 60);
+    r.page.margins = QMarginsF(10, 10, 10, 10);
+    r.pipeline = &master;
+    r.pageHeader().height = 10;
+    r.pageFooter().height = 10;
+    r.detail().height = 5;
+    auto& sub = r.detail().add<SubReport>("list");
+    sub.setGeometry(0, 0, 80, 5);
+    Report& c = sub.report();
+    c.pipeline = &rows;
+    c.columns = 2;
+    c.columnWidth = 40;
+    Group& g = c.addGroup("lot");
+    g.breakField = "LOT";
+    g.keepTogether = true;
+    c.detail().height = 4;
+    auto& t = c.detail().add<DBText>("seq");
+    t.pipeline = &rows;
+    t.field = "SEQ";
+    t.setGeometry(0, 0, 20, 4);
+    g.footer().height = 4;
+    auto& count = g.footer().add<DBCalc>("count");
+    count.calc = CalcType::Count;
+    count.resetGroup = &g;
+    count.setGeometry(20, 0, 10, 4);
+    count.displayFormat = "'n='0";
+    const Document doc = r.generate();
+    TextMeasurer m;
+    // Column 1: lot 1 (2 rows + footer = 12 mm); lot 2 needs 16 mm and only 8 are left:
+    // it moves whole to column 2; lot 3 then goes to page 2.
+    std::map<QString, QPointF> at;
+    int page = 0;
+    for (const Page& p : doc.pages) {
+        for (const DisplayItem& item : p.items)
+            if (auto* tr = std::get_if<TextRun>(&item))
+                at[tr->text + (tr->text.startsWith("n=") ? QString::number(tr->baseline.x()) + "/" + QString::number(page) : QString())] =
+                    QPointF(tr->baseline.x(), page);
+        ++page;
+    }
+    EXPECT_EQ(at["1"].x(), 10);
+    EXPECT_EQ(at["3"].x(), 50);  // first row of lot 2 in column 2
+    EXPECT_EQ(at["5"].x(), 50);
+    EXPECT_EQ(at["6"].y(), 1);   // lot 3 on page 2
+    QStringList counts;
+    for (const auto& [k, v] : at)
+        if (k.startsWith("n=")) counts << k.left(3);
+    counts.sort();
+    EXPECT_EQ(counts, (QStringList{"n=2", "n=2", "n=3"}));
+    EXPECT_EQ(doc.pageCount(), 2);
+}
+
+TEST(Layout, ContentThatCanNeverFitEndsWithAClearError) {
+    Fixture f;
+    f.rows.addRow({1, 0, 0, 0});
+    f.detailLabel(5).setCaption("x");
+    f.r.pageHeader().height = 25;
+    f.r.pageFooter().height = 20;  // nothing left of the 40 mm between the margins
+    try {
+        f.r.generate();
+        FAIL() << "no error";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().contains("não deixam espaço")) << e.message().toStdString();
+    }
+}
+
+TEST(Layout, EventsRunInOrderAndCanChangeCaptionsColoursAndData) {
+    SampleReport s;
+    // A handler that reloads a dataset at the end of each chamber's list:
+    // here it empties the lots of chamber 2 before its header prints.
+    s.report.find<Band>("ppGroup2Header")->beforePrint = [&] {
+        if (s.chambers->currentValue("ID_CAMARA").toInt() == 2) {
+            s.lots->clear();
+            s.lots->setMaster(s.chambers.get(), "ID_CAMARA", "ID_CAMARA");
+        }
+    };
+    const Document doc = s.report.generate();
+    EXPECT_EQ(s.reportEvents, 1);
+    // A lot that is moved whole to the next column is laid out again, and so are
+    // its events: they run at least once for every page and row.
+    EXPECT_GE(s.headerEvents, doc.pageCount());
+    EXPECT_GE(s.detailEvents, s.rowIds.size());
+    EXPECT_EQ(s.carcassListEnds, 3);
+    bool caption = false, red = false, whiteOnRed = false;
+    for (const Page& p : doc.pages)
+        for (const DisplayItem& item : p.items) {
+            if (auto* t = std::get_if<TextRun>(&item)) {
+                caption = caption || t->text == "<Todas>";
+                whiteOnRed = whiteOnRed || (t->color == Qt::white && t->text == "UE CHINA");
+            }
+            if (auto* r = std::get_if<RectItem>(&item)) red = red || r->fill == QColor(Qt::red);
+        }
+    EXPECT_TRUE(caption);
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(whiteOnRed);
+    // A second generation runs the report's event again.
+    s.report.generate();
+    EXPECT_EQ(s.reportEvents, 2);
+}
+
+TEST(Layout, ComponentsAreFoundByNameAcrossBandsRegionsAndSubReports) {
+    SampleReport s;
+    EXPECT_NE(s.report.find<Label>("ppLabel18"), nullptr);
+    EXPECT_NE(s.report.find<Region>("ppRegionTotalPorLote"), nullptr);   // region in a sub-report's group footer
+    EXPECT_NE(s.report.find<DBMemo>("ppDBText4"), nullptr);              // inside a region
+    EXPECT_NE(s.report.find<SubReport>("ppSubReport3"), nullptr);        // in a sub-report's summary
+    EXPECT_NE(s.report.find<Group>("ppGroup1"), nullptr);
+    EXPECT_EQ(s.report.find<Label>("ppDBText4"), nullptr);              // wrong kind
+    EXPECT_EQ(s.report.findComponent("nope"), nullptr);
+}
+
+TEST(Layout, SignatureRegionKeepsItsDistanceToTheGrownBandsBottom) {
+    SampleReport s;
+    for (int i = 4; i <= 30; ++i) s.legendA->addRow({QStringLiteral("LEGA%1").arg(i)});
+    const Document doc = s.report.generate();
+    TextMeasurer m;
+    double lastLegend = 0, inspector = 0;
+    for (const auto& [t, y] : texts(doc, doc.pageCount() - 1, m)) {
+        if (t.startsWith("LEGC")) lastLegend = std::max(lastLegend, y);
+        if (t == "Inspetor da Rastreabilidade") inspector = y;
+    }
+    ASSERT_GT(inspector, 0);
+    EXPECT_GT(inspector, lastLegend);
+}
+
+TEST(Layout, ElementsBecomeDisplayItemsWhereTheyWereDesigned) {
+    Fixture f;
+    f.rows.addRow({1, 0, 0, 0});
+    f.r.pageHeader().height = 10;
+    Band& d = f.r.detail();
+    d.height = 8;
+    auto& img = d.add<Image>("ppImage2");
+    img.setGeometry(1, 0, 40.7, 15.3);  // taller than the band: the band grows
+    img.picture = QImage(10, 10, QImage::Format_RGB32);
+    img.picture.fill(Qt::blue);
+    auto& bar = d.add<Shape>("ppShape15");
+    bar.setGeometry(50, 0, 20, 5.6);
+    bar.brushColor = Qt::black;
+    bar.penWidthPt = 0;
+    auto& white = d.add<Label>("ppDBText19");
+    white.setCaption("MATURADA");
+    white.setGeometry(50, 0, 20, 5);
+    white.color = Qt::white;
+    white.alignment = Align::Center;
+    auto& rule = d.add<Line>("ppLine21");
+    rule.setGeometry(0, 2, 80, 1);
+    rule.position = LinePosition::Bottom;
+    rule.penWidthPt = 0.75;
+    // A hidden label collapses; the one shifted after it moves up into its place.
+    auto& hidden = d.add<Label>("hidden");
+    hidden.setCaption("oculto");
+    hidden.setGeometry(0, 16, 20, 4);
+    hidden.setVisible(false);
+    auto& after = d.add<Label>("after");
+    after.setCaption("depois");
+    after.setGeometry(0, 21, 20, 4);
+    after.shiftRelativeTo = &hidden;
+    const Document doc = f.r.generate();
+    ASSERT_GE(doc.pageCount(), 1);
+    const double top = 10 + 10;  // margin + page header
+    bool image = false, barFound = false, text = false, line = false;
+    TextMeasurer m;
+    for (const DisplayItem& item : doc.pages[0].items) {
+        if (auto* i = std::get_if<ImageItem>(&item)) {
+            image = true;
+            EXPECT_EQ(i->rect, QRectF(11, top, 40.7, 15.3));  // stretched, aspect not kept
+        } else if (auto* r = std::get_if<RectItem>(&item)) {
+            barFound = r->fill == QColor(Qt::black) && !r->border.isValid() && r->rect == QRectF(60, top, 20, 5.6);
+        } else if (auto* t = std::get_if<TextRun>(&item)) {
+            if (t->text == "MATURADA") {
+                text = true;
+                EXPECT_EQ(t->color, QColor(Qt::white));
+                EXPECT_NEAR(t->baseline.x() + t->width / 2, 70, 1e-6);  // centred in its box
+            }
+            if (t->text == "depois") {
+                const double lineTop = t->baseline.y() - m.ascent(m.fontId(FontSpec{}));
+                EXPECT_NEAR(lineTop, top + 16, 1e-6);  // took the hidden one's place
+            }
+            EXPECT_NE(t->text, "oculto");
+        } else if (auto* l = std::get_if<LineItem>(&item)) {
+            if (std::abs(l->from.y() - l->to.y()) < 1e-9 && l->from.x() == 10) {
+                line = true;
+                EXPECT_NEAR(l->from.y(), top + 3 - ptToMm(0.75) / 2, 1e-6);
+                EXPECT_NEAR(l->width, ptToMm(0.75), 1e-9);
+            }
+        }
+    }
+    EXPECT_TRUE(image);
+    EXPECT_TRUE(barFound);
+    EXPECT_TRUE(text);
+    EXPECT_TRUE(line);
+}
+
+TEST(Layout, AKeepTogetherGroupTallerThanAFrameFlowsWithoutMoving) {
+    MemoryPipeline rows("rows", {"LOT", "SEQ"});
+    for (int i = 0; i < 2; ++i) rows.addRow({1, i});
+    for (int i = 0; i < 12; ++i) rows.addRow({2, 100 + i});  // 48 mm: more than the 20 mm body
+    Report r;
+    r.page.paperSize = QSizeF(100, 60);
+    r.page.margins = QMarginsF(10, 10, 10, 10);
+    r.pageHeader().height = 10;
+    r.pageFooter().height = 10;
+    r.pipeline = &rows;
+    Group& g = r.addGroup("g");
+    g.breakField = "LOT";
+    g.keepTogether = true;
+    r.detail().height = 4;
+    auto& t = r.detail().add<DBText>("t");
+    t.pipeline = &rows;
+    t.field = "SEQ";
+    t.setGeometry(0, 0, 20, 4);
+    const Document doc = r.generate();
+    TextMeasurer m;
+    // Lot 2 starts right after lot 1 on page 1 instead of leaving the page's rest empty.
+    const auto p1 = texts(doc, 0, m);
+    ASSERT_EQ(p1.size(), 5u);
+    EXPECT_EQ(p1[2].first, "100");
+    EXPECT_EQ(doc.pageCount(), 3);
+}
+
+TEST(Layout, ColumnHeaderOfTheRootReportOpensEveryPage) {
+    Fixture f;
+    for (int i = 0; i < 7; ++i) f.rows.addRow({i, 0, 0, 0});
+    auto& id = f.r.detail().add<DBText>("id");
+    id.pipeline = &f.rows;
+    id.field = "ID";
+    id.setGeometry(0, 0, 40, 6);
+    f.r.detail().height = 6;
+    f.r.columnHeader().height = 5;
+    auto& cab = f.r.columnHeader().add<Label>("cab");
+    cab.setCaption("CAB");
+    cab.setGeometry(0, 0, 40, 5);
+    const Document doc = f.r.generate();
+    TextMeasurer m;
+    EXPECT_EQ(doc.pageCount(), 4);  // 5 mm heading + two 6 mm rows per 20 mm body
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const auto t = texts(doc, p, m);
+        ASSERT_GE(t.size(), 2u);
+        EXPECT_EQ(t[0].first, "CAB");
+        EXPECT_NEAR(t[0].second, 20, 1e-6);
+        EXPECT_NEAR(t[1].second, 25, 1e-6);
+    }
+}
+
+TEST(Layout, PagesOfBlankRowsAreNotMistakenForEndlessOutput) {
+    Fixture f;
+    for (int i = 0; i < 40; ++i) f.rows.addRow({QVariant(), 0, 0, 0});
+    auto& id = f.r.detail().add<DBText>("id");
+    id.pipeline = &f.rows;
+    id.field = "ID";  // null: prints nothing
+    id.setGeometry(0, 0, 40, 5);
+    f.r.detail().height = 5;
+    Document doc;
+    EXPECT_NO_THROW(doc = f.r.generate());
+    EXPECT_EQ(doc.pageCount(), 10);
+}
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
