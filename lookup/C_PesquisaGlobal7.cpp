@@ -4,6 +4,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/DatabaseError.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -124,7 +125,7 @@ void TF_PesquisaGlobal7::B_LocalizaClick()
     // The order in force (OrderField or a title click) stays: only the WHERE
     // section of the current statement is replaced.
     {
-        lookup::uiseam::HourglassCursor ampulheta;
+        ui::WaitCursor ampulheta;
         QStringList linhas = query.sql();
         const lookup::CondicaoPesquisa condicao = montarLinhaPesquisa();
         lookup::substituirClausulaWhere(linhas, condicao.texto);
@@ -135,7 +136,7 @@ void TF_PesquisaGlobal7::B_LocalizaClick()
 
 void TF_PesquisaGlobal7::DBGrid1TitleClick(int coluna)
 {
-    lookup::uiseam::HourglassCursor ampulheta;
+    ui::WaitCursor ampulheta;
     const QString nome = modelo->headerData(coluna, Qt::Horizontal, Qt::DisplayRole).toString();
     QStringList linhas = query.sql();
     lookup::substituirClausulaOrderBy(linhas, nome);

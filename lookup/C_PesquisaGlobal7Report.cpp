@@ -4,6 +4,8 @@
 #include "lookup/LookupGridModel.h"
 #include "lookup/LookupRowDelegate.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -264,7 +266,7 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick() { pesquisar(true); }
 void TF_PesquisaGlobal7Report::pesquisar(bool podeAceitar)
 {
     if (linhaSituacaoVisivel() && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
-        lookup::uiseam::showInformation(this, QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
+        ui::information(QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
         return;
     }
     // The statement is rebuilt from the caller's SELECT, so every mark is lost.
@@ -272,7 +274,7 @@ void TF_PesquisaGlobal7Report::pesquisar(bool podeAceitar)
     // replaces them at once, and a failure leaves the table closed either way.
     QStringList linhas = linhasBase();
     {
-        lookup::uiseam::HourglassCursor ampulheta;
+        ui::WaitCursor ampulheta;
         const lookup::CondicaoPesquisa condicao = montarLinhaPesquisa();
         lookup::substituirClausulaWhere(linhas, condicao.texto);
         if (linhaSituacaoVisivel()) {

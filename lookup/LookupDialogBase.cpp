@@ -2,6 +2,7 @@
 
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/ui/SilentAbort.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -254,7 +255,7 @@ void LookupDialogBase::contarLinhas(bool podeAceitar)
         return;
     cdsMain->first();
     if (cdsMain->recordCount() >= 2)
-        throw uiseam::SilentAbort{};
+        ui::silentAbort();
     if (podeAceitar)
         B_OKClick();
 }

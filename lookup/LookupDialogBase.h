@@ -110,10 +110,10 @@ protected:
 
 }  // namespace lookup
 
-#include "lookup/LookupUi.h"
+#include "platform/ui/EventGuard.h"
 
 template <class Handler>
 void lookup::LookupDialogBase::evento(Handler&& handler)
 {
-    uiseam::guarded(this, std::forward<Handler>(handler));
+    ui::guarded(std::forward<Handler>(handler));
 }
