@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+TF_PesquisaGlobal7* F_PesquisaGlobal7 = nullptr;
+
 namespace {
 
 bool ehRowid(const QString& nome) { return nome.toUpper() == QLatin1String("ROWID"); }

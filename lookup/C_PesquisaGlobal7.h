@@ -46,3 +46,7 @@ private:
     dataset::DataSetModel* modelo = nullptr;
     lookup::GridCursorLink* cursor = nullptr;
 };
+
+// The library's one instance: created while the library loads, destroyed by
+// LibExit (which clears this reference first).
+extern TF_PesquisaGlobal7* F_PesquisaGlobal7;

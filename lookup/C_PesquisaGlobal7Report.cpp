@@ -22,6 +22,8 @@
 
 using lookup::LookupGridModel;
 
+TF_PesquisaGlobal7Report* F_PesquisaGlobal7Report = nullptr;
+
 namespace {
 
 constexpr int ColunaSel = 0;

@@ -78,3 +78,7 @@ private:
     QWidget* pnlMultiplasSelecao = nullptr;
     bool colunasEsticadas = true;
 };
+
+// The library's one instance: created while the library loads, destroyed by
+// LibExit (which clears this reference first). Report windows open it.
+extern TF_PesquisaGlobal7Report* F_PesquisaGlobal7Report;
