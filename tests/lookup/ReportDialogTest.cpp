@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -648,17 +647,23 @@ private slots:
 
         pedir("SELECT 0 SEL, SIGLA, DESCRICAO, DESCRICAO || ' / ' || DESCRICAO || ' / ' || DESCRICAO LONGA "
               "FROM ITEM ORDER BY SIGLA");
-        int rolagem = 0, colunas = 0;
+        int largura = 0, colunas = 0, visivel = 0, larguraLonga = 0, textoLongo = 0;
         whenModal(dlg.get(), [&](QWidget* d) {
             QTableView* g = grade(d);
             for (int c = 0; c < 11; ++c)
-                colunas += g->isColumnHidden(c) ? 0 : 1;
-            rolagem = g->horizontalScrollBar()->maximum();
+                if (!g->isColumnHidden(c)) {
+                    ++colunas;
+                    largura += g->columnWidth(c);
+                }
+            visivel = g->viewport()->width();
+            larguraLonga = g->columnWidth(3);
+            textoLongo = g->fontMetrics().horizontalAdvance(g->model()->index(0, 3).data().toString());
             QTest::mouseClick(filho<QToolButton>(d, "B_Cancela"), Qt::LeftButton);
         });
         dlg->Open();
         QCOMPARE(colunas, 4);
-        QVERIFY(rolagem > 0);  // fitted to the long text, wider than the grid
+        QVERIFY(larguraLonga >= textoLongo);  // fitted to the long text
+        QVERIFY(largura > visivel);          // so the grid scrolls sideways
     }
 };
 
