@@ -1,5 +1,7 @@
 #include "forms/C_Print_Form7.h"
 
+#include "forms/U_Preview7.h"
+
 #include "platform/ui/EventGuard.h"
 #include "platform/ui/ExitEvent.h"
 
@@ -165,6 +167,15 @@ void TCF_Print_Form7::Visualiza1Click(QObject* /*Sender*/) { B_Visualiza->click(
 void TCF_Print_Form7::Imprime1Click(QObject* /*Sender*/) { B_Imprime->click(); }
 
 void TCF_Print_Form7::Sair1Click(QObject* /*Sender*/) { B_Sair->click(); }
+
+void TCF_Print_Form7::Preview(QObject* /*Sender*/, report::Report* Report)
+{
+    CF_Preview7 = new TCF_Preview7();  // a window of its own, owned by the application
+    struct Release {
+        ~Release() { ReleasePreview7(); }
+    } release;
+    CF_Preview7->Execute(Report);
+}
 
 QPrinter* TCF_Print_Form7::printer()
 {

@@ -10,6 +10,10 @@ class QPrintDialog;
 class QPrinter;
 class QToolButton;
 
+namespace report {
+class Report;
+}
+
 // Base of every report form: the report toolbar (preview, print, close), a
 // print dialog and a pop-up menu, with a guard in front of the preview and
 // print buttons.
@@ -36,6 +40,11 @@ public:
 
     void SetVisualizaClick(ClickEvent handler);
     void SetImprimeClick(ClickEvent handler);
+
+    // Opens the preview window for `Report` (modal; returns when the user
+    // closes it). The window is kept in CF_Preview7 while it is open and is
+    // released once the current event has been handled, also when it failed.
+    void Preview(QObject* Sender, report::Report* Report);
 
     // True while a guarded preview or print click is being handled.
     bool clickRunning() const { return BotaoClicado; }

@@ -27,6 +27,8 @@ public:
     Component& operator=(const Component&) = delete;
 
     const QString& name() const { return name_; }
+    // Bands made by the report come unnamed; a design names them for look-ups.
+    void setName(QString name) { name_ = std::move(name); }
     bool visible() const { return visible_; }
     void setVisible(bool v) { visible_ = v; }
     int tag = 0;

@@ -705,6 +705,7 @@ void Runner::printComposite(Band& band) {
     const double needed = std::min(band.height, f_.freshHeight());
     if (!f_.atTop() && s.y + needed > s.bottom + kEps) f_.advance();
     const int bandPage = s.page;
+    const bool bandAtTop = f_.atTop();
     const double bandTop = s.y;
     const double bandFrameBottom = s.bottom;
     const size_t firstItem = e_.items(bandPage).size();
@@ -742,7 +743,9 @@ void Runner::printComposite(Band& band) {
             s.y = end;
         };
         const int breaksBefore = s.breaks;
-        const bool wasAtTop = start <= s.top + kEps;
+        // A band that begins at the top of a frame gains nothing from moving its
+        // sub-report on, even when the sub-report starts a little below the band's top.
+        const bool wasAtTop = start <= s.top + kEps || (bandAtTop && s.page == bandPage && done.empty());
         runSub(start);
         if (sub->keepTogether && s.breaks != breaksBefore && !wasAtTop) {
             e_.rollback(before);
@@ -765,13 +768,18 @@ void Runner::printComposite(Band& band) {
         const double origin = bandEnd - band.height;  // band top as seen from the last page
         for (auto& [el, p] : done)
             if (p.page == endPage) external[el] = {p.top - origin, p.end - origin};
-        Block postBlock = e_.measure(post, band.height, false, r_.formats, &external);
+        std::unordered_map<const Element*, ElementGeometry> postGeo;
+        Block postBlock = e_.measure(post, band.height, false, r_.formats, &external, &postGeo);
         double minTop = postBlock.height;
         double maxBottom = 0;
         for (const BlockItem& bi : postBlock.items) {
             minTop = std::min(minTop, bi.top);
             maxBottom = std::max(maxBottom, bi.bottom);
         }
+        // Moved to a new page, a region keeps its own top there, drawn or not, so the
+        // space it leaves above its contents moves with it.
+        for (const Element* e : post)
+            if (auto it = postGeo.find(e); it != postGeo.end()) minTop = std::min(minTop, it->second.top);
         double y0 = origin;
         if (y0 + maxBottom > s.bottom + kEps && !postBlock.items.empty()) {
             f_.advance();

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
@@ -155,6 +156,14 @@ void ReportViewer::setStatus(const QString& s) {
 
 bool ReportViewer::print() {
     if (!doc_.pageCount()) return false;
+    if (printerSetup_) {
+        QPrinter printer(QPrinter::HighResolution);
+        preparePrinter(doc_, printer);
+        printer.setDocName(doc_.title);
+        if (!printerSetup_(printer)) return false;
+        printDocument(doc_, printer);
+        return true;
+    }
     return printDocument(doc_, this, report_ ? report_->showPrintDialog : true);
 }
 

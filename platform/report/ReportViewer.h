@@ -2,8 +2,10 @@
 #include "DisplayList.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
+class QPrinter;
 class QScrollArea;
 class QScrollBar;
 
@@ -54,6 +56,11 @@ public:
 
     // Print dialog (printer, page range, PDF file), then print. False when cancelled.
     bool print();
+    // Takes the place of the print dialog in print(): it receives the printer,
+    // already set to the document's paper, and returns false to cancel. For
+    // printing where nobody answers a dialog (batch runs, tests). Empty: the dialog.
+    using PrinterSetup = std::function<bool(QPrinter&)>;
+    void setPrinterSetup(PrinterSetup setup) { printerSetup_ = std::move(setup); }
 
     static constexpr int kPageGap = 30;
 
@@ -78,6 +85,7 @@ private:
     ZoomSetting zoomSetting_ = ZoomSetting::PageWidth;
     int percent_ = 100;
     QString status_;
+    PrinterSetup printerSetup_;
     QScrollArea* scroll_;
     QWidget* pageWidget_;
 };

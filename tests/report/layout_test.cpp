@@ -333,6 +333,34 @@ TEST(Layout, AKeepTogetherGroupTallerThanAFrameFlowsWithoutMoving) {
     EXPECT_EQ(doc.pageCount(), 3);
 }
 
+TEST(Layout, AKeptTogetherSubReportOfABandThatOpensAPageStaysThere) {
+    // The summary starts a page; its sub-report, 2 mm below the band's top and taller
+    // than a page, must not be moved on and leave that page blank.
+    Fixture f;
+    f.rows.addRow({1, 1, 4, "A"});
+    f.detailLabel(4).setCaption("detail");
+    MemoryPipeline lines("lines", {"N"});
+    for (int i = 0; i < 12; ++i) lines.addRow({i});
+    Band& s = f.r.summary();
+    s.newPage = true;
+    s.height = 6;
+    auto& sub = s.add<SubReport>("sub");
+    sub.setGeometry(0, 2, 80, 4);
+    sub.keepTogether = true;
+    sub.report().pipeline = &lines;
+    sub.report().detail().height = 4;
+    auto& n = sub.report().detail().add<DBText>("n");
+    n.pipeline = &lines;
+    n.field = "N";
+    n.setGeometry(0, 0, 20, 4);
+    const Document doc = f.r.generate();
+    TextMeasurer m;
+    const auto p2 = texts(doc, 1, m);
+    ASSERT_GE(p2.size(), 2u);
+    EXPECT_EQ(p2[0].first, "0");
+    EXPECT_EQ(doc.pageCount(), 4);
+}
+
 TEST(Layout, ColumnHeaderOfTheRootReportOpensEveryPage) {
     Fixture f;
     for (int i = 0; i < 7; ++i) f.rows.addRow({i, 0, 0, 0});

@@ -1,0 +1,100 @@
+#include "data/U_Global_Library.h"
+
+#include "data/FormatoData.h"
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/Query.h"
+
+#include <climits>
+
+TGlobal_Library* Global_Library = nullptr;
+
+namespace {
+const QString kSetEmpresa = QStringLiteral("BEGIN ZOLTA.PKG_ZOLTA.SET_EMPRESA(:empresa); END;");
+const QString kSetNls = QStringLiteral("BEGIN ZOLTA.SET_NLS_PARAMETERS; END;");
+const QString kDefaultCompany = QStringLiteral("DEFAULT COMPANY");
+}  // namespace
+
+dataset::TypeMapRules TGlobal_Library::RegrasMapeamento()
+{
+    using dataset::DataType;
+    return {
+        {DataType::FmtBCD, 0, 38, 1, 38, DataType::Double},
+        {DataType::BCD, 0, 2, 0, 0, DataType::SByte},
+        {DataType::BCD, 3, 4, 0, 0, DataType::Int16},
+        {DataType::BCD, 5, 8, 0, 0, DataType::Int32},
+        {DataType::DateTime, INT_MIN, INT_MAX, INT_MIN, INT_MAX, DataType::DateTimeStamp},
+    };
+}
+
+TGlobal_Library::TGlobal_Library(const QString& driver, std::function<QString()> rolePassword,
+                                 QObject* parent)
+    : QObject(parent),
+      FDBXConnection(std::make_unique<dataset::Connection>()),
+      FSQLconectionThreads(std::make_unique<dataset::Connection>()),
+      DBXConnection(FDBXConnection.get()),
+      SQLconectionThreads(FSQLconectionThreads.get()),
+      FRolePassword(std::move(rolePassword))
+{
+    setObjectName(QStringLiteral("Global_Library"));
+
+    DBXConnection->setDriverName(driver);
+    DBXConnection->setRowsPerFetch(300);
+    DBXConnection->setTypeMapRules(RegrasMapeamento());
+    DBXConnection->setAfterConnect([this](dataset::Connection& c) { DBXConnectionAfterConnect(c); });
+
+    SQLconectionThreads->setDriverName(driver);
+    SQLconectionThreads->setBeforeConnect(
+        [this](dataset::Connection& c) { SQLconectionThreadsBeforeConnect(c); });
+
+    FormCreate();
+}
+
+TGlobal_Library::~TGlobal_Library()
+{
+    SQLconectionThreads->close();
+    DBXConnection->close();
+}
+
+void TGlobal_Library::FormCreate()
+{
+    SQLconectionThreads->close();
+}
+
+void TGlobal_Library::DBXConnectionAfterConnect(dataset::Connection& conexao)
+{
+    // One statement object for the three steps; a failing step stops the rest.
+    dataset::Query q(&conexao);
+
+    q.setSqlText(ComandoSetRole(FRolePassword ? FRolePassword() : QString()));
+    q.execute();
+
+    q.setSqlText(kSetNls);
+    q.execute();
+
+    q.setSqlText(kSetEmpresa);
+    q.paramByName(QStringLiteral("empresa")).setAsFloat(StrToFloatDef(conexao.param(kDefaultCompany), 0));
+    q.execute();
+}
+
+void TGlobal_Library::SQLconectionThreadsBeforeConnect(dataset::Connection& conexao)
+{
+    conexao.setDriverName(DBXConnection->driverName());
+    conexao.setDatabase(DBXConnection->database());
+    conexao.setUserName(DBXConnection->userName());
+    conexao.setPassword(DBXConnection->password());
+    conexao.setParamList(DBXConnection->paramList());
+    conexao.setParam(QStringLiteral("EnableBCD"), QStringLiteral("False"));
+}
+
+void TGlobal_Library::SetEmpresa(double codigo_empresa)
+{
+    dataset::Query q(DBXConnection);
+    q.setSqlText(kSetEmpresa);
+    q.paramByName(QStringLiteral("empresa")).setAsFloat(codigo_empresa);
+    q.execute();
+}
+
+void TGlobal_Library::SaveLog(const QString& msg, const QString& Nome)
+{
+    FLog.Gravar(msg, Nome);
+}

@@ -1,0 +1,516 @@
+#include "forms/U_Preview7.h"
+
+#include "forms/NumEdit.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/ui/EventGuard.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+QPointer<TCF_Preview7> CF_Preview7;
+
+void ReleasePreview7()
+{
+    if (CF_Preview7)
+        CF_Preview7->deleteLater();
+}
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+
+QFont windowFont()
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(11);
+    return f;
+}
+
+void setTextColor(QWidget* w, QPalette::ColorRole role, const QColor& color)
+{
+    QPalette pal = w->palette();
+    pal.setColor(role, color);
+    w->setPalette(pal);
+}
+
+// A printer drawn in a few strokes: the print button's glyph.
+QIcon printerGlyph()
+{
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(40, 40, 40));
+    p.setBrush(Qt::white);
+    p.drawRect(6, 2, 11, 7);               // paper going in
+    p.setBrush(QColor(160, 160, 160));
+    p.drawRect(2, 9, 19, 8);               // body
+    p.setBrush(Qt::white);
+    p.drawRect(6, 15, 11, 7);              // paper coming out
+    p.setPen(QColor(0, 160, 0));
+    p.drawPoint(18, 11);
+    return QIcon(pm);
+}
+
+QToolButton* toolBarButton(QWidget* parent, const char* name, const QString& caption,
+                           const QString& hint, const QIcon& glyph)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setIcon(glyph);
+    b->setIconSize(QSize(24, 24));
+    b->setAutoRaise(true);  // flat
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setFixedSize(65, 50);
+    b->setFocusPolicy(Qt::NoFocus);
+    QFont f = windowFont();
+    f.setBold(true);
+    b->setFont(f);
+    setTextColor(b, QPalette::ButtonText, kNavy);
+    return b;
+}
+
+QToolButton* pageButton(QWidget* parent, const char* name, const QString& hint,
+                        QStyle::StandardPixmap glyph)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setIcon(parent->style()->standardIcon(glyph));
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setFixedSize(25, 25);
+    b->setFocusPolicy(Qt::NoFocus);  // a click leaves the focus in the page box
+    return b;
+}
+
+QFrame* group(QWidget* parent, const char* name, int width, int height)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameStyle(QFrame::Panel | QFrame::Sunken);  // lowered inner bevel
+    f->setLineWidth(1);
+    f->setFixedSize(width, height);
+    return f;
+}
+
+QLabel* groupCaption(QFrame* parent, const char* name, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    setTextColor(l, QPalette::WindowText, kNavy);
+    l->setGeometry(6, 3, parent->width() - 12, 14);
+    return l;
+}
+
+// A tool-bar divider: an etched vertical line in the middle of its width.
+class Divider : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const int x = width() / 2 - 1;
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawLine(x, 4, x, height() - 5);
+        p.setPen(palette().color(QPalette::Light));
+        p.drawLine(x + 1, 4, x + 1, height() - 5);
+    }
+};
+
+}  // namespace
+
+TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CF_Preview7"));
+    setWindowTitle(QStringLiteral("Visualização"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setFont(windowFont());
+    setSizeGripEnabled(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // ---- tool bar --------------------------------------------------------
+    ToolBar1 = new QFrame(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setFixedHeight(55);
+    auto* barColumn = new QVBoxLayout(ToolBar1);
+    barColumn->setContentsMargins(0, 0, 0, 0);
+    barColumn->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(2, 2, 2, 2);
+    bar->setSpacing(0);
+    barColumn->addLayout(bar);
+    auto* bottomLine = new QFrame(ToolBar1);
+    bottomLine->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    bottomLine->setFixedHeight(2);
+    barColumn->addWidget(bottomLine);
+
+    B_Sair = toolBarButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"),
+                           QStringLiteral("Fechar a janela"),
+                           style()->standardIcon(QStyle::SP_DialogCloseButton));
+    B_Imprime = toolBarButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"),
+                              QStringLiteral("Imprimir o relatório"), printerGlyph());
+    ToolButton7 = new Divider(ToolBar1);
+    ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
+    ToolButton7->setFixedSize(8, 50);
+
+    Panel4 = new QFrame(ToolBar1);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setFixedSize(543, 50);
+    auto* groups = new QHBoxLayout(Panel4);
+    groups->setContentsMargins(0, 0, 0, 1);
+    groups->setSpacing(2);
+
+    Panel2 = group(Panel4, "Panel2", 155, 49);
+    Label2 = groupCaption(Panel2, "Label2", QStringLiteral("Paginação"));
+    SpeedButton3 = pageButton(Panel2, "SpeedButton3", QStringLiteral("Primeira página"),
+                              QStyle::SP_MediaSkipBackward);
+    SpeedButton4 = pageButton(Panel2, "SpeedButton4", QStringLiteral("Página anterior"),
+                              QStyle::SP_MediaSeekBackward);
+    NumEdit1 = new TNumEdit(Panel2);
+    NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
+    NumEdit1->setFixedSize(34, 24);
+    NumEdit1->SetAlignment(Qt::AlignHCenter);
+    NumEdit1->SetDecimals(0);
+    NumEdit1->SetShowSeparator(true);
+    QFont boxFont = windowFont();
+    boxFont.setPixelSize(13);
+    boxFont.setBold(true);
+    NumEdit1->setFont(boxFont);
+    NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
+    NumEdit1->SetValue(1);
+    SpeedButton5 = pageButton(Panel2, "SpeedButton5", QStringLiteral("Próxima página"),
+                              QStyle::SP_MediaSeekForward);
+    SpeedButton6 = pageButton(Panel2, "SpeedButton6", QStringLiteral("Última página"),
+                              QStyle::SP_MediaSkipForward);
+    SpeedButton3->move(4, 20);
+    SpeedButton4->move(29, 20);
+    NumEdit1->move(58, 20);
+    SpeedButton5->move(96, 20);
+    SpeedButton6->move(121, 20);
+
+    Panel3 = group(Panel4, "Panel3", 138, 49);
+    Label3 = groupCaption(Panel3, "Label3", QStringLiteral("Zoom"));
+    AdrockComboBox1 = new QComboBox(Panel3);
+    AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
+    AdrockComboBox1->setEditable(false);  // a list: the entries cannot be typed over
+    AdrockComboBox1->addItems({QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"),
+                               QStringLiteral("Tamanho Normal"), QStringLiteral("10%"),
+                               QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
+                               QStringLiteral("100%"), QStringLiteral("150%")});
+    AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
+    AdrockComboBox1->setGeometry(7, 20, 124, 22);
+
+    groups->addWidget(Panel2);
+    groups->addWidget(Panel3);
+    groups->addStretch();
+
+    bar->addWidget(B_Sair);
+    bar->addWidget(B_Imprime);
+    bar->addWidget(ToolButton7);
+    bar->addWidget(Panel4);
+    bar->addStretch();
+    layout->addWidget(ToolBar1);
+
+    // ---- viewer ----------------------------------------------------------
+    ppViewer1 = new report::ReportViewer(this);
+    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
+    ppViewer1->setBackgroundRole(QPalette::Dark);  // button shadow around the page
+    // Keyboard scrolling goes through the page box; the viewer never takes the focus.
+    ppViewer1->setFocusPolicy(Qt::NoFocus);
+    ppViewer1->scrollBox()->setFocusPolicy(Qt::NoFocus);
+    ppViewer1->setZoomSetting(report::ZoomSetting::PageWidth);
+    layout->addWidget(ppViewer1, 1);
+
+    // ---- status bar ------------------------------------------------------
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(15);
+    auto* status = new QHBoxLayout(Panel1);
+    status->setContentsMargins(4, 0, 4, 0);
+    L_Status = new QLabel(QStringLiteral("..."), Panel1);
+    L_Status->setObjectName(QStringLiteral("L_Status"));
+    QFont bold = windowFont();
+    bold.setBold(true);
+    L_Status->setFont(bold);
+    setTextColor(L_Status, QPalette::WindowText, Qt::black);
+    status->addWidget(L_Status, 1);
+    layout->addWidget(Panel1);
+
+    // ---- pop-up menu: attached to the window, its shortcuts work anywhere in it
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto item = [this](const char* name, const QString& caption, const QKeySequence& shortcut) {
+        QAction* a = PopupMenu1->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(shortcut);
+        addAction(a);
+        return a;
+    };
+    Imprime1 = item("Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    N1 = PopupMenu1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    Irparapgina1 = item("Irparapgina1", QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G));
+    Zoom1 = item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    N3 = PopupMenu1->addSeparator();
+    N3->setObjectName(QStringLiteral("N3"));
+    Sair1 = item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
+
+    // The page box is the first control to take the focus; the zoom selector the only other.
+    setTabOrder(NumEdit1, AdrockComboBox1);
+    // The edit box would keep some of the menu's shortcuts (Ctrl+Z: undo) for itself.
+    NumEdit1->installEventFilter(this);
+
+    // ---- events ----------------------------------------------------------
+    connect(NumEdit1, &TNumEdit::entered, this, [this] { NumEdit1Enter(NumEdit1); });
+    connect(NumEdit1, &TNumEdit::exited, this, [this] { NumEdit1Exit(NumEdit1); });
+    connect(NumEdit1, &TNumEdit::keyDown, this, [this](QKeyEvent* e) { NumEdit1KeyDown(NumEdit1, e); });
+    // Enter is a command here (go to the page), not a refused character.
+    NumEdit1->OnKeyPress = [](QObject*, QChar& Key) {
+        if (Key == QChar(13))
+            Key = QChar(0);
+    };
+    connect(ppViewer1, &report::ReportViewer::pageChanged, this,
+            ui::guard([this] { ppViewer1PageChange(ppViewer1); }));
+    connect(ppViewer1, &report::ReportViewer::statusChanged, this,
+            ui::guard([this] { ppViewer1StatusChange(ppViewer1); }));
+    connect(SpeedButton3, &QToolButton::clicked, this, ui::guard([this] { SpeedButton3Click(SpeedButton3); }));
+    connect(SpeedButton4, &QToolButton::clicked, this, ui::guard([this] { SpeedButton4Click(SpeedButton4); }));
+    connect(SpeedButton5, &QToolButton::clicked, this, ui::guard([this] { SpeedButton5Click(SpeedButton5); }));
+    connect(SpeedButton6, &QToolButton::clicked, this, ui::guard([this] { SpeedButton6Click(SpeedButton6); }));
+    connect(AdrockComboBox1, &QComboBox::activated, this,
+            ui::guard([this] { AdrockComboBox1Change(AdrockComboBox1); }));
+    connect(B_Imprime, &QToolButton::clicked, this, ui::guard([this] { B_ImprimeClick(B_Imprime); }));
+    connect(B_Sair, &QToolButton::clicked, this, ui::guard([this] { B_SairClick(B_Sair); }));
+    connect(Imprime1, &QAction::triggered, this, ui::guard([this] { Imprime1Click(Imprime1); }));
+    connect(Irparapgina1, &QAction::triggered, this, ui::guard([this] { Irparapgina1Click(Irparapgina1); }));
+    connect(Zoom1, &QAction::triggered, this, ui::guard([this] { Zoom1Click(Zoom1); }));
+    connect(Sair1, &QAction::triggered, this, ui::guard([this] { Sair1Click(Sair1); }));
+
+    // Designed size, centred on the screen when restored; it opens maximised.
+    resize(941, 658);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r(QPoint(), size());
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+    setWindowState(Qt::WindowMaximized);
+}
+
+TCF_Preview7::~TCF_Preview7() = default;
+
+void TCF_Preview7::Execute(report::Report* Report)
+{
+    ppViewer1->setReport(Report);
+    exec();
+}
+
+// ---- window ------------------------------------------------------------------
+
+void TCF_Preview7::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;  // the window coming back from minimised is not a new showing
+    ui::guarded([this] { FormShow(this); });
+    // The first focusable control takes the focus as the window opens; its
+    // enter handling renders the report.
+    NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TCF_Preview7::contextMenuEvent(QContextMenuEvent* event)
+{
+    PopupMenu1->popup(event->globalPos());
+}
+
+bool TCF_Preview7::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == NumEdit1 && event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction* a : PopupMenu1->actions())
+            if (!a->shortcut().isEmpty() && a->shortcut() == pressed) {
+                event->ignore();  // not overridden: the menu's shortcut fires
+                return true;
+            }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TCF_Preview7::FormShow(QObject* /*Sender*/)
+{
+    Executed = false;
+    const QSignalBlocker quiet(AdrockComboBox1);
+    AdrockComboBox1->setCurrentIndex(0);  // "Largura da Página": the viewer starts at page width
+}
+
+// ---- page box ------------------------------------------------------------------
+
+void TCF_Preview7::NumEdit1Enter(QObject* /*Sender*/)
+{
+    if (Executed)
+        return;
+    ppViewer1->renderReport();
+    Executed = true;
+}
+
+void TCF_Preview7::NumEdit1Exit(QObject* /*Sender*/)
+{
+    // The box has no decimals, so its value is a whole number. Numbers outside
+    // the report's pages are left to the viewer, which keeps the current page.
+    const QString text = QString::number(NumEdit1->Value(), 'g', 15);
+    bool ok = false;
+    const int page = text.toInt(&ok);
+    if (ok)
+        ppViewer1->gotoPage(page);
+    if (NumEdit1->Value() != ppViewer1->absolutePageNo())
+        NumEdit1->SetValue(ppViewer1->absolutePageNo());  // the box shows the page on display
+}
+
+void TCF_Preview7::NumEdit1KeyDown(QObject* /*Sender*/, QKeyEvent* Key)
+{
+    QScrollBar* vertical = ppViewer1->verticalScrollBar();
+    QScrollBar* horizontal = ppViewer1->horizontalScrollBar();
+    // Qt's scroll bar already measures its range less the visible height: its
+    // maximum is the position that shows the bottom of the page.
+    const int bottom = vertical->maximum();
+    const int increment = ppViewer1->lineIncrement();
+    const int hIncrement = horizontal->singleStep();
+    auto setV = [&](int pos) { vertical->setValue(std::clamp(pos, 0, vertical->maximum())); };
+    auto setH = [&](int pos) { horizontal->setValue(std::clamp(pos, 0, horizontal->maximum())); };
+    const auto mods = Key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool ctrl = mods == Qt::ControlModifier;
+
+    switch (Key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        NumEdit1Exit(NumEdit1);
+        break;
+    case Qt::Key_PageUp:
+        if (vertical->value() != 0) {
+            setV(vertical->value() - 10 * increment);
+        } else {
+            ppViewer1->priorPage();
+            setV(vertical->maximum());
+        }
+        break;
+    case Qt::Key_PageDown:
+        if (vertical->value() < bottom) {
+            setV(vertical->value() + 10 * increment);
+        } else {
+            ppViewer1->nextPage();
+            setV(0);
+        }
+        break;
+    case Qt::Key_End:
+        if (ctrl)
+            ppViewer1->lastPage();
+        else
+            setV(bottom);
+        break;
+    case Qt::Key_Home:
+        if (ctrl)
+            ppViewer1->firstPage();
+        else
+            setV(0);
+        break;
+    case Qt::Key_Left:
+        setH(horizontal->value() - hIncrement);
+        break;
+    case Qt::Key_Right:
+        setH(horizontal->value() + hIncrement);
+        break;
+    case Qt::Key_Up:
+        setV(vertical->value() - increment);
+        break;
+    case Qt::Key_Down:
+        setV(vertical->value() + increment);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- viewer ------------------------------------------------------------------
+
+void TCF_Preview7::ppViewer1PageChange(QObject* /*Sender*/)
+{
+    NumEdit1->SetValue(ppViewer1->absolutePageNo());
+}
+
+void TCF_Preview7::ppViewer1StatusChange(QObject* /*Sender*/)
+{
+    L_Status->setText(ppViewer1->statusText());
+}
+
+void TCF_Preview7::SpeedButton3Click(QObject* /*Sender*/) { ppViewer1->firstPage(); }
+
+void TCF_Preview7::SpeedButton4Click(QObject* /*Sender*/) { ppViewer1->priorPage(); }
+
+void TCF_Preview7::SpeedButton5Click(QObject* /*Sender*/) { ppViewer1->nextPage(); }
+
+void TCF_Preview7::SpeedButton6Click(QObject* /*Sender*/) { ppViewer1->lastPage(); }
+
+void TCF_Preview7::AdrockComboBox1Change(QObject* /*Sender*/)
+{
+    struct Zoom {
+        const char16_t* text;
+        int percent;  // 0: page width, -1: whole page
+    };
+    static constexpr Zoom zooms[] = {
+        {u"Largura da Página", 0}, {u"Página Inteira", -1}, {u"Tamanho Normal", 100},
+        {u"10%", 10}, {u"25%", 25}, {u"50%", 50}, {u"75%", 75}, {u"100%", 100}, {u"150%", 150},
+    };
+    const QString text = AdrockComboBox1->currentText();
+    for (const Zoom& z : zooms) {
+        if (text != QStringView(z.text))
+            continue;
+        if (z.percent == 0)
+            ppViewer1->setZoomSetting(report::ZoomSetting::PageWidth);
+        else if (z.percent < 0)
+            ppViewer1->setZoomSetting(report::ZoomSetting::WholePage);
+        else
+            ppViewer1->setZoomPercentage(z.percent);
+        break;
+    }
+    NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- buttons and menu ----------------------------------------------------------
+
+void TCF_Preview7::B_ImprimeClick(QObject* /*Sender*/) { ppViewer1->print(); }
+
+void TCF_Preview7::B_SairClick(QObject* /*Sender*/) { close(); }
+
+void TCF_Preview7::Imprime1Click(QObject* /*Sender*/) { B_Imprime->click(); }
+
+void TCF_Preview7::Irparapgina1Click(QObject* /*Sender*/) { NumEdit1->setFocus(Qt::ShortcutFocusReason); }
+
+void TCF_Preview7::Zoom1Click(QObject* /*Sender*/) { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); }
+
+void TCF_Preview7::Sair1Click(QObject* /*Sender*/) { B_Sair->click(); }

@@ -1,0 +1,110 @@
+// r08-host [--library PATH] [--settings FILE] [--no-app] [COMMAND ...]
+// Loads the plug-in by path and calls its exports by name, in order. Commands:
+// DBSyncXE, SetEmpresa=N, LibExit, Unload, Open=modal, Open=nonmodal. Each call
+// is printed with the library's last error text; the exit status is 1 when any
+// call failed. Without commands a small window offers one button per export.
+#include "host/BibliotecaR08.h"
+#include "host/JanelaHost.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct Opcoes {
+    QString biblioteca;
+    QString configuracoes;
+    bool semAplicacao = false;
+    QStringList comandos;
+};
+
+void imprimir(FILE* f, const QString& texto)
+{
+    std::fprintf(f, "%s\n", texto.toLocal8Bit().constData());
+    std::fflush(f);
+}
+
+int uso()
+{
+    imprimir(stderr, QStringLiteral(
+        "uso: r08-host [--library CAMINHO] [--settings ARQUIVO] [--no-app] [COMANDO ...]\n"
+        "comandos: DBSyncXE SetEmpresa=N LibExit Unload Open=modal Open=nonmodal"));
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Opcoes op;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if ((a == QLatin1String("--library") || a == QLatin1String("--settings")) && i + 1 < argc)
+            (a == QLatin1String("--library") ? op.biblioteca : op.configuracoes) = QString::fromLocal8Bit(argv[++i]);
+        else if (a == QLatin1String("--no-app"))
+            op.semAplicacao = true;
+        else if (a.startsWith(QLatin1String("--")))
+            return uso();
+        else
+            op.comandos << a;
+    }
+    if (op.semAplicacao && op.comandos.isEmpty())
+        return uso();
+
+    // A host normally has its own application object; --no-app leaves the library
+    // to create one. Without a display the host falls back to offscreen.
+    std::unique_ptr<QApplication> app;
+    std::vector<char*> args(argv, argv + argc);
+    char opcao[] = "-platform";
+    char plataformas[] = "xcb;offscreen";
+    if (!op.semAplicacao) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            args.insert(args.begin() + 1, {opcao, plataformas});
+        }
+        int n = static_cast<int>(args.size());
+        args.push_back(nullptr);
+        app = std::make_unique<QApplication>(n, args.data());
+    }
+
+    QString caminho = op.biblioteca;
+    if (caminho.isEmpty()) {
+        // Beside this executable, found without an application object too.
+        caminho = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath() + QStringLiteral("/libr08.so");
+        if (app)
+            caminho = QCoreApplication::applicationDirPath() + QStringLiteral("/libr08.so");
+    }
+
+    QByteArray configuracoes;
+    if (!op.configuracoes.isEmpty()) {
+        QFile f(op.configuracoes);
+        if (!f.open(QIODevice::ReadOnly)) {
+            imprimir(stderr, QStringLiteral("não foi possível ler %1: %2").arg(op.configuracoes, f.errorString()));
+            return 1;
+        }
+        configuracoes = f.readAll();
+    }
+
+    BibliotecaR08 biblioteca(caminho);
+    const ResultadoChamada carga = biblioteca.carregar();
+    imprimir(stdout, carga.ok ? QStringLiteral("Load: ok") : QStringLiteral("Load: erro: %1").arg(carga.erro));
+    if (!biblioteca.carregada())
+        return 1;
+
+    if (op.comandos.isEmpty()) {
+        JanelaHost janela(biblioteca, configuracoes);
+        janela.show();
+        return app->exec();
+    }
+
+    bool falhou = !carga.ok;
+    for (const QString& comando : op.comandos) {
+        const ResultadoChamada r = biblioteca.executar(comando, configuracoes);
+        imprimir(stdout, r.ok ? QStringLiteral("%1: ok").arg(comando)
+                              : QStringLiteral("%1: erro: %2").arg(comando, r.erro));
+        falhou = falhou || !r.ok;
+    }
+    return falhou ? 1 : 0;
+}

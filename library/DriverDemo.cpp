@@ -1,0 +1,21 @@
+#include "library/DriverDemo.h"
+
+#if R08_COM_DEMO
+#include "demo/HostRoutines.h"
+#include "platform/oracle_sqlite/SqliteOraDialect.h"
+#endif
+
+namespace r08lib {
+
+void RegistrarDriverDemoSeNecessario(const QString& driver)
+{
+#if R08_COM_DEMO
+    // Only a deployment that asks for it gets the demo database's routines.
+    if (driver == QLatin1String("SQLiteOra"))
+        oraclesqlite::registerDriver(driver, {demo::installHostDatabase});
+#else
+    (void)driver;
+#endif
+}
+
+}  // namespace r08lib

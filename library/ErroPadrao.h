@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+
+// How an error that leaves an export reaches the host: shown as the toolkit's
+// standard error message and kept for R08_LastError.
+namespace r08lib {
+
+// Shows the error the way the application's standard error handler does: a
+// modal error box when the application object has a real display, otherwise a
+// line on stderr (a box nobody can see would block the host).
+void MostrarErroPadrao(const QString& mensagem);
+
+void DefinirUltimoErro(const QString& mensagem);  // empty after a success
+const char* UltimoErroUtf8();
+
+}  // namespace r08lib

@@ -1,0 +1,45 @@
+#include "library/JanelasRelatorio.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+namespace r08lib {
+namespace {
+
+std::vector<QPointer<QWidget>>& janelas()
+{
+    static std::vector<QPointer<QWidget>> lista;
+    return lista;
+}
+
+}  // namespace
+
+void GuardarJanelaRelatorio(QWidget* janela)
+{
+    if (janela)
+        janelas().emplace_back(janela);
+}
+
+void DestruirJanelasRelatorio()
+{
+    std::vector<QPointer<QWidget>> lista;
+    lista.swap(janelas());
+    // Widgets can only go while an application object exists; at process exit
+    // after the host destroyed its own, the operating system reclaims them.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    for (QPointer<QWidget>& j : lista)
+        delete j.data();
+}
+
+int JanelasRelatorioVivas()
+{
+    int vivas = 0;
+    for (const QPointer<QWidget>& j : janelas())
+        vivas += !j.isNull();
+    return vivas;
+}
+
+}  // namespace r08lib

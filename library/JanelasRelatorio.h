@@ -1,0 +1,13 @@
+#pragma once
+class QWidget;
+
+// Report windows shown non-modally live until the library is unloaded: the
+// opening export hands each one over here, and unloading destroys those still
+// alive. A window destroyed earlier is simply forgotten.
+namespace r08lib {
+
+void GuardarJanelaRelatorio(QWidget* janela);  // takes ownership
+void DestruirJanelasRelatorio();
+int JanelasRelatorioVivas();
+
+}  // namespace r08lib

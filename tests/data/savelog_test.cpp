@@ -1,0 +1,99 @@
+#include "data/LogDiario.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class SaveLogTest : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    QDateTime agora{QDate(2024, 3, 5), QTime(7, 8, 9)};
+    QString pasta() const { return tmp.path() + QStringLiteral("/a/b/LogPDV"); }
+    TLogDiario log() { return TLogDiario(pasta(), [this] { return agora; }); }
+    QByteArray ler(const QString& nome) const
+    {
+        QFile f(pasta() + u'/' + nome);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+};
+
+TEST_F(SaveLogTest, FileNamesByNomeAndDay)
+{
+    log().Gravar(QStringLiteral("um"), QString());
+    log().Gravar(QStringLiteral("dois"), QStringLiteral("Carga"));
+    EXPECT_EQ(ler(QStringLiteral("Notificacoes_240305.txt")), QByteArray("05/03/2024 07:08:09 - um\r\n"));
+    EXPECT_EQ(ler(QStringLiteral("Carga240305.txt")), QByteArray("05/03/2024 07:08:09 - dois\r\n"));
+    EXPECT_EQ(QDir(pasta()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(SaveLogTest, LineFormatsByMarker)
+{
+    struct Caso {
+        const char* msg;
+        const char* linhas;
+    };
+    const Caso casos[] = {
+        {"INICIO da carga", "INICIO da carga\r\n"},
+        {"carga FIM", "carga FIM\r\n\r\n"},
+        {"FIM e INICIO", "FIM e INICIO\r\n"},  // the start marker wins: no empty line
+        {"inicio em minusculas", "05/03/2024 07:08:09 - inicio em minusculas\r\n"},
+        {"fim em minusculas", "05/03/2024 07:08:09 - fim em minusculas\r\n"},
+        {"xINICIOx", "xINICIOx\r\n"},
+        {"", "05/03/2024 07:08:09 - \r\n"},
+    };
+    QByteArray esperado;
+    for (const Caso& c : casos) {
+        log().Gravar(QString::fromUtf8(c.msg), QStringLiteral("L"));
+        esperado += c.linhas;
+    }
+    EXPECT_EQ(ler(QStringLiteral("L240305.txt")), esperado);
+}
+
+TEST_F(SaveLogTest, AppendsWithinADayAndStartsANewFileNextDay)
+{
+    agora = QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59));
+    log().Gravar(QStringLiteral("a"), QString());
+    log().Gravar(QStringLiteral("b"), QString());
+    agora = QDateTime(QDate(2025, 1, 1), QTime(0, 0, 0));
+    log().Gravar(QStringLiteral("c"), QString());
+    EXPECT_EQ(ler(QStringLiteral("Notificacoes_241231.txt")),
+              QByteArray("31/12/2024 23:59:59 - a\r\n31/12/2024 23:59:59 - b\r\n"));
+    EXPECT_EQ(ler(QStringLiteral("Notificacoes_250101.txt")), QByteArray("01/01/2025 00:00:00 - c\r\n"));
+}
+
+TEST_F(SaveLogTest, WrittenInTheAnsiCodePage)
+{
+    log().Gravar(QStringLiteral("Câmara ação"), QStringLiteral("L"));
+    EXPECT_EQ(ler(QStringLiteral("L240305.txt")), QByteArray("05/03/2024 07:08:09 - C\xe2mara a\xe7\xe3o\r\n"));
+}
+
+TEST_F(SaveLogTest, UncreatableFolderIsSilentUnopenableFileThrows)
+{
+    // A plain file where a folder should be: the folder cannot be created.
+    QFile bloqueio(tmp.path() + QStringLiteral("/arquivo"));
+    ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
+    bloqueio.close();
+    TLogDiario semPasta(tmp.path() + QStringLiteral("/arquivo/LogPDV"), [this] { return agora; });
+    EXPECT_NO_THROW(semPasta.Gravar(QStringLiteral("x"), QString()));
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("/arquivo/LogPDV")));
+
+    // A folder where the day's file should be: opening it fails with an I/O error.
+    ASSERT_TRUE(QDir().mkpath(pasta() + QStringLiteral("/Notificacoes_240305.txt")));
+    EXPECT_THROW(log().Gravar(QStringLiteral("x"), QString()), std::runtime_error);
+}
+
+TEST(SaveLogFolder, DefaultIsLogPDVBesideTheExecutable)
+{
+    int argc = 1;
+    char nome[] = "data_savelog_test";
+    char* argv[] = {nome, nullptr};
+    QCoreApplication app(argc, argv);
+    EXPECT_EQ(TLogDiario().Pasta(), QCoreApplication::applicationDirPath() + QStringLiteral("/LogPDV/"));
+}
+
+}  // namespace

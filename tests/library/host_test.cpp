@@ -1,0 +1,160 @@
+// r08-host driving the real plug-in in a process of its own.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Saida {
+    int status = -1;
+    QStringList linhas;
+    QString erros;
+};
+
+Saida rodarHost(const QStringList& argumentos, const QProcessEnvironment& extra = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& k : extra.keys())
+        env.insert(k, extra.value(k));
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("R08_BIN_DIR") + QStringLiteral("/r08-host"), argumentos);
+    p.waitForFinished(60000);
+    Saida s;
+    s.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    s.linhas = QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    s.erros = QString::fromLocal8Bit(p.readAllStandardError());
+    return s;
+}
+
+TEST(Host, CallsInOrderAndExitZeroWhenAllSucceed)
+{
+    for (const QStringList& extra : {QStringList{}, QStringList{QStringLiteral("--no-app")}}) {
+        const Saida s = rodarHost(extra + QStringList{"LibExit", "LibExit", "Unload"});
+        EXPECT_EQ(s.status, 0) << s.erros.toStdString();
+        EXPECT_EQ(s.linhas, (QStringList{"Load: ok", "LibExit: ok", "LibExit: ok", "Unload: ok"}));
+    }
+}
+
+TEST(Host, AFailingCallIsPrintedWithTheLibraryErrorAndGivesExitOne)
+{
+    QTemporaryDir tmp;
+    const QString cfg = tmp.filePath(QStringLiteral("s.txt"));
+    QFile f(cfg);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("SERVER NAME=nenhum\r\nDEFAULT COMPANY=10\r\n");
+    f.close();
+    const Saida s = rodarHost({"--settings", cfg, "DBSyncXE", "LibExit", "Unload"});
+    EXPECT_EQ(s.status, 1);
+    ASSERT_EQ(s.linhas.size(), 4) << s.linhas.join(u'\n').toStdString();
+    EXPECT_TRUE(s.linhas[1].startsWith(QStringLiteral("DBSyncXE: erro: "))) << s.linhas[1].toStdString();
+    EXPECT_GT(s.linhas[1].size(), QStringLiteral("DBSyncXE: erro: ").size());
+    // Shown as the standard error message too: on stderr when there is no display.
+    EXPECT_TRUE(s.erros.contains(QStringLiteral("r08: ") + s.linhas[1].mid(16))) << s.erros.toStdString();
+    EXPECT_EQ(s.linhas[2], QStringLiteral("LibExit: ok"));  // the error did not stick to the next call
+    EXPECT_EQ(s.linhas[3], QStringLiteral("Unload: ok"));
+}
+
+TEST(Host, CommandsAfterUnloadAndUnknownCommandsFail)
+{
+    const Saida s = rodarHost({"Unload", "LibExit", "Bogus", "SetEmpresa=abc"});
+    EXPECT_EQ(s.status, 1);
+    ASSERT_EQ(s.linhas.size(), 5);
+    EXPECT_EQ(s.linhas[1], QStringLiteral("Unload: ok"));
+    EXPECT_TRUE(s.linhas[2].startsWith(QStringLiteral("LibExit: erro:")));
+    EXPECT_TRUE(s.linhas[3].startsWith(QStringLiteral("Bogus: erro:")));
+    EXPECT_TRUE(s.linhas[4].startsWith(QStringLiteral("SetEmpresa=abc: erro:")));
+}
+
+TEST(Host, MissingLibraryIsReported)
+{
+    const Saida s = rodarHost({"--library", "/nonexistent/libr08.so", "LibExit"});
+    EXPECT_EQ(s.status, 1);
+    ASSERT_FALSE(s.linhas.isEmpty());
+    EXPECT_TRUE(s.linhas[0].startsWith(QStringLiteral("Load: erro:")));
+}
+
+// A generated demo host database and settings that point at it.
+class HostDemo : public ::testing::Test {
+protected:
+    static constexpr const char* kSenha = "ABC123DEF456GHI789JKL012MNO34";
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        banco = tmp.filePath(QStringLiteral("demo.db"));
+        QProcess gerador;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("R08_ROLE_PASSWORD"), QString::fromLatin1(kSenha));
+        gerador.setProcessEnvironment(env);
+        gerador.start(qEnvironmentVariable("R08_BIN_DIR") + QStringLiteral("/r08-demo-db"),
+                      {QStringLiteral("--out"), banco, QStringLiteral("--carcasses"), QStringLiteral("10")});
+        ASSERT_TRUE(gerador.waitForFinished(60000));
+        ASSERT_EQ(gerador.exitCode(), 0) << gerador.readAllStandardError().toStdString();
+        configuracoes = tmp.filePath(QStringLiteral("settings.txt"));
+        QFile f(configuracoes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SERVER NAME=" + banco.toLocal8Bit() + "\r\nUSER NAME=zolta\r\nPASSWORD=x\r\nDEFAULT COMPANY=1\r\n");
+    }
+    QProcessEnvironment ambiente(const QString& senha) const
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("R08_DRIVER"), QStringLiteral("SQLiteOra"));
+        env.insert(QStringLiteral("R08_ROLE_PASSWORD"), senha);
+        return env;
+    }
+
+    QTemporaryDir tmp;
+    QString banco;
+    QString configuracoes;
+};
+
+TEST_F(HostDemo, FullSessionAgainstTheDemoDatabaseExitsZero)
+{
+    for (const QStringList& extra : {QStringList{}, QStringList{QStringLiteral("--no-app")}}) {
+        const Saida s = rodarHost(extra + QStringList{"--settings", configuracoes, "DBSyncXE", "SetEmpresa=20", "DBSyncXE",
+                                                      "LibExit", "LibExit", "Unload"},
+                                  ambiente(QString::fromLatin1(kSenha)));
+        EXPECT_EQ(s.status, 0) << s.linhas.join(u'\n').toStdString() << s.erros.toStdString();
+        EXPECT_EQ(s.linhas, (QStringList{"Load: ok", "DBSyncXE: ok", "SetEmpresa=20: ok", "DBSyncXE: ok", "LibExit: ok",
+                                         "LibExit: ok", "Unload: ok"}));
+    }
+}
+
+// A host that exits without LibExit or unloading: the process still ends cleanly.
+TEST_F(HostDemo, ExitWithoutLibExitOrUnload)
+{
+    for (const QStringList& extra : {QStringList{}, QStringList{QStringLiteral("--no-app")}}) {
+        const Saida s = rodarHost(extra + QStringList{"--settings", configuracoes, "DBSyncXE"},
+                                  ambiente(QString::fromLatin1(kSenha)));
+        EXPECT_EQ(s.status, 0) << s.erros.toStdString();
+        EXPECT_EQ(s.linhas, (QStringList{"Load: ok", "DBSyncXE: ok"}));
+    }
+}
+
+TEST_F(HostDemo, WrongOrMissingRolePasswordIsAClearErrorThatNeverShowsThePassword)
+{
+    const QString errada = QStringLiteral("SENHAERRADA123");
+    Saida s = rodarHost({"--settings", configuracoes, "DBSyncXE", "LibExit", "Unload"}, ambiente(errada));
+    EXPECT_EQ(s.status, 1);
+    ASSERT_GE(s.linhas.size(), 2);
+    EXPECT_TRUE(s.linhas[1].contains(QStringLiteral("ORA-01979"))) << s.linhas[1].toStdString();
+    EXPECT_FALSE((s.linhas.join(u'\n') + s.erros).contains(errada));
+    EXPECT_EQ(s.linhas.value(2), QStringLiteral("LibExit: ok"));
+
+    s = rodarHost({"--settings", configuracoes, "DBSyncXE"}, ambiente(QString()));
+    EXPECT_EQ(s.status, 1);
+    EXPECT_TRUE(s.linhas.value(1).contains(QStringLiteral("R08_ROLE_PASSWORD"))) << s.linhas.value(1).toStdString();
+
+    // A password that would change the statement is refused without being repeated.
+    const QString injecao = QStringLiteral("x\" OR ROLE=ALL");
+    s = rodarHost({"--settings", configuracoes, "DBSyncXE"}, ambiente(injecao));
+    EXPECT_EQ(s.status, 1);
+    EXPECT_TRUE(s.linhas.value(1).contains(QStringLiteral("ZOLTA_USER"))) << s.linhas.value(1).toStdString();
+    EXPECT_FALSE((s.linhas.join(u'\n') + s.erros).contains(injecao));
+}
+
+}  // namespace

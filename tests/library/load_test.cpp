@@ -1,0 +1,146 @@
+// The plug-in loaded the way a host loads it: by path, exports by name.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QWidget>
+#include <cstdint>
+#include <dlfcn.h>
+#include <string>
+
+namespace {
+
+using FnDBSyncXE = void (*)(std::int32_t, std::int32_t, const char*);
+using FnSetEmpresa = void (*)(double);
+using FnLibExit = void (*)();
+using FnLastError = const char* (*)();
+
+int threadsDoProcesso()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+bool algumaConexaoAberta()
+{
+    for (const QString& nome : QSqlDatabase::connectionNames())
+        if (QSqlDatabase::database(nome, false).isOpen())
+            return true;
+    return false;
+}
+
+class Plugin {
+public:
+    Plugin()
+    {
+        const std::string caminho = qEnvironmentVariable("R08_BIN_DIR").toStdString() + "/libr08.so";
+        handle = dlopen(caminho.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return;
+        dbSyncXE = reinterpret_cast<FnDBSyncXE>(dlsym(handle, "DBSyncXE"));
+        setEmpresa = reinterpret_cast<FnSetEmpresa>(dlsym(handle, "SetEmpresa"));
+        libExit = reinterpret_cast<FnLibExit>(dlsym(handle, "LibExit"));
+        lastError = reinterpret_cast<FnLastError>(dlsym(handle, "R08_LastError"));
+    }
+    ~Plugin() { descarregar(); }
+    void descarregar()
+    {
+        if (handle)
+            dlclose(handle);
+        handle = nullptr;
+    }
+    std::string erro() const { return lastError(); }
+
+    void* handle = nullptr;
+    FnDBSyncXE dbSyncXE = nullptr;
+    FnSetEmpresa setEmpresa = nullptr;
+    FnLibExit libExit = nullptr;
+    FnLastError lastError = nullptr;
+};
+
+TEST(LibraryLoad, ExportsByNameOnlyAndNothingElseVisible)
+{
+    Plugin p;
+    ASSERT_NE(p.handle, nullptr) << dlerror();
+    EXPECT_NE(p.dbSyncXE, nullptr);
+    EXPECT_NE(p.setEmpresa, nullptr);
+    EXPECT_NE(p.libExit, nullptr);
+    EXPECT_NE(p.lastError, nullptr);
+    // The data module, the maps and the platform stay inside the library.
+    EXPECT_EQ(dlsym(p.handle, "Global_Library"), nullptr);
+    EXPECT_EQ(dlsym(p.handle, "MapaEscalaAbate"), nullptr);
+    EXPECT_EQ(dlsym(p.handle, "_Z14ReplaceAllTextRK7QStringS1_S1_"), nullptr);
+}
+
+// Without a host application object: loading creates none, opens nothing and
+// starts no thread; DBSyncXE creates the library's own and unloading ends it.
+TEST(LibraryLoad, WithoutHostApplication)
+{
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
+    const int threadsAntes = threadsDoProcesso();
+    Plugin p;
+    ASSERT_NE(p.handle, nullptr) << dlerror();
+    EXPECT_EQ(QCoreApplication::instance(), nullptr) << "loading created an application object";
+    EXPECT_EQ(threadsDoProcesso(), threadsAntes) << "loading started a thread";
+    EXPECT_FALSE(algumaConexaoAberta());
+    EXPECT_EQ(p.erro(), "");
+
+    // No server reachable: the connect error comes back as text, the host goes on.
+    p.dbSyncXE(0, 0, "SERVER NAME=nenhum\r\nUSER NAME=u\r\nPASSWORD=p\r\n");
+    EXPECT_NE(p.erro(), "");
+    ASSERT_NE(QCoreApplication::instance(), nullptr) << "DBSyncXE must provide an application object";
+    EXPECT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
+    EXPECT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+
+    // LibExit twice: the second finds nothing and is no error.
+    p.libExit();
+    EXPECT_EQ(p.erro(), "");
+    p.libExit();
+    EXPECT_EQ(p.erro(), "");
+    // After LibExit the other exports refuse clearly instead of crashing.
+    p.setEmpresa(20);
+    EXPECT_NE(p.erro().find("LibExit"), std::string::npos) << p.erro();
+    p.dbSyncXE(0, 0, "");
+    EXPECT_NE(p.erro().find("LibExit"), std::string::npos) << p.erro();
+
+    p.descarregar();
+    EXPECT_EQ(QCoreApplication::instance(), nullptr) << "the library's own application object outlived it";
+}
+
+// With the host's application object: the library uses it, shows nothing,
+// and leaves it alone when unloaded.
+TEST(LibraryLoad, WithHostApplication)
+{
+    int argc = 1;
+    char nome[] = "host";
+    char* argv[] = {nome, nullptr};
+    QApplication app(argc, argv);
+    {
+        Plugin p;
+        ASSERT_NE(p.handle, nullptr) << dlerror();
+        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+        EXPECT_FALSE(algumaConexaoAberta());
+        p.dbSyncXE(0, 0, nullptr);
+        EXPECT_NE(p.erro(), "");
+        EXPECT_EQ(QCoreApplication::instance(), &app);
+        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+        p.libExit();
+        EXPECT_EQ(p.erro(), "");
+    }
+    EXPECT_EQ(QCoreApplication::instance(), &app);
+}
+
+// Unloading without LibExit and loading again gives a fresh library.
+TEST(LibraryLoad, ReloadAfterUnloadWithoutLibExit)
+{
+    for (int i = 0; i < 2; ++i) {
+        Plugin p;
+        ASSERT_NE(p.handle, nullptr) << dlerror();
+        p.setEmpresa(1);  // closed connection with no server: fails, but the module exists
+        EXPECT_EQ(p.erro().find("LibExit"), std::string::npos) << p.erro();
+        EXPECT_NE(p.erro(), "");
+    }
+}
+
+}  // namespace
