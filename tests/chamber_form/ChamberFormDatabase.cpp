@@ -40,6 +40,11 @@ void grantRole(sqlite3* db)
 
 }  // namespace
 
+QString testRolePassword()
+{
+    return kRolePassword;
+}
+
 void writeDatabase(const QString& path, const Fill& fill)
 {
     QFile::remove(path);

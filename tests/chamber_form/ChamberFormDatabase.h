@@ -21,6 +21,9 @@ void writeDatabase(const QString& path, const Fill& fill);
 // company 1, chambers 101 and 102). `judgesHalves` sets company 1's switch.
 QString writeTinyDay(const QString& fileName, bool judgesHalves, const QString& extraSql = {});
 
+// The role password the test databases grant (for programs run by the tests).
+QString testRolePassword();
+
 // Runs SQL text on a database file (fixture changes in a test).
 void execFile(const QString& path, const QString& sql);
 

@@ -4,13 +4,18 @@
 // with pdftotext.
 #include "ChamberFormDatabase.h"
 
+#include "data/U_Global_Library.h"
+#include "lookup/C_PesquisaGlobal7Report.h"
+#include "platform/dataset/Connection.h"
 #include "platform/ui/MessageBox.h"
+#include "reports/chamber_mapping/PesquisaMultipla.h"
 #include "reports/chamber_mapping/ChamberMappingSql.h"
 #include "reports/chamber_mapping/DateMaskEdit.h"
 #include "reports/chamber_mapping/LookupComboBox.h"
 #include "reports/chamber_mapping/U_RMapeamentoCamaraResfriamentoV6.h"
 #include "reports/chamber_mapping/design/ppRel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -20,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -262,6 +268,38 @@ private slots:
         QCOMPARE(seenOffered, offered);
         QCOMPARE(memoLines(edit), (QStringList{typed, "X1"}));
         QVERIFY(edit->hasFocus());
+    }
+
+    // The destination lookup through the shared dialog itself: every offered
+    // destination chosen with "Selecionar Todos", then nothing left to offer.
+    void destinationLookupThroughTheDialog()
+    {
+        LibraryOnDatabase db(whole_, 1);
+        TF_PesquisaGlobal7Report dialog(*Global_Library->DBXConnection);
+        auto w = openWindow();
+        w->setPesquisa(pesquisaMultipla(dialog));
+        QStringList shownRows;
+        auto answer = [&](const char* button, bool selectAll) {
+            QTimer::singleShot(0, [&, button, selectAll] {
+                auto* grid = dialog.findChild<QAbstractItemView*>();
+                shownRows.clear();
+                for (int row = 0; grid && row < grid->model()->rowCount(); ++row)
+                    shownRows << grid->model()->index(row, 1).data().toString();
+                if (selectAll)
+                    dialog.findChild<QToolButton*>("b_SelecionarTodos")->click();
+                dialog.findChild<QToolButton*>(button)->click();
+            });
+        };
+        w->edtDestinos->setFocus();
+        answer("B_OK", true);
+        QTest::keyClick(w->edtDestinos, Qt::Key_F3);
+        QCOMPARE(shownRows, (QStringList{"UE", "CHI", "NAC"}));
+        QCOMPARE(memoLines(w->edtDestinos), (QStringList{"UE", "CHI", "NAC"}));
+        QCOMPARE(w->lblDestinos->text(), QString());
+        answer("B_Cancela", false);
+        QTest::mouseClick(w->b_pesquisaDestino, Qt::LeftButton);
+        QVERIFY(shownRows.isEmpty());  // all three already listed
+        QCOMPARE(memoLines(w->edtDestinos), (QStringList{"UE", "CHI", "NAC"}));
     }
 
     void lookupCancelledOrEmpty()

@@ -1,0 +1,127 @@
+// r08-report run as a plant runs it: a settings file, the day's filters on the
+// command line, a PDF file or a message on stderr and exit status 1.
+#include "ChamberFormDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+using namespace chamberform;
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString err;
+    QString pdfText;
+    bool pdfExists = false;
+};
+
+}  // namespace
+
+class R08ReportTest : public QObject {
+    Q_OBJECT
+    QString db_;
+    QString settings_;
+
+    Result run(QStringList args, const QString& pdf = QStringLiteral("map.pdf"))
+    {
+        const QString pdfPath = QDir::current().absoluteFilePath(pdf);
+        QFile::remove(pdfPath);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("R08_DRIVER", "SQLiteOra");
+        env.insert("R08_ROLE_PASSWORD", testRolePassword());
+        p.setProcessEnvironment(env);
+        for (QString& a : args)
+            a.replace("{pdf}", pdfPath).replace("{settings}", settings_);
+        p.start(qEnvironmentVariable("R08_BIN_DIR") + "/r08-report", args);
+        Result r;
+        if (!p.waitForFinished(60000))
+            return r;
+        r.exitCode = p.exitCode();
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        r.pdfExists = QFile::exists(pdfPath);
+        if (r.pdfExists) {
+            QProcess text;
+            text.start("pdftotext", {"-layout", pdfPath, "-"});
+            text.waitForFinished(30000);
+            r.pdfText = QString::fromUtf8(text.readAllStandardOutput());
+        }
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        db_ = writeTinyDay("report_tool.db", false);
+        settings_ = QDir::current().absoluteFilePath("settings.txt");
+        QFile f(settings_);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(("SERVER NAME=" + db_ + "\nDEFAULT COMPANY=1\n").toUtf8());
+    }
+
+    void printsTheDayWithItsFilters()
+    {
+        const Result r = run({"--settings", "{settings}", "--line", "10", "--date", "05/03/2026", "--chambers",
+                              "101", "--destinations", "UE,CHI", "--lots", "1", "--assinaturas", "--pdf", "{pdf}"});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(r.pdfExists);
+        QVERIFY(r.pdfText.contains("1 - Câmara Um"));
+        QVERIFY(!r.pdfText.contains("2 - Câmara Dois"));
+        QVERIFY(r.pdfText.contains(QRegularExpression("Habilitação: +UE, CHI")));
+        QVERIFY(r.pdfText.contains(QRegularExpression("Lote: +1\\b")));
+        QVERIFY(r.pdfText.contains(QRegularExpression("Câmara: +101\\b")));
+        QVERIFY(r.pdfText.contains("Conforme Para"));
+        QVERIFY(r.pdfText.contains("Inspetor da Rastreabilidade"));
+    }
+
+    void displayOptionsReachThePrint()
+    {
+        const Result r = run({"--settings", "{settings}", "--line", "10", "--date", "05/03/2026",
+                              "--no-conforme-para", "--pdf", "{pdf}"});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(!r.pdfText.contains("Legenda Conforme Para"));
+        QVERIFY(!r.pdfText.contains("TOTAL:"));
+        QVERIFY(!r.pdfText.contains("Inspetor da Rastreabilidade"));
+    }
+
+    void failuresGoToStderrWithStatusOne_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty day") << QStringList{"--settings", "{settings}", "--line", "10", "--date", "06/03/2026",
+                                                  "--pdf", "{pdf}"}
+                                   << "Nenhum Mapeamento Encontrado Nesta Data! ";
+        QTest::newRow("chamber not a number")
+            << QStringList{"--settings", "{settings}", "--line", "10", "--date", "05/03/2026", "--chambers", "1x",
+                           "--pdf", "{pdf}"}
+            << "'1x'";
+        QTest::newRow("unknown line") << QStringList{"--settings", "{settings}", "--line", "99", "--date",
+                                                     "05/03/2026", "--pdf", "{pdf}"}
+                                      << "Linha de produção 99";
+        QTest::newRow("bad date") << QStringList{"--settings", "{settings}", "--line", "10", "--date", "31/02/2026",
+                                                 "--pdf", "{pdf}"}
+                                  << "--date";
+        QTest::newRow("no pdf") << QStringList{"--settings", "{settings}", "--line", "10", "--date", "05/03/2026"}
+                                << "--pdf";
+        QTest::newRow("missing settings file")
+            << QStringList{"--settings", "/nonexistent/r08.txt", "--line", "10", "--date", "05/03/2026", "--pdf",
+                           "{pdf}"}
+            << "/nonexistent/r08.txt";
+    }
+
+    void failuresGoToStderrWithStatusOne()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const Result r = run(args);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!r.pdfExists);
+    }
+};
+
+QTEST_MAIN(R08ReportTest)
+#include "test_r08_report.moc"
