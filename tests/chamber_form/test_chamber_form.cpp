@@ -6,7 +6,9 @@
 
 #include "data/U_Global_Library.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
+#include "forms/U_Preview7.h"
 #include "platform/dataset/Connection.h"
+#include "platform/report/ReportViewer.h"
 #include "platform/ui/MessageBox.h"
 #include "reports/chamber_mapping/PesquisaMultipla.h"
 #include "reports/chamber_mapping/ChamberMappingSql.h"
@@ -464,6 +466,44 @@ private slots:
             QVERIFY(text.contains(QString::fromUtf8(run.shown)));
             QVERIFY2(!text.contains(QString::fromUtf8(run.absent)), qPrintable(text));
         }
+    }
+
+    // "&Visualiza": the map in the modal preview window, which is released
+    // afterwards; a print click while it is open is dropped.
+    void previewShowsTheMapAndIsReleased()
+    {
+        LibraryOnDatabase db(whole_, 1);
+        auto w = openWindow();
+        w->cxDateEditDataAbate->setDate(kDay);
+        const QString pdf = pdfPath("during_preview.pdf");
+        QFile::remove(pdf);
+        w->printer()->setOutputFormat(QPrinter::PdfFormat);
+        w->printer()->setOutputFileName(pdf);
+        int pages = -1;
+        bool modal = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!CF_Preview7 || !CF_Preview7->isVisible() || CF_Preview7->ppViewer1->pageCount() == 0)
+                return;
+            poll.stop();
+            pages = CF_Preview7->ppViewer1->pageCount();
+            modal = CF_Preview7->isModal() && CF_Preview7->parentWidget() == w.get();
+            QTest::mouseClick(w->B_Imprime, Qt::LeftButton);  // dropped by the guard
+            CF_Preview7->B_Sair->click();
+        });
+        poll.start();
+        ui::MessageRecorder messages;
+        QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+        QCOMPARE(pages, 3);
+        QVERIFY(modal);
+        QVERIFY(messages.texts().isEmpty());
+        QVERIFY(!QFile::exists(pdf));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(CF_Preview7.isNull());
+        // The button works again once the preview is closed.
+        QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
+        QVERIFY(QFile::exists(pdf));
     }
 
     void legendListsSkipNonNumericAnomalies()
