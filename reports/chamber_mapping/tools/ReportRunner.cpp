@@ -130,8 +130,7 @@ ReportOutcome runReportWindow(const ReportRequest& request)
                                 .arg(request.line);
         return outcome;
     }
-    combo->showPopup();
-    combo->hidePopup();  // the close-up reads the line's company parameters
+    combo->hidePopup();  // the list closes: the close-up reads the line's company parameters
 
     janela.cxDateEditDataAbate->setFocus(Qt::TabFocusReason);
     janela.cxDateEditDataAbate->setText(request.date);

@@ -44,6 +44,14 @@ QString settingValue(const QStringList& lines, const QString& name)
     return {};
 }
 
+// The toolkit's own notes (no screen, no keyboard grab) are no news for a
+// program without a screen; only its real failures reach stderr.
+void toolkitMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        err(text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -51,6 +59,7 @@ int main(int argc, char** argv)
     // Unattended: no window is ever shown on a screen.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(toolkitMessages);
     QApplication app(argc, argv);
 
     chambermapping::ReportRequest request;
