@@ -1,19 +1,31 @@
 #include "library/DialogosPesquisa.h"
 
-// The lookup dialogs are not part of the library yet. When they are, this file
-// creates and destroys them:
-//   CriarDialogosPesquisa:    F_PesquisaGlobal7 = <new TF_PesquisaGlobal7>;
-//                             F_PesquisaGlobal7Report = <new TF_PesquisaGlobal7Report>;
-//   DestruirDialogosPesquisa: take F_PesquisaGlobal7, clear the reference, delete it;
-//                             the same for F_PesquisaGlobal7Report.
+#include "data/U_Global_Library.h"
+#include "lookup/C_PesquisaGlobal7.h"
+#include "lookup/C_PesquisaGlobal7Report.h"
+
+#include <utility>
+
 // Widgets need the application object: CriarDialogosPesquisa runs once per
 // load, when a QApplication exists (r08lib::GarantirDialogosPesquisa in Carga.cpp:
-// at load when the host runs one, otherwise from DBSyncXE). It must create the
-// dialogs hidden and start no thread.
+// at load when the host runs one, otherwise from DBSyncXE). The dialogs are
+// created hidden, start no thread and touch no database until opened.
 namespace r08lib {
 
-void CriarDialogosPesquisa() {}
+void CriarDialogosPesquisa()
+{
+    if (!F_PesquisaGlobal7)
+        F_PesquisaGlobal7 = new TF_PesquisaGlobal7(*Global_Library->DBXConnection);
+    if (!F_PesquisaGlobal7Report)
+        F_PesquisaGlobal7Report = new TF_PesquisaGlobal7Report(*Global_Library->DBXConnection);
+}
 
-void DestruirDialogosPesquisa() {}
+// Each reference is cleared before its dialog goes; both go before the data
+// module, whose connection they use.
+void DestruirDialogosPesquisa()
+{
+    delete std::exchange(F_PesquisaGlobal7, nullptr);
+    delete std::exchange(F_PesquisaGlobal7Report, nullptr);
+}
 
 }  // namespace r08lib

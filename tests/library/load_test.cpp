@@ -21,6 +21,27 @@ int threadsDoProcesso()
     return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
+bool algumaJanelaVisivel()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            return true;
+    return false;
+}
+
+// Class names of the hidden top-level widgets the library keeps (its lookup dialogs).
+QStringList dialogosDaBiblioteca()
+{
+    QStringList nomes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowType() != Qt::Popup)  // the dialogs' own context menus
+            nomes << QString::fromLatin1(w->metaObject()->className());
+    nomes.sort();
+    return nomes;
+}
+
+const QStringList kDialogosPesquisa = {QStringLiteral("TF_PesquisaGlobal7"), QStringLiteral("TF_PesquisaGlobal7Report")};
+
 bool algumaConexaoAberta()
 {
     for (const QString& nome : QSqlDatabase::connectionNames())
@@ -91,11 +112,14 @@ TEST(LibraryLoad, WithoutHostApplication)
     ASSERT_NE(QCoreApplication::instance(), nullptr) << "DBSyncXE must provide an application object";
     EXPECT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
     EXPECT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
-    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+    // The two lookup dialogs exist from then on, hidden.
+    EXPECT_EQ(dialogosDaBiblioteca(), kDialogosPesquisa);
+    EXPECT_FALSE(algumaJanelaVisivel());
 
     // LibExit twice: the second finds nothing and is no error.
     p.libExit();
     EXPECT_EQ(p.erro(), "");
+    EXPECT_TRUE(dialogosDaBiblioteca().isEmpty()) << "LibExit left the lookup dialogs";
     p.libExit();
     EXPECT_EQ(p.erro(), "");
     // After LibExit the other exports refuse clearly instead of crashing.
@@ -119,14 +143,17 @@ TEST(LibraryLoad, WithHostApplication)
     {
         Plugin p;
         ASSERT_NE(p.handle, nullptr) << dlerror();
-        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+        // With the host's application object the dialogs are made at load, hidden.
+        EXPECT_EQ(dialogosDaBiblioteca(), kDialogosPesquisa);
+        EXPECT_FALSE(algumaJanelaVisivel());
         EXPECT_FALSE(algumaConexaoAberta());
         p.dbSyncXE(0, 0, nullptr);
         EXPECT_NE(p.erro(), "");
         EXPECT_EQ(QCoreApplication::instance(), &app);
-        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+        EXPECT_FALSE(algumaJanelaVisivel());
         p.libExit();
         EXPECT_EQ(p.erro(), "");
+        EXPECT_TRUE(dialogosDaBiblioteca().isEmpty()) << "LibExit left the lookup dialogs";
     }
     EXPECT_EQ(QCoreApplication::instance(), &app);
 }
