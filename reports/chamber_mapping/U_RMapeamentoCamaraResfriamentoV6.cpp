@@ -10,6 +10,8 @@
 #include "reports/chamber_mapping/DateMaskEdit.h"
 #include "reports/chamber_mapping/FilterLists.h"
 #include "reports/chamber_mapping/LookupComboBox.h"
+#include "reports/chamber_mapping/PesquisaMultipla.h"
+#include "lookup/C_PesquisaGlobal7Report.h"
 #include "reports/chamber_mapping/design/ppRel.h"
 
 #include <QCheckBox>
@@ -94,6 +96,12 @@ TF_RMapeamentoCamaraResfriamentoV6::TF_RMapeamentoCamaraResfriamentoV6(QWidget* 
     criarDatasets();
     criarPainel();
     criarRelatorio();
+    // The library's shared lookup dialog, looked up at each use (it lives from load to LibExit).
+    pesquisa_ = [](const QString& sql) -> std::optional<QStringList> {
+        if (!F_PesquisaGlobal7Report)
+            throw ui::Error(QStringLiteral("A pesquisa não está disponível."));
+        return pesquisaMultipla(*F_PesquisaGlobal7Report)(sql);
+    };
     // One handler for both buttons; it tells them apart by Sender.
     SetImprimeClick([this](QObject* s) { B_VisualizaClick(s); });
 }

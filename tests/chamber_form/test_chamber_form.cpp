@@ -10,7 +10,6 @@
 #include "platform/dataset/Connection.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/MessageBox.h"
-#include "reports/chamber_mapping/PesquisaMultipla.h"
 #include "reports/chamber_mapping/ChamberMappingSql.h"
 #include "reports/chamber_mapping/DateMaskEdit.h"
 #include "reports/chamber_mapping/LookupComboBox.h"
@@ -278,8 +277,12 @@ private slots:
     {
         LibraryOnDatabase db(whole_, 1);
         TF_PesquisaGlobal7Report dialog(*Global_Library->DBXConnection);
+        // The window opens the library's shared instance.
+        F_PesquisaGlobal7Report = &dialog;
+        struct Clear {
+            ~Clear() { F_PesquisaGlobal7Report = nullptr; }
+        } clear;
         auto w = openWindow();
-        w->setPesquisa(pesquisaMultipla(dialog));
         QStringList shownRows;
         auto answer = [&](const char* button, bool selectAll) {
             QTimer::singleShot(0, [&, button, selectAll] {
