@@ -10,6 +10,7 @@
 #include "reports/chamber_mapping/LegendItems.h"
 #include "reports/chamber_mapping/LookupComboBox.h"
 #include "reports/chamber_mapping/U_RMapeamentoCamaraResfriamentoV6.h"
+#include "reports/chamber_mapping/design/ppRel.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +116,9 @@ private slots:
         ui::MessageRecorder messages;
         QTest::mouseClick(w.B_Imprime, Qt::LeftButton);
         QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+        // The company's logo was loaded into the page header.
+        QCOMPARE(w.ppRel().ppImage2->tag, 1);
+        QVERIFY(!w.ppRel().ppImage2->picture.isNull());
 
         // What the datasets hold: chamber number -> detail rows "lot/seq/band".
         std::map<int, std::multiset<QString>> expected;
