@@ -195,6 +195,25 @@ private slots:
         QCOMPARE(w->considerarCarcacaAAB(), 0);
     }
 
+    // A half-typed or impossible date is refused where it was typed, and a
+    // print click with it ends before any run.
+    void impossibleDateRefused()
+    {
+        LibraryOnDatabase db(whole_, 1);
+        auto w = openWindow();
+        ui::MessageRecorder messages;
+        typeDate(*w, "31022026");
+        QTest::keyClick(w->cxDateEditDataAbate, Qt::Key_Tab);
+        QCOMPARE(messages.texts(), QStringList{"'31/02/2026' não é uma data válida"});
+        messages.clear();
+        typeDate(*w, "0503");
+        const QString pdf = pdfPath("half_date.pdf");
+        printToPdf(*w, pdf);
+        QCOMPARE(messages.texts(), QStringList{"'05/03/' não é uma data válida"});
+        QVERIFY(!w->cds_Relatorio.active());
+        QVERIFY(!QFile::exists(pdf));
+    }
+
     void memoStateLabels_data()
     {
         QTest::addColumn<QString>("memo");
