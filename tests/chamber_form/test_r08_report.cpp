@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace chamberform;
@@ -85,6 +86,33 @@ private slots:
         QVERIFY(!r.pdfText.contains("Legenda Conforme Para"));
         QVERIFY(!r.pdfText.contains("TOTAL:"));
         QVERIFY(!r.pdfText.contains("Inspetor da Rastreabilidade"));
+    }
+
+    // Each filter alone and together: the carcass rows printed ("lot/sequence").
+    void filtersNarrowThePrintedRows_data()
+    {
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("none") << QStringList{} << QStringList{"1/1", "1/2", "1/7", "2/8", "2/3"};
+        QTest::newRow("destination") << QStringList{"--destinations", "CHI"} << QStringList{"1/2", "2/8", "2/3"};
+        QTest::newRow("lot") << QStringList{"--lots", "2"} << QStringList{"2/8", "2/3"};
+        QTest::newRow("chamber") << QStringList{"--chambers", "102"} << QStringList{"2/3"};
+        QTest::newRow("all three") << QStringList{"--destinations", "CHI,NAC", "--lots", "2", "--chambers", "101"}
+                                   << QStringList{"2/8"};
+    }
+
+    void filtersNarrowThePrintedRows()
+    {
+        QFETCH(QStringList, filters);
+        QFETCH(QStringList, rows);
+        const Result r = run(QStringList{"--settings", "{settings}", "--line", "10", "--date", "05/03/2026",
+                                         "--pdf", "{pdf}"} + filters);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        static const QRegularExpression row("(?:^|\\s)(\\d+)\\s+(\\d+)\\s+(AB|A|B)\\s");
+        QStringList printed;
+        for (const auto& m : row.globalMatch(r.pdfText))
+            printed << m.captured(1) + "/" + m.captured(2);
+        QCOMPARE(printed, rows);
     }
 
     void failuresGoToStderrWithStatusOne_data()
