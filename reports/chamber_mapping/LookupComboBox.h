@@ -1,5 +1,8 @@
 #pragma once
+#include "platform/dataset/DataSource.h"
+
 #include <QComboBox>
+#include <QPointer>
 #include <QVariant>
 
 namespace dataset {
@@ -37,7 +40,9 @@ private:
     void followIndex(int index);
     dataset::ClientDataSet* dataSet() const;
 
-    dataset::DataSource* source_ = nullptr;
+    // The form owns the source as a member and destroys it before its child
+    // widgets, so the combo must not outlive its knowledge of it.
+    QPointer<dataset::DataSource> source_;
     dataset::DataSetModel* model_ = nullptr;
     QString keyField_;
     QString listField_;

@@ -113,6 +113,10 @@ TF_RMapeamentoCamaraResfriamentoV6::~TF_RMapeamentoCamaraResfriamentoV6()
     for (QWidget* memo : {static_cast<QWidget*>(edtDestinos), static_cast<QWidget*>(edtLote),
                           static_cast<QWidget*>(edtCamara)})
         ui::setExitHandler(memo, {});
+    ui::setExitHandler(cxDateEditDataAbate, {});
+    // The line list closes its pop-up while the base widget tears it down, after
+    // this window's own members are gone: cut its signals to the window first.
+    DBLookupComboBoxLinha->disconnect(this);
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::setPesquisa(PesquisaMultipla pesquisa)
