@@ -258,6 +258,15 @@ void totalAbatidoRastreado(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_error(ctx, "ORA-01861: literal does not match format string", -1);
         return;
     }
+    // The report asks the same line and day once per row: while one statement
+    // runs with both arguments constant (bound values or literals), SQLite
+    // keeps the count beside them and it is counted once.
+    static char bothConstant;
+    if (const auto* kept = static_cast<const sqlite3_int64*>(sqlite3_get_auxdata(ctx, 0));
+        kept && sqlite3_get_auxdata(ctx, 1) == &bothConstant) {
+        sqlite3_result_int64(ctx, *kept);
+        return;
+    }
     sqlite3_stmt* stmt = session(ctx).statement(Query::TotalRastreado, ctx);
     if (!stmt)
         return;
@@ -267,7 +276,16 @@ void totalAbatidoRastreado(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_bind_value(stmt, 1, argv[0]);
     sqlite3_bind_text(stmt, 2, from.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 3, to.c_str(), -1, SQLITE_TRANSIENT);
-    resultFirstValue(stmt, ctx);
+    bool failed = false;
+    if (!nextRow(stmt, ctx, failed)) {
+        if (!failed)
+            sqlite3_result_int(ctx, 0);
+        return;
+    }
+    const sqlite3_int64 total = sqlite3_column_int64(stmt, 0);
+    sqlite3_result_int64(ctx, total);
+    sqlite3_set_auxdata(ctx, 0, new sqlite3_int64(total), [](void* p) { delete static_cast<sqlite3_int64*>(p); });
+    sqlite3_set_auxdata(ctx, 1, &bothConstant, nullptr);
 }
 
 bool isBand(sqlite3_value* value)

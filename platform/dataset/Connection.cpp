@@ -4,6 +4,7 @@
 #include "SqlParams.h"
 #include "Values.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
@@ -42,6 +43,8 @@ struct Connection::Impl {
     TypeMapRules rules;
     std::function<void(Connection&)> beforeConnect;
     std::function<void(Connection&)> afterConnect;
+    StatementObserver observer;
+    int observedRun(const QString& sql, const BoundParams& params, RowSink* sink);
 
     std::unique_ptr<SqlDialect> dialect;
     const QString connectionName = nextConnectionName();
@@ -320,15 +323,32 @@ void Connection::close() { d->doClose(); }
 
 bool Connection::isOpen() const { return d->open; }
 
+void Connection::setStatementObserver(StatementObserver observer) { d->observer = std::move(observer); }
+
+int Connection::Impl::observedRun(const QString& sql, const BoundParams& params, RowSink* sink) {
+    if (!observer)
+        return run(sql, params, sink);
+    const auto start = std::chrono::steady_clock::now();
+    const int result = run(sql, params, sink);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    // Whoever watches statements never sees a role password.
+    static const QRegularExpression secret(QStringLiteral(R"((\bIDENTIFIED\s+BY\s+)("[^"]*"|\S+))"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString shown = sql;
+    shown.replace(secret, QStringLiteral("\\1***"));
+    observer(shown, params, std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed));
+    return result;
+}
+
 ResultSet Connection::select(const QString& sql, const BoundParams& params) {
     ResultSetSink sink;
-    d->run(sql, params, &sink);
+    d->observedRun(sql, params, &sink);
     return std::move(sink.result);
 }
 
-void Connection::select(const QString& sql, const BoundParams& params, RowSink& sink) { d->run(sql, params, &sink); }
+void Connection::select(const QString& sql, const BoundParams& params, RowSink& sink) { d->observedRun(sql, params, &sink); }
 
-int Connection::execute(const QString& sql, const BoundParams& params) { return d->run(sql, params, nullptr); }
+int Connection::execute(const QString& sql, const BoundParams& params) { return d->observedRun(sql, params, nullptr); }
 
 QSqlDatabase Connection::sqlDatabase() const { return d->open ? d->db() : QSqlDatabase(); }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -58,6 +59,13 @@ public:
 
     void setBeforeConnect(std::function<void(Connection&)> handler);
     void setAfterConnect(std::function<void(Connection&)> handler);
+
+    // Called after each statement that ran to the end (rows fetched and handed
+    // on), with its text, its bound values and the time it took: for
+    // monitoring and profiling. A role password in the text reaches it masked.
+    using StatementObserver =
+        std::function<void(const QString& sql, const BoundParams& params, std::chrono::nanoseconds elapsed)>;
+    void setStatementObserver(StatementObserver observer);
 
     void open();    // throws DatabaseError
     void close();

@@ -98,8 +98,9 @@ void Report::setDeviceType(const QString& name) {
 
 void Report::print(QWidget* parent) {
     if (device == DeviceType::Printer) {
-        const Document doc = generate();
+        const Document doc = timedLayout();
         printDocument(doc, parent, showPrintDialog);
+        outputWritten();
         return;
     }
     QDialog dialog(parent);
@@ -113,8 +114,24 @@ void Report::print(QWidget* parent) {
     dialog.exec();
 }
 
-void Report::printToPdf(const QString& fileName) { writePdf(generate(), fileName); }
+Document Report::timedLayout() {
+    outputTimes_ = {};
+    outputTimes_.layoutStart = std::chrono::steady_clock::now();
+    Document doc = generate();
+    outputTimes_.layoutEnd = std::chrono::steady_clock::now();
+    return doc;
+}
 
-void Report::printTo(QPrinter& printer) { printDocument(generate(), printer); }
+void Report::outputWritten() { outputTimes_.outputEnd = std::chrono::steady_clock::now(); }
+
+void Report::printToPdf(const QString& fileName) {
+    writePdf(timedLayout(), fileName);
+    outputWritten();
+}
+
+void Report::printTo(QPrinter& printer) {
+    printDocument(timedLayout(), printer);
+    outputWritten();
+}
 
 }  // namespace report

@@ -6,6 +6,7 @@
 #include <QMarginsF>
 #include <QSizeF>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -132,11 +133,21 @@ public:
     void printToPdf(const QString& fileName);
     void printTo(QPrinter& printer);  // honours the printer's page range
 
+    // When the last paper or file output laid its pages out and finished
+    // writing them (event handlers run inside the layout): for profiling.
+    struct OutputTimes {
+        std::chrono::steady_clock::time_point layoutStart, layoutEnd, outputEnd;
+    };
+    const OutputTimes& lastOutputTimes() const { return outputTimes_; }
+
     double columnX(int column) const;
     int columnCount() const { return std::max(1, columns); }
 
 private:
     Band& ensure(BandType type);
+    Document timedLayout();
+    void outputWritten();
+    OutputTimes outputTimes_;
     std::vector<std::unique_ptr<Band>> bands_;
     std::vector<std::unique_ptr<Group>> groups_;
 };

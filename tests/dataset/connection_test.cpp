@@ -49,6 +49,31 @@ TEST_F(ConnectionTest, StatementOnClosedConnectionConnectsFirst) {
     EXPECT_EQ(events, (std::vector<std::string>{"before", "after"}));
 }
 
+TEST_F(ConnectionTest, ObserverSeesEachFinishedStatementWithValuesAndNoPassword) {
+    struct Seen { QString sql; BoundParams params; std::chrono::nanoseconds elapsed; };
+    std::vector<Seen> seen;
+    conn.setStatementObserver([&](const QString& sql, const BoundParams& params, std::chrono::nanoseconds elapsed) {
+        seen.push_back({sql, params, elapsed});
+    });
+    conn.execute("CREATE TABLE T (A INTEGER)", {});
+    conn.execute("INSERT INTO T VALUES (:A)", {{"A", 7}});
+    ASSERT_EQ(conn.select("SELECT A FROM T WHERE A = :A", {{"A", 7}}).rows.size(), 1u);
+    EXPECT_THROW(conn.execute("SELECT * FROM MISSING", {}), DatabaseError);
+    // Plain SQLite has no roles: a literal stands in for the role statement's text.
+    conn.select("SELECT 'x identified  by Segredo1', 'IDENTIFIED BY \"Se gredo2\"'", {});
+
+    ASSERT_EQ(seen.size(), 4u) << "a failed statement is not reported as run";
+    EXPECT_EQ(seen[1].sql, "INSERT INTO T VALUES (:A)");
+    ASSERT_EQ(seen[2].params.size(), 1u);
+    EXPECT_EQ(seen[2].params[0].name, "A");
+    EXPECT_EQ(seen[2].params[0].value.toInt(), 7);
+    for (const Seen& s : seen)
+        EXPECT_GT(s.elapsed.count(), 0);
+    EXPECT_FALSE(seen[3].sql.contains("Segredo1")) << seen[3].sql.toStdString();
+    EXPECT_FALSE(seen[3].sql.contains("gredo2")) << seen[3].sql.toStdString();
+    EXPECT_TRUE(seen[3].sql.startsWith("SELECT 'x identified  by ***")) << seen[3].sql.toStdString();
+}
+
 TEST_F(ConnectionTest, ChangingAnySettingWhileOpenClosesFirst) {
     const std::vector<std::pair<const char*, std::function<void(Connection&)>>> changes = {
         {"param", [](Connection& c) { c.setParam("DEFAULT COMPANY", "99"); }},

@@ -156,6 +156,39 @@ TEST_F(HostRoutines, TotalSlaughteredTracedCountsAnimalsWithDocumentOnLineAndDay
     EXPECT_NE(error.find("ORA-01861"), std::string::npos) << error;
 }
 
+// The report asks the count once per row of a long statement: the answer for
+// constant arguments is kept for the statement's run, never beyond it and
+// never for arguments that change from row to row.
+TEST_F(HostRoutines, TotalSlaughteredTracedInsideOneStatementAndAcrossRuns)
+{
+    Connection c = connect();
+    const std::string f = "ZOLTA_PEC__PKG_ORDEM_COMPRA_GADO__TOTAL_ABATIDO_RASTREADO";
+    const auto perRow = rows(c, "SELECT column1, " + f + "(column1, '2024-03-05 00:00:00'), " + f +
+                                    "(10, '2024-03-05 00:00:00') FROM (VALUES (10), (20), (30), (10))");
+    const std::vector<std::vector<Cell>> expected = {
+        {"10", "2", "2"}, {"20", "1", "2"}, {"30", "0", "2"}, {"10", "2", "2"}};
+    EXPECT_EQ(perRow, expected);
+
+    // The same prepared statement, bound and run again after a new traced animal.
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(c, ("SELECT " + f + "(?1, ?2) FROM (VALUES (1), (2), (3))").c_str(), -1, &stmt, nullptr),
+              SQLITE_OK);
+    auto run = [&] {
+        std::vector<long long> out;
+        sqlite3_reset(stmt);
+        sqlite3_bind_int(stmt, 1, 10);
+        sqlite3_bind_text(stmt, 2, "2024-03-05 00:00:00", -1, SQLITE_STATIC);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            out.push_back(sqlite3_column_int64(stmt, 0));
+        return out;
+    };
+    EXPECT_EQ(run(), (std::vector<long long>{2, 2, 2}));
+    exec(c, "INSERT INTO REGISTRO_ABATE (ID_REGISTRO_ABATE, CODIGO_EMPRESA, ID_LOTE_ABATE, DATA_ABATE, SEQUENCIA_ABATE, ID_DIA)"
+            " VALUES (7, 1, 1000, '2024-03-05 00:00:00', 7, 3)");
+    EXPECT_EQ(run(), (std::vector<long long>{3, 3, 3})) << "a new run counts again";
+    sqlite3_finalize(stmt);
+}
+
 TEST_F(HostRoutines, ConformingDestinationsByPriorityThenCode)
 {
     Connection c = connect();

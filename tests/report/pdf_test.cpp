@@ -5,6 +5,7 @@
 #include "platform/report/PdfOutput.h"
 
 #include <QDir>
+#include <chrono>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -330,4 +331,25 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// The last output's times bracket the layout (handlers included) and the writing.
+TEST(SampleReportPdf, LastOutputTimesBracketLayoutAndWriting) {
+    SampleReport sample{SampleOptions{}};
+    EXPECT_EQ(sample.report.lastOutputTimes().outputEnd.time_since_epoch().count(), 0) << "nothing printed yet";
+    std::chrono::steady_clock::time_point handlerRan;
+    auto previous = sample.report.beforePrint;
+    sample.report.beforePrint = [&] {
+        if (previous) previous();
+        handlerRan = std::chrono::steady_clock::now();
+    };
+    const auto before = std::chrono::steady_clock::now();
+    sample.report.printToPdf("times.pdf");
+    const auto after = std::chrono::steady_clock::now();
+    const auto& t = sample.report.lastOutputTimes();
+    EXPECT_LE(before, t.layoutStart);
+    EXPECT_LE(t.layoutStart, handlerRan);
+    EXPECT_LE(handlerRan, t.layoutEnd);
+    EXPECT_LT(t.layoutEnd, t.outputEnd) << "writing the pages takes time";
+    EXPECT_LE(t.outputEnd, after);
 }
