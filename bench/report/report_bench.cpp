@@ -3,23 +3,24 @@
 // frames and rules at the same positions straight onto a QPdfWriter with no
 // layout at all. Both run in the same process, interleaved; medians and the
 // ratio are printed, and each variant's peak memory is taken from a child run.
+#include "bench/support/BarePdf.h"
+#include "bench/support/Measures.h"
 #include "platform/report/DisplayList.h"
 #include "platform/report/PdfOutput.h"
 #include "platform/report/Pipeline.h"
 #include "platform/report/Report.h"
-#include "platform/report/TextMeasurer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
 
 using namespace report;
+using benchsupport::BarePdf;
+using benchsupport::median;
+using benchsupport::peakKb;
 
 namespace {
 
@@ -122,46 +123,6 @@ struct Bench {
     }
 };
 
-// The floor: what the pages hold, already in device units, and nothing else.
-struct FloorText { QPointF at; QString text; int font; };
-struct FloorPage { std::vector<QRectF> rects; std::vector<QLineF> lines; std::vector<FloorText> texts; };
-
-std::vector<FloorPage> floorPages(const Document& doc, double pxPerMm) {
-    std::vector<FloorPage> pages;
-    for (const Page& p : doc.pages) {
-        FloorPage fp;
-        for (const DisplayItem& item : p.items) {
-            if (auto* t = std::get_if<TextRun>(&item)) fp.texts.push_back({t->baseline * pxPerMm, t->text, t->font});
-            else if (auto* r = std::get_if<RectItem>(&item))
-                fp.rects.push_back(QRectF(r->rect.topLeft() * pxPerMm, r->rect.size() * pxPerMm));
-            else if (auto* l = std::get_if<LineItem>(&item)) fp.lines.push_back(QLineF(l->from * pxPerMm, l->to * pxPerMm));
-        }
-        pages.push_back(std::move(fp));
-    }
-    return pages;
-}
-
-void drawFloor(const std::vector<FloorPage>& pages, const std::vector<QFont>& fonts, const QString& file) {
-    QPdfWriter writer(file);
-    writer.setResolution(1200);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
-    QPainter p(&writer);
-    const QPen pen(Qt::black, 0.2646 * 1200 / 25.4);
-    bool first = true;
-    for (const FloorPage& fp : pages) {
-        if (!first) writer.newPage();
-        first = false;
-        p.setPen(pen);
-        for (const QRectF& r : fp.rects) p.drawRect(r);
-        for (const QLineF& l : fp.lines) p.drawLine(l);
-        int font = -1;
-        for (const FloorText& t : fp.texts) {
-            if (t.font != font) p.setFont(fonts[size_t(font = t.font)]);
-            p.drawText(t.at, t.text);
-        }
-    }
-}
-
 double runReport(const QString& file, int* pages = nullptr) {
     QElapsedTimer timer;
     timer.start();
@@ -170,21 +131,6 @@ double runReport(const QString& file, int* pages = nullptr) {
     writePdf(doc, file);
     if (pages) *pages = doc.pageCount();
     return timer.nsecsElapsed() / 1e6;
-}
-
-// This process's own peak resident memory (VmHWM), in kB; unlike getrusage
-// it does not carry the parent's peak over an exec.
-long peakKb() {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace
@@ -207,14 +153,11 @@ int main(int argc, char** argv) {
 
     // The floor's input, prepared outside its timing.
     Bench prepared;
-    const Document doc = prepared.report.generate();
-    std::vector<QFont> fonts;
-    for (const FontSpec& f : doc.fonts) fonts.push_back(TextMeasurer::qfont(f));
-    const auto pages = floorPages(doc, 1200 / 25.4);
+    const BarePdf floor(prepared.report.generate());
     long baseline = peakKb();
 
     if (args.contains("--memory")) {
-        drawFloor(pages, fonts, "bench-floor.pdf");
+        floor.write("bench-floor.pdf");
         std::printf("%ld %ld\n", baseline, peakKb());
         return 0;
     }
@@ -222,12 +165,12 @@ int main(int argc, char** argv) {
     std::vector<double> reportMs, floorMs, layoutMs;
     int pageCount = 0;
     runReport("bench-report.pdf", &pageCount);  // warm-up: fonts, caches of the system
-    drawFloor(pages, fonts, "bench-floor.pdf");
+    floor.write("bench-floor.pdf");
     for (int i = 0; i < iterations; ++i) {
         reportMs.push_back(runReport("bench-report.pdf"));
         QElapsedTimer t;
         t.start();
-        drawFloor(pages, fonts, "bench-floor.pdf");
+        floor.write("bench-floor.pdf");
         floorMs.push_back(t.nsecsElapsed() / 1e6);
         t.restart();
         Bench b;

@@ -13,11 +13,14 @@ if(TARGET r08_data AND TARGET r08_forms AND TARGET r08_report AND TARGET r08_cha
     r08_chamber_sql r08_chamber_design r08_lookup r08_forms r08_ui r08_dataset r08_report r08_data
     Qt6::Widgets Qt6::PrintSupport)
 
-  # r08-report: a day's map written to PDF by the real window, unattended.
-  add_executable(r08-report
-    ${CMAKE_CURRENT_LIST_DIR}/tools/r08_report.cpp
+  # The unattended run of the window (r08-report and the report benchmark).
+  add_library(r08_report_runner STATIC
     ${CMAKE_CURRENT_LIST_DIR}/tools/ReportRunner.h ${CMAKE_CURRENT_LIST_DIR}/tools/ReportRunner.cpp)
-  target_link_libraries(r08-report PRIVATE r08_chamber_mapping)
+  target_link_libraries(r08_report_runner PUBLIC r08_chamber_mapping)
+
+  # r08-report: a day's map written to PDF by the real window, unattended.
+  add_executable(r08-report ${CMAKE_CURRENT_LIST_DIR}/tools/r08_report.cpp)
+  target_link_libraries(r08-report PRIVATE r08_report_runner)
   if(TARGET r08_demo AND TARGET r08_oracle_sqlite)
     target_link_libraries(r08-report PRIVATE r08_demo r08_oracle_sqlite)
     target_compile_definitions(r08-report PRIVATE R08_REPORT_DEMO=1)

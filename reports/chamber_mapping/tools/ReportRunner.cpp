@@ -101,7 +101,7 @@ ReportRequest parseReportArguments(const QStringList& arguments, QString& settin
     return r;
 }
 
-ReportOutcome runReportWindow(const ReportRequest& request)
+ReportOutcome runReportWindow(const ReportRequest& request, const AroundPrint& aroundPrint)
 {
     ReportOutcome outcome;
     // Every message box of the window is answered here and reported.
@@ -147,7 +147,11 @@ ReportOutcome runReportWindow(const ReportRequest& request)
     QPrinter* printer = janela.printer();
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(request.pdf);
-    janela.B_Imprime->click();
+    const auto press = [&janela] { janela.B_Imprime->click(); };
+    if (aroundPrint)
+        aroundPrint(janela, press);
+    else
+        press();
     return finish();
 }
 

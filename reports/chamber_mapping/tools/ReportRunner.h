@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class TF_RMapeamentoCamaraResfriamentoV6;
 
 namespace chambermapping {
 
@@ -34,6 +37,11 @@ struct ReportOutcome {
     QStringList messages;
     bool pdfWritten = false;
 };
-ReportOutcome runReportWindow(const ReportRequest& request);
+//
+// `aroundPrint`, when given, is handed the filled-in window and the press of
+// "&Imprime", and must call the press once (to time it, or to look at the
+// window right after it).
+using AroundPrint = std::function<void(TF_RMapeamentoCamaraResfriamentoV6& window, const std::function<void()>& press)>;
+ReportOutcome runReportWindow(const ReportRequest& request, const AroundPrint& aroundPrint = {});
 
 }  // namespace chambermapping

@@ -1,0 +1,13 @@
+#pragma once
+#include <vector>
+
+namespace benchsupport {
+
+// The middle value (the upper one of an even count); 0 for none.
+double median(std::vector<double> values);
+
+// This process's own peak resident memory (VmHWM) in kB; unlike getrusage it
+// does not carry a parent's peak over an exec. 0 when unknown.
+long peakKb();
+
+}  // namespace benchsupport
