@@ -1,0 +1,55 @@
+#pragma once
+// The floor of the report's queries: the statements one press of "&Imprime"
+// ran, in the same order and with the same values, prepared and stepped bare
+// on the connection's own SQLite handle with every value read and nothing kept.
+#include "platform/dataset/Connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace oraclesqlite { class SqliteOraDialect; }
+
+namespace chamberbench {
+
+struct RanStatement {
+    QString oracleSql;  // as the window gave it
+    dataset::BoundParams params;
+    std::chrono::steady_clock::time_point start;
+    std::chrono::nanoseconds elapsed{};
+};
+
+class StatementReplay {
+public:
+    // Translates every statement once, here, outside any timing. `replace`
+    // may hand back other SQLite text for a statement (the hand-written floor);
+    // an empty answer keeps the translation.
+    StatementReplay(const std::vector<RanStatement>& ran, oraclesqlite::SqliteOraDialect& dialect,
+                    const std::function<QString(const QString& oracleSql)>& replace = {});
+
+    // Runs them all; returns the number of values read.
+    long long run() const;
+
+    // Every row of statement `index`, values as text (NULL and '' alike as
+    // "<null>"): to prove two floors return the same.
+    std::vector<QStringList> rowsOf(int index) const;
+    int size() const { return int(statements_.size()); }
+    bool replaced(int index) const { return statements_[size_t(index)].replaced; }
+
+private:
+    struct Prepared {
+        QByteArray sql;
+        std::vector<std::pair<QByteArray, QVariant>> values;  // ":NAME" (upper case) and the bound value
+        bool replaced = false;
+    };
+    long long step(const Prepared& p, const std::function<void(sqlite3_stmt*)>& onRow) const;
+    sqlite3* db_;
+    std::vector<Prepared> statements_;
+};
+
+}  // namespace chamberbench
