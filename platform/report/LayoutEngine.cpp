@@ -50,6 +50,7 @@ struct FlowState {
     double rowBottom = 0;  // across-then-down: bottom of the row of cells being filled
     double maxY = 0;       // lowest point reached on the current page
     int breaks = 0;        // frames begun after the first
+    double headed = 0;     // below the frame's own headings (column headers): where its content starts
 };
 
 // Where content goes next: a frame (page body or one column) and a cursor in it.
@@ -61,6 +62,8 @@ public:
     virtual double freshHeight() const = 0;  // height of a frame begun afresh
     virtual bool acrossThenDown() const { return false; }
     bool atTop() const { return s.y <= s.top + kEps; }
+    // Nothing but the frame's headings so far: moving on would only repeat them.
+    bool onlyHeadings() const { return s.y <= std::max(s.top, s.headed) + kEps; }
     void reached(double y) { s.maxY = std::max(s.maxY, y); }
 
     FlowState s;
@@ -151,7 +154,7 @@ public:
         s.page = e_.page();
         s.x = root.page.margins.left();
         s.width = root.page.printableWidth();
-        s.top = s.y = s.maxY = e_.bodyTop();
+        s.top = s.y = s.maxY = s.headed = e_.bodyTop();
         s.bottom = e_.bodyBottom();
     }
     void advance() override {
@@ -170,7 +173,7 @@ public:
     ColumnFlow(Engine& e, Flow& p, double offset, double startY, double width, const Report& r)
         : Flow(e, &p), report_(r), offset_(offset) {
         s.page = p.s.page;
-        s.top = s.y = s.maxY = s.rowBottom = startY;
+        s.top = s.y = s.maxY = s.rowBottom = s.headed = startY;
         s.bottom = p.s.bottom;
         s.width = r.columnCount() > 1 && r.columnWidth > 0 ? r.columnWidth : width;
         s.x = columnLeft(0);
@@ -184,13 +187,13 @@ public:
         if (!acrossThenDown() && s.column + 1 < report_.columnCount()) {
             ++s.column;
             s.x = columnLeft(s.column);
-            s.y = s.top;
+            s.y = s.headed = s.top;
         } else {
             parent->reached(s.maxY);
             parent->s.y = std::max(parent->s.y, s.maxY);
             parent->advance();
             s.page = parent->s.page;
-            s.top = s.y = s.maxY = s.rowBottom = parent->s.y;
+            s.top = s.y = s.maxY = s.rowBottom = s.headed = parent->s.y;
             s.bottom = parent->s.bottom;
             s.column = 0;
             s.x = columnLeft(0);
@@ -835,8 +838,12 @@ void Runner::run() {
     f_.onNewFrame = nullptr;
     f_.onEndFrame = nullptr;
     if (Band* ch = r_.band(BandType::ColumnHeader)) {
-        f_.onNewFrame = [this, ch] { printBand(*ch); };
+        f_.onNewFrame = [this, ch] {
+            printBand(*ch);
+            f_.s.headed = f_.s.y;
+        };
         printBand(*ch);
+        f_.s.headed = f_.s.y;
     }
     if (Band* cf = r_.band(BandType::ColumnFooter)) f_.onEndFrame = [this, cf] { printBand(*cf); };
 
@@ -892,14 +899,14 @@ void Runner::run() {
                 const double estimate = G.header().height + G.footer().height +
                                         (end - i) * (detail && detail->visible() ? detail->height : 0);
                 k.fits = estimate <= f_.freshHeight() + kEps;
-                if (!retried && !f_.atTop() && !f_.acrossThenDown() && k.fits &&
+                if (!retried && !f_.onlyHeadings() && !f_.acrossThenDown() && k.fits &&
                     f_.s.y + estimate > f_.s.bottom + kEps)
                     f_.advance();
                 k.snap = e_.snapshot();
                 k.active = true;
                 k.row = i;
                 k.breaks = f_.s.breaks;
-                k.startedAtTop = f_.atTop();
+                k.startedAtTop = f_.onlyHeadings();
                 k.retried = retried;
             }
             reset(&G);

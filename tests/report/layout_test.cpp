@@ -333,6 +333,74 @@ TEST(Layout, AKeepTogetherGroupTallerThanAFrameFlowsWithoutMoving) {
     EXPECT_EQ(doc.pageCount(), 3);
 }
 
+TEST(Layout, AKeepTogetherGroupStartsInAFrameThatHoldsOnlyHeaders) {
+    // A chamber line, then a two-column list with its own heading. The first lot
+    // is taller than what is left under the headings on page 1 but would fit
+    // a fresh page: it starts where it is rather than leaving page 1 with only
+    // headings. A later lot that does not fit still moves on whole.
+    MemoryPipeline master("m", {"K"});
+    master.addRow({1});
+    MemoryPipeline rows("rows", {"K", "LOT", "SEQ"});
+    int seq = 0;
+    for (auto [lot, n] : {std::pair{1, 6}, {2, 2}, {3, 5}})
+        for (int i = 0; i < n; ++i) rows.addRow({1, lot, ++seq});
+    Report r;
+    r.page.paperSize = QSizeF(100, 60);
+    r.page.margins = QMarginsF(10, 10, 10, 10);
+    r.pipeline = &master;
+    r.pageHeader().height = 10;
+    r.pageFooter().height = 10;
+    r.detail().height = 12;
+    auto& chamber = r.detail().add<Label>("chamber");
+    chamber.setCaption("CHAMBER");
+    chamber.setGeometry(0, 0, 40, 6);
+    auto& sub = r.detail().add<SubReport>("list");
+    sub.setGeometry(0, 6, 80, 6);
+    Report& c = sub.report();
+    c.pipeline = &rows;
+    c.columns = 2;
+    c.columnWidth = 40;
+    c.columnHeader().height = 4;
+    auto& heading = c.columnHeader().add<Label>("heading");
+    heading.setCaption("Seq");
+    heading.setGeometry(0, 0, 20, 4);
+    Group& g = c.addGroup("lot");
+    g.breakField = "LOT";
+    g.keepTogether = true;
+    c.detail().height = 2;
+    auto& t = c.detail().add<DBText>("seq");
+    t.pipeline = &rows;
+    t.field = "SEQ";
+    t.setGeometry(0, 0, 20, 2);
+    g.footer().height = 2;
+    auto& total = g.footer().add<Label>("total");
+    total.setCaption("TOTAL");
+    total.setGeometry(0, 0, 20, 2);
+    const Document doc = r.generate();
+
+    // Page and column (0 or 1) of each row by its number; TOTAL lines in order.
+    std::map<QString, std::pair<int, int>> at;
+    std::vector<std::pair<int, int>> totals;
+    for (int page = 0; page < doc.pageCount(); ++page)
+        for (const DisplayItem& item : doc.pages[size_t(page)].items)
+            if (auto* tr = std::get_if<TextRun>(&item)) {
+                const std::pair<int, int> where{page, tr->baseline.x() < 50 ? 0 : 1};
+                if (tr->text == "TOTAL") totals.push_back(where);
+                else at[tr->text] = where;
+            }
+    // 10 mm are left under the headings on page 1: lot 1 (6 rows and its total,
+    // 14 mm) runs down column 1 and on into column 2.
+    EXPECT_EQ(at["1"], std::make_pair(0, 0));
+    EXPECT_EQ(at["5"], std::make_pair(0, 0));
+    EXPECT_EQ(at["6"], std::make_pair(0, 1));
+    // Lot 2 (6 mm) fits below it in column 2; lot 3 (12 mm) no longer does and
+    // moves whole to page 2, which has room for it.
+    EXPECT_EQ(at["7"], std::make_pair(0, 1));
+    EXPECT_EQ(at["9"], std::make_pair(1, 0));
+    EXPECT_EQ(at["13"], std::make_pair(1, 0));
+    EXPECT_EQ(totals, (std::vector<std::pair<int, int>>{{0, 1}, {0, 1}, {1, 0}}));
+}
+
 TEST(Layout, AKeptTogetherSubReportOfABandThatOpensAPageStaysThere) {
     // The summary starts a page; its sub-report, 2 mm below the band's top and taller
     // than a page, must not be moved on and leave that page blank.
