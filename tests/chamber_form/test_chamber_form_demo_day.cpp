@@ -20,7 +20,10 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <map>
+#include <memory>
 #include <set>
 
 using namespace chamberform;
@@ -65,6 +68,52 @@ std::set<QString> legendCodes(const QString& text, const QString& title)
             codes.insert(m.captured(1));
     }
     return codes;
+}
+
+// Halves (whole carcasses when the company does not judge halves) hanging in
+// each active chill chamber for a line and day, counted straight from the
+// database file: number of the chamber -> count. Only halves with a
+// typification and a destination are printable.
+std::map<int, int> halvesPerChamber(const QString& path, int line, const QString& day, bool judgesHalves)
+{
+    static const char* const kSql = R"(
+SELECT C.NUMERO_CAMARA, COUNT(*) FROM (
+  SELECT R.ID_ENDERECO_ALMOXARIFADO AS ADDR, R.ID_TIPIFICACAO AS TIP,
+         COALESCE(R.PROCEDENCIA_CAMARA, R.PROCEDENCIA_CLASSFINAL, L.ID_DESTINO_ABATE) AS DEST
+    FROM REGISTRO_ABATE R JOIN LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE
+    JOIN ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
+   WHERE OC.ID_LINHA_PRODUCAO = ?1 AND R.DATA_ABATE = ?2
+  UNION ALL
+  SELECT R.ID_ENDERECO_ALMOXARIFADO_B, R.ID_TIPIFICACAO_B,
+         COALESCE(R.PROCEDENCIA_CAMARA_B, R.PROCEDENCIA_CLASSFINAL_B, L.ID_DESTINO_ABATE)
+    FROM REGISTRO_ABATE R JOIN LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE
+    JOIN ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
+   WHERE OC.ID_LINHA_PRODUCAO = ?1 AND R.DATA_ABATE = ?2 AND ?3 = 1
+) H
+JOIN ENDERECO_ALMOXARIFADO E ON E.ID_ENDERECO_ALMOXARIFADO = H.ADDR
+JOIN CAMARA C ON C.ID_CAMARA = E.ID_CAMARA
+JOIN TIPIFICACAO_GADO T ON T.ID_TIPIFICACAO_GADO = H.TIP
+JOIN DESTINO_ABATE D ON D.ID_DESTINO_ABATE = H.DEST
+WHERE C.ATIVO = 1 AND C.TIPO_CAMARA = 'C'
+GROUP BY C.NUMERO_CAMARA)";
+    std::map<int, int> counts;
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(raw);
+        return counts;
+    }
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db.get(), kSql, -1, &stmt, nullptr) != SQLITE_OK)
+        return counts;
+    const QByteArray stored = day.toUtf8();
+    sqlite3_bind_int(stmt, 1, line);
+    sqlite3_bind_text(stmt, 2, stored.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(stmt, 3, judgesHalves ? 1 : 0);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        counts[sqlite3_column_int(stmt, 0)] = sqlite3_column_int(stmt, 1);
+    sqlite3_finalize(stmt);
+    return counts;
 }
 
 }  // namespace
@@ -207,6 +256,13 @@ private slots:
         QCOMPARE(grand, (QList<int>{sumTotal, sumDeclassified, sumClassified}));
         for (const auto& [number, rows] : expected)
             QCOMPARE(perChamber[number], int(rows.size()));
+
+        // Both chamber totals agree with the database itself, not only with the datasets.
+        const std::map<int, int> stored = halvesPerChamber(
+            path_, company->slaughterLines.front(), day_.toString("yyyy-MM-dd 00:00:00"), judgesHalves);
+        QVERIFY(!stored.empty());
+        QCOMPARE(headerTotal, stored);
+        QCOMPARE(perChamber, stored);
 
         // Legends: exactly the codes the summary holds.
         std::set<QString> classifications, statuses, anomalies;
