@@ -43,6 +43,43 @@ std::vector<std::pair<QString, double>> texts(const Document& doc, int page, Tex
     return out;
 }
 
+// One master row whose detail band holds, `listTop` mm down, a two-column
+// list of lots kept together: lots given as (lot, rows), rows of `rowHeight`
+// mm, on a page with a 20 mm body.
+struct LotList {
+    MemoryPipeline master{"m", {"K"}};
+    MemoryPipeline rows{"rows", {"K", "LOT", "SEQ"}};
+    Report r;
+    Report* list = nullptr;
+    Group* lot = nullptr;
+    LotList(std::initializer_list<std::pair<int, int>> lots, double listTop, double rowHeight) {
+        master.addRow({1});
+        int seq = 0;
+        for (auto [l, n] : lots)
+            for (int i = 0; i < n; ++i) rows.addRow({1, l, ++seq});
+        r.page.paperSize = QSizeF(100, 60);
+        r.page.margins = QMarginsF(10, 10, 10, 10);
+        r.pipeline = &master;
+        r.pageHeader().height = 10;
+        r.pageFooter().height = 10;
+        r.detail().height = listTop + 5;
+        auto& sub = r.detail().add<SubReport>("list");
+        sub.setGeometry(0, listTop, 80, 5);
+        list = &sub.report();
+        list->pipeline = &rows;
+        list->columns = 2;
+        list->columnWidth = 40;
+        lot = &list->addGroup("lot");
+        lot->breakField = "LOT";
+        lot->keepTogether = true;
+        list->detail().height = rowHeight;
+        auto& t = list->detail().add<DBText>("seq");
+        t.pipeline = &rows;
+        t.field = "SEQ";
+        t.setGeometry(0, 0, 20, rowHeight);
+    }
+};
+
 }  // namespace
 
 TEST(Layout, FixedBlocksFillPagesOnceEachAndStayAboveTheFooter) {
@@ -106,34 +143,10 @@ TEST(Layout, GroupHeaderGoesWithItsFirstRowAndGroupsCanStartNewPages) {
 }
 
 TEST(Layout, KeepTogetherGroupMovesToTheNextColumnAndCountsRestart) {
-    MemoryPipeline master("m", {"K"});
-    master.addRow({1});
-    MemoryPipeline rows("rows", {"K", "LOT", "SEQ"});
     // Lots of 2, 3 and 2 rows; each column holds 4 rows of 5 mm (20 mm body).
-    int seq = 0;
-    for (auto [lot, n] : {std::pair{1, 2}, {2, 3}, {3, 2}})
-        for (int i = 0; i < n; ++i) rows.addRow({1, lot, ++seq});
-    Report r;
-    r.page.paperSize = QSizeF(100, 60);
-    r.page.margins = QMarginsF(10, 10, 10, 10);
-    r.pipeline = &master;
-    r.pageHeader().height = 10;
-    r.pageFooter().height = 10;
-    r.detail().height = 5;
-    auto& sub = r.detail().add<SubReport>("list");
-    sub.setGeometry(0, 0, 80, 5);
-    Report& c = sub.report();
-    c.pipeline = &rows;
-    c.columns = 2;
-    c.columnWidth = 40;
-    Group& g = c.addGroup("lot");
-    g.breakField = "LOT";
-    g.keepTogether = true;
-    c.detail().height = 4;
-    auto& t = c.detail().add<DBText>("seq");
-    t.pipeline = &rows;
-    t.field = "SEQ";
-    t.setGeometry(0, 0, 20, 4);
+    LotList f({{1, 2}, {2, 3}, {3, 2}}, 0, 4);
+    Report& r = f.r;
+    Group& g = *f.lot;
     g.footer().height = 4;
     auto& count = g.footer().add<DBCalc>("count");
     count.calc = CalcType::Count;
@@ -338,40 +351,16 @@ TEST(Layout, AKeepTogetherGroupStartsInAFrameThatHoldsOnlyHeaders) {
     // is taller than what is left under the headings on page 1 but would fit
     // a fresh page: it starts where it is rather than leaving page 1 with only
     // headings. A later lot that does not fit still moves on whole.
-    MemoryPipeline master("m", {"K"});
-    master.addRow({1});
-    MemoryPipeline rows("rows", {"K", "LOT", "SEQ"});
-    int seq = 0;
-    for (auto [lot, n] : {std::pair{1, 6}, {2, 2}, {3, 5}})
-        for (int i = 0; i < n; ++i) rows.addRow({1, lot, ++seq});
-    Report r;
-    r.page.paperSize = QSizeF(100, 60);
-    r.page.margins = QMarginsF(10, 10, 10, 10);
-    r.pipeline = &master;
-    r.pageHeader().height = 10;
-    r.pageFooter().height = 10;
-    r.detail().height = 12;
+    LotList f({{1, 6}, {2, 2}, {3, 5}}, 6, 2);
+    Report& r = f.r;
     auto& chamber = r.detail().add<Label>("chamber");
     chamber.setCaption("CHAMBER");
     chamber.setGeometry(0, 0, 40, 6);
-    auto& sub = r.detail().add<SubReport>("list");
-    sub.setGeometry(0, 6, 80, 6);
-    Report& c = sub.report();
-    c.pipeline = &rows;
-    c.columns = 2;
-    c.columnWidth = 40;
-    c.columnHeader().height = 4;
-    auto& heading = c.columnHeader().add<Label>("heading");
+    f.list->columnHeader().height = 4;
+    auto& heading = f.list->columnHeader().add<Label>("heading");
     heading.setCaption("Seq");
     heading.setGeometry(0, 0, 20, 4);
-    Group& g = c.addGroup("lot");
-    g.breakField = "LOT";
-    g.keepTogether = true;
-    c.detail().height = 2;
-    auto& t = c.detail().add<DBText>("seq");
-    t.pipeline = &rows;
-    t.field = "SEQ";
-    t.setGeometry(0, 0, 20, 2);
+    Group& g = *f.lot;
     g.footer().height = 2;
     auto& total = g.footer().add<Label>("total");
     total.setCaption("TOTAL");
