@@ -932,7 +932,6 @@ void Runner::run() {
             placeBlock(hb, bandDescription(header));
         }
         accumulate();
-        if (detail) printBand(*detail);
 
         // Footers of the groups that end with this row.
         const int next = i + 1;
@@ -944,6 +943,21 @@ void Runner::run() {
                     footerLevel = g;
                     break;
                 }
+        if (detail) {
+            // A footer never stands alone at the top of a frame: the group's last
+            // row goes on with it.
+            double footers = 0;
+            for (int g = footerLevel; g < n; ++g)
+                if (groups[size_t(g)]->footer().visible()) footers += groups[size_t(g)]->footer().height;
+            bool composite = false;
+            for (const auto& e : detail->elements())
+                composite = composite || (e->kind() == ElementKind::SubReport && e->visible());
+            if (footers > 0 && !composite && detail->visible() && !f_.acrossThenDown() && !f_.onlyHeadings()) {
+                const double need = measureBand(*detail).height + footers;
+                if (f_.s.y + need > f_.s.bottom + kEps && need <= f_.freshHeight() + kEps) f_.advance();
+            }
+            printBand(*detail);
+        }
         bool restarted = false;
         for (int g = n - 1; g >= footerLevel; --g) {
             Group& G = *groups[size_t(g)];

@@ -390,6 +390,31 @@ TEST(Layout, AKeepTogetherGroupStartsInAFrameThatHoldsOnlyHeaders) {
     EXPECT_EQ(totals, (std::vector<std::pair<int, int>>{{0, 1}, {0, 1}, {1, 0}}));
 }
 
+TEST(Layout, AGroupFooterNeverStandsAloneAtTheTopOfAColumn) {
+    // Lot 1's five rows fill column 1 exactly (10 mm under the headings): its
+    // last row goes on to column 2 with the TOTAL line rather than leaving it alone.
+    LotList f({{1, 5}, {2, 1}}, 6, 2);
+    f.list->columnHeader().height = 4;
+    auto& heading = f.list->columnHeader().add<Label>("heading");
+    heading.setCaption("Seq");
+    heading.setGeometry(0, 0, 20, 4);
+    f.lot->footer().height = 2;
+    auto& total = f.lot->footer().add<Label>("total");
+    total.setCaption("TOTAL");
+    total.setGeometry(0, 0, 20, 2);
+    const Document doc = f.r.generate();
+    std::vector<std::pair<QString, double>> column2;  // text and top, in order
+    for (const DisplayItem& item : doc.pages[0].items)
+        if (auto* tr = std::get_if<TextRun>(&item); tr && tr->baseline.x() >= 50)
+            column2.emplace_back(tr->text, tr->baseline.y());
+    ASSERT_EQ(column2.size(), 5u);
+    EXPECT_EQ(column2[0].first, "Seq");
+    EXPECT_EQ(column2[1].first, "5");
+    EXPECT_EQ(column2[2].first, "TOTAL");
+    EXPECT_EQ(column2[3].first, "6");
+    EXPECT_EQ(doc.pageCount(), 1);
+}
+
 TEST(Layout, AKeptTogetherSubReportOfABandThatOpensAPageStaysThere) {
     // The summary starts a page; its sub-report, 2 mm below the band's top and taller
     // than a page, must not be moved on and leave that page blank.
