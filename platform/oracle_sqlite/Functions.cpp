@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <cmath>
 #include <sqlite3.h>
+#include <string>
 
 namespace oraclesqlite {
 
@@ -103,19 +104,54 @@ void resultDate(sqlite3_context* ctx, const QDateTime& d) { resultText(ctx, form
 
 // ---- text ---------------------------------------------------------------
 
-void upperFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+// Changes the case of UTF-8 text byte by byte when every character is ASCII
+// or Latin-1 (Portuguese text), where the other case has the same length;
+// false for anything else, which goes through QString. Lookups apply UPPER to
+// every row they search, so this path matters.
+bool latin1Case(const char* in, int size, bool upper, std::string& out)
 {
-    if (isNull(argv[0]))
-        return sqlite3_result_null(ctx);
-    resultText(ctx, text(argv[0]).toUpper());
+    out.resize(size_t(size));
+    for (int i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(in[i]);
+        if (c < 0x80) {
+            out[size_t(i)] = char(upper ? (c >= 'a' && c <= 'z' ? c - 32 : c) : (c >= 'A' && c <= 'Z' ? c + 32 : c));
+            continue;
+        }
+        if (i + 1 >= size) return false;
+        const auto d = static_cast<unsigned char>(in[i + 1]);
+        if (c == 0xC2 && d >= 0x80 && d <= 0xBF && d != 0xB5) {  // symbols; the micro sign has a Greek capital
+            out[size_t(i)] = char(c);
+            out[size_t(i + 1)] = char(d);
+        } else if (c == 0xC3 && d >= 0x80 && d <= 0xBF && d != 0x9F && d != 0xBF) {  // not ß nor ÿ
+            unsigned char e = d;
+            if (upper && d >= 0xA0 && d != 0xB7) e = d - 0x20;        // à..þ but ÷
+            else if (!upper && d <= 0x9E && d != 0x97) e = d + 0x20;  // À..Þ but ×
+            out[size_t(i)] = char(c);
+            out[size_t(i + 1)] = char(e);
+        } else {
+            return false;
+        }
+        ++i;
+    }
+    return true;
 }
 
-void lowerFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+void caseFn(sqlite3_context* ctx, sqlite3_value* v, bool upper)
 {
-    if (isNull(argv[0]))
+    if (isNull(v))
         return sqlite3_result_null(ctx);
-    resultText(ctx, text(argv[0]).toLower());
+    if (sqlite3_value_type(v) == SQLITE_TEXT) {
+        const auto* in = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        std::string out;
+        if (latin1Case(in, sqlite3_value_bytes(v), upper, out))
+            return sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
+    }
+    resultText(ctx, upper ? text(v).toUpper() : text(v).toLower());
 }
+
+void upperFn(sqlite3_context* ctx, int, sqlite3_value** argv) { caseFn(ctx, argv[0], true); }
+
+void lowerFn(sqlite3_context* ctx, int, sqlite3_value** argv) { caseFn(ctx, argv[0], false); }
 
 void initcapFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {

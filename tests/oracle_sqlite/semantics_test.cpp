@@ -203,3 +203,20 @@ TEST(OracleSemantics, SysdateWithoutClockTableIsTheMachineTime)
 }
 
 }  // namespace
+
+// UPPER and LOWER change Latin-1 text byte by byte and everything else through
+// QString: both paths must give what QString gives, character by character.
+TEST(OracleSemantics, UpperAndLowerAgreeWithUnicodeForEveryLatinCharacter) {
+    OraTestDb db("CREATE TABLE T (A INTEGER);");
+    sqlite3* h = db.handle();
+    QStringList samples;
+    for (char16_t c = 0x20; c < 0x250; ++c)
+        if (c != 0x7F) samples << QString(QChar(c)) + QStringLiteral("aZ");
+    samples << QStringLiteral("Câmara de resfriamento 12 - lado B") << QStringLiteral("JOÃO ÂNGELA ÇÉ ÿ ß µ")
+            << QStringLiteral("straße") << QStringLiteral("Ωmega ação") << QStringLiteral("ÀÉÎÕÜ×÷àéîõü");
+    for (const QString& s : samples) {
+        const oratest::Binds b{{"V", s}};
+        EXPECT_EQ(oratest::runSqlite(h, "SELECT UPPER(:V)", b).joined(), s.toUpper()) << s.toStdString();
+        EXPECT_EQ(oratest::runSqlite(h, "SELECT LOWER(:V)", b).joined(), s.toLower()) << s.toStdString();
+    }
+}
