@@ -31,6 +31,12 @@ QString bandDescription(const Band& b) {
     return {};
 }
 
+// A band with a visible sub-report flows over frames instead of printing as one block.
+bool holdsSubReport(const Band& b) {
+    return std::any_of(b.elements().begin(), b.elements().end(),
+                       [](const auto& e) { return e->kind() == ElementKind::SubReport && e->visible(); });
+}
+
 QString systemText(SystemVariableType v, int page, int pages) {
     switch (v) {
     case SystemVariableType::PageNumber: return QString::number(page);
@@ -675,11 +681,10 @@ void Runner::placeBlock(const Block& block, const QString& what) {
 void Runner::printBand(Band& band) {
     if (band.beforePrint) band.beforePrint();
     if (!band.visible()) return;
-    for (const auto& e : band.elements())
-        if (e->kind() == ElementKind::SubReport && e->visible()) {
-            printComposite(band);
-            return;
-        }
+    if (holdsSubReport(band)) {
+        printComposite(band);
+        return;
+    }
     const Block block = measureBand(band);
     placeBlock(block, bandDescription(band));
 }
@@ -913,10 +918,7 @@ void Runner::run() {
             Band& header = G.header();
             if (header.beforePrint) header.beforePrint();
             if (!header.visible()) continue;
-            bool composite = false;
-            for (const auto& e : header.elements())
-                composite = composite || (dynamic_cast<SubReport*>(e.get()) && e->visible());
-            if (composite) {
+            if (holdsSubReport(header)) {
                 auto saved = std::move(header.beforePrint);
                 printBand(header);
                 header.beforePrint = std::move(saved);
@@ -949,10 +951,8 @@ void Runner::run() {
             double footers = 0;
             for (int g = footerLevel; g < n; ++g)
                 if (groups[size_t(g)]->footer().visible()) footers += groups[size_t(g)]->footer().height;
-            bool composite = false;
-            for (const auto& e : detail->elements())
-                composite = composite || (e->kind() == ElementKind::SubReport && e->visible());
-            if (footers > 0 && !composite && detail->visible() && !f_.acrossThenDown() && !f_.onlyHeadings()) {
+            if (footers > 0 && detail->visible() && !f_.acrossThenDown() && !f_.onlyHeadings() &&
+                !holdsSubReport(*detail)) {
                 const double need = measureBand(*detail).height + footers;
                 if (f_.s.y + need > f_.s.bottom + kEps && need <= f_.freshHeight() + kEps) f_.advance();
             }
