@@ -25,7 +25,7 @@ StatementReplay::StatementReplay(const std::vector<RanStatement>& ran, oraclesql
     }
 }
 
-long long StatementReplay::step(const Prepared& p, const std::function<void(sqlite3_stmt*)>& onRow) const {
+void StatementReplay::step(const Prepared& p, const std::function<void(sqlite3_stmt*)>& onRow) const {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, p.sql.constData(), int(p.sql.size()), &stmt, nullptr) != SQLITE_OK)
         throw std::runtime_error(std::string(sqlite3_errmsg(db_)) + " in: " + p.sql.left(200).toStdString());
@@ -46,32 +46,27 @@ long long StatementReplay::step(const Prepared& p, const std::function<void(sqli
             break;
         }
     }
-    long long values = 0;
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        values += sqlite3_column_count(stmt);
-        onRow(stmt);
-    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) onRow(stmt);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
-    return values;
 }
 
 long long StatementReplay::run() const {
-    long long values = 0, bytes = 0;
+    long long bytes = 0;
     const auto read = [&bytes](sqlite3_stmt* stmt) {
         for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
             switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER: bytes += sqlite3_column_int64(stmt, c) & 1; break;
-            case SQLITE_FLOAT: bytes += sqlite3_column_double(stmt, c) > 0; break;
+            case SQLITE_INTEGER: sqlite3_column_int64(stmt, c); break;
+            case SQLITE_FLOAT: sqlite3_column_double(stmt, c); break;
             case SQLITE_TEXT:
             case SQLITE_BLOB: bytes += sqlite3_column_bytes(stmt, c); break;
             default: break;
             }
         }
     };
-    for (const Prepared& p : statements_) values += step(p, read);
-    return values + (bytes < 0 ? 1 : 0);
+    for (const Prepared& p : statements_) step(p, read);
+    return bytes;
 }
 
 std::vector<QStringList> StatementReplay::rowsOf(int index) const {

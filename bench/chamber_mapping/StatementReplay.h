@@ -32,7 +32,7 @@ public:
     StatementReplay(const std::vector<RanStatement>& ran, oraclesqlite::SqliteOraDialect& dialect,
                     const std::function<QString(const QString& oracleSql)>& replace = {});
 
-    // Runs them all; returns the number of values read.
+    // Runs them all; returns the bytes of text and blob values read.
     long long run() const;
 
     // Every row of statement `index`, values as text (NULL and '' alike as
@@ -47,7 +47,7 @@ private:
         std::vector<std::pair<QByteArray, QVariant>> values;  // ":NAME" (upper case) and the bound value
         bool replaced = false;
     };
-    long long step(const Prepared& p, const std::function<void(sqlite3_stmt*)>& onRow) const;
+    void step(const Prepared& p, const std::function<void(sqlite3_stmt*)>& onRow) const;
     sqlite3* db_;
     std::vector<Prepared> statements_;
 };

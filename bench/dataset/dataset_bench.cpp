@@ -4,6 +4,7 @@
 // dataset against the raw size of the values.
 //
 //   dataset_bench [rows] [repetitions]
+#include "bench/support/Measures.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DataSetProvider.h"
@@ -27,6 +28,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+using benchsupport::median;
 
 namespace {
 
@@ -212,11 +215,6 @@ double freshMemoryMs(size_t bytes) {
         static_cast<volatile char*>(p)[i] = 1;
     munmap(p, bytes);
     return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

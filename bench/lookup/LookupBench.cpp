@@ -3,6 +3,7 @@
 // same statement straight into a client dataset in the same run.
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_lookup [rows] [repetitions]
+#include "bench/support/Measures.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Connection.h"
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
@@ -50,11 +50,6 @@ void criarBanco(const QString& path, int linhas)
     sqlite3_close(db);
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
@@ -129,18 +124,18 @@ void medir(dataset::Connection& connection, const QString& Sql, int linhas, int 
         dialogo.Open();
     }
 
-    const double b = mediana(base);
+    const double b = benchsupport::median(base);
     std::printf("\n%s\nlookup over %d rows, median of %d runs\n", qPrintable(Sql), linhas, repeticoes);
     std::printf("%-44s %10s %8s %7s\n", "step", "ms", "ratio", "rows");
     std::printf("%-44s %10.1f %8.2f %7d\n", "baseline: statement into a client dataset", b, 1.0, linhasBase);
-    std::printf("%-44s %10.1f %8.2f %7s\n", "reference: searched statement into a dataset", mediana(envolvida),
-                mediana(envolvida) / b, "");
-    std::printf("%-44s %10.1f %8.2f %7d\n", "dialog: open its data and paint the grid", mediana(abrir),
-                mediana(abrir) / b, linhasAbertas);
-    std::printf("%-44s %10.1f %8.2f %7d\n", "dialog: search \"lado b\" (Contendo)", mediana(pesquisaSeletiva),
-                mediana(pesquisaSeletiva) / b, linhasSeletiva);
-    std::printf("%-44s %10.1f %8.2f %7d\n", "dialog: search matching every row", mediana(pesquisaTudo),
-                mediana(pesquisaTudo) / b, linhasTudo);
+    std::printf("%-44s %10.1f %8.2f %7s\n", "reference: searched statement into a dataset", benchsupport::median(envolvida),
+                benchsupport::median(envolvida) / b, "");
+    std::printf("%-44s %10.1f %8.2f %7d\n", "dialog: open its data and paint the grid", benchsupport::median(abrir),
+                benchsupport::median(abrir) / b, linhasAbertas);
+    std::printf("%-44s %10.1f %8.2f %7d\n", "dialog: search \"lado b\" (Contendo)", benchsupport::median(pesquisaSeletiva),
+                benchsupport::median(pesquisaSeletiva) / b, linhasSeletiva);
+    std::printf("%-44s %10.1f %8.2f %7d\n", "dialog: search matching every row", benchsupport::median(pesquisaTudo),
+                benchsupport::median(pesquisaTudo) / b, linhasTudo);
 }
 
 }  // namespace
