@@ -78,6 +78,20 @@ struct LotList {
         t.field = "SEQ";
         t.setGeometry(0, 0, 20, rowHeight);
     }
+    // A 4 mm "Seq" heading atop every column of the list.
+    void addHeading() {
+        list->columnHeader().height = 4;
+        auto& heading = list->columnHeader().add<Label>("heading");
+        heading.setCaption("Seq");
+        heading.setGeometry(0, 0, 20, 4);
+    }
+    // A 2 mm "TOTAL" line closing every lot.
+    void addTotal() {
+        lot->footer().height = 2;
+        auto& total = lot->footer().add<Label>("total");
+        total.setCaption("TOTAL");
+        total.setGeometry(0, 0, 20, 2);
+    }
 };
 
 }  // namespace
@@ -356,15 +370,8 @@ TEST(Layout, AKeepTogetherGroupStartsInAFrameThatHoldsOnlyHeaders) {
     auto& chamber = r.detail().add<Label>("chamber");
     chamber.setCaption("CHAMBER");
     chamber.setGeometry(0, 0, 40, 6);
-    f.list->columnHeader().height = 4;
-    auto& heading = f.list->columnHeader().add<Label>("heading");
-    heading.setCaption("Seq");
-    heading.setGeometry(0, 0, 20, 4);
-    Group& g = *f.lot;
-    g.footer().height = 2;
-    auto& total = g.footer().add<Label>("total");
-    total.setCaption("TOTAL");
-    total.setGeometry(0, 0, 20, 2);
+    f.addHeading();
+    f.addTotal();
     const Document doc = r.generate();
 
     // Page and column (0 or 1) of each row by its number; TOTAL lines in order.
@@ -394,14 +401,8 @@ TEST(Layout, AGroupFooterNeverStandsAloneAtTheTopOfAColumn) {
     // Lot 1's five rows fill column 1 exactly (10 mm under the headings): its
     // last row goes on to column 2 with the TOTAL line rather than leaving it alone.
     LotList f({{1, 5}, {2, 1}}, 6, 2);
-    f.list->columnHeader().height = 4;
-    auto& heading = f.list->columnHeader().add<Label>("heading");
-    heading.setCaption("Seq");
-    heading.setGeometry(0, 0, 20, 4);
-    f.lot->footer().height = 2;
-    auto& total = f.lot->footer().add<Label>("total");
-    total.setCaption("TOTAL");
-    total.setGeometry(0, 0, 20, 2);
+    f.addHeading();
+    f.addTotal();
     const Document doc = f.r.generate();
     std::vector<std::pair<QString, double>> column2;  // text and top, in order
     for (const DisplayItem& item : doc.pages[0].items)
