@@ -3,6 +3,7 @@
 // a run writes to the scratch table, and runs printed to PDF files read back
 // with pdftotext.
 #include "ChamberFormDatabase.h"
+#include "PdfPages.h"
 
 #include "data/U_Global_Library.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
@@ -77,19 +78,6 @@ void printToPdf(Window& w, const QString& path)
     w.printer()->setOutputFormat(QPrinter::PdfFormat);
     w.printer()->setOutputFileName(path);
     QTest::mouseClick(w.B_Imprime, Qt::LeftButton);
-}
-
-// The PDF's text, page by page, with the layout kept.
-QStringList pdfPages(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
 }
 
 // The numbers printed after "Identificação dos Lotes:" on a page (the lot list

@@ -3,6 +3,7 @@
 // row printed once under its own chamber, the per-lot and per-chamber counts,
 // the summary's totals and the legends.
 #include "ChamberFormDatabase.h"
+#include "PdfPages.h"
 
 #include "demo/DayGenerator.h"
 #include "platform/ui/MessageBox.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QtTest>
@@ -30,18 +30,6 @@ using namespace chamberform;
 using Window = TF_RMapeamentoCamaraResfriamentoV6;
 
 namespace {
-
-QStringList pdfPages(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
 
 QList<int> numbers(const QString& text)
 {

@@ -1,6 +1,7 @@
 // r08-report run as a plant runs it: a settings file, the day's filters on the
 // command line, a PDF file or a message on stderr and exit status 1.
 #include "ChamberFormDatabase.h"
+#include "PdfPages.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,12 +45,8 @@ class R08ReportTest : public QObject {
         r.exitCode = p.exitCode();
         r.err = QString::fromLocal8Bit(p.readAllStandardError());
         r.pdfExists = QFile::exists(pdfPath);
-        if (r.pdfExists) {
-            QProcess text;
-            text.start("pdftotext", {"-layout", pdfPath, "-"});
-            text.waitForFinished(30000);
-            r.pdfText = QString::fromUtf8(text.readAllStandardOutput());
-        }
+        if (r.pdfExists)
+            r.pdfText = pdfPages(pdfPath).join(QLatin1Char('\f'));
         return r;
     }
 
