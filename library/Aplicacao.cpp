@@ -1,5 +1,7 @@
 #include "library/Aplicacao.h"
 
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 #include <QByteArray>
 
@@ -18,25 +20,6 @@ char g_opcaoPlataforma[] = "-platform";
 QByteArray g_plataformas;
 char* g_argv[] = {g_nome, g_opcaoPlataforma, nullptr, nullptr};
 
-// The platforms to try in order: the one the environment asks for, else the
-// desktop's; offscreen always last, so a display that cannot be opened falls
-// back to it instead of ending the host.
-QByteArray listaPlataformas()
-{
-    QByteArray pedida = qgetenv("QT_QPA_PLATFORM");
-    if (pedida.isEmpty()) {
-        if (!qgetenv("WAYLAND_DISPLAY").isEmpty())
-            pedida = "wayland;xcb";
-        else if (!qgetenv("DISPLAY").isEmpty())
-            pedida = "xcb";
-    }
-    if (pedida.isEmpty())
-        return "offscreen";
-    if (!pedida.split(';').contains("offscreen"))
-        pedida += ";offscreen";
-    return pedida;
-}
-
 }  // namespace
 
 QApplication* GarantirAplicacao()
@@ -45,7 +28,7 @@ QApplication* GarantirAplicacao()
     // exports; only the windows need a QApplication.
     if (QCoreApplication::instance())
         return qobject_cast<QApplication*>(QCoreApplication::instance());
-    g_plataformas = listaPlataformas();
+    g_plataformas = ui::platformList();
     g_argv[2] = g_plataformas.data();
     g_argc = 3;
     g_propria = new QApplication(g_argc, g_argv);

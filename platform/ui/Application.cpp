@@ -21,9 +21,8 @@ OwnedApplication& owned()
     return instance;
 }
 
-// The platform list handed to Qt: the one the environment asks for, else the
-// desktop's; offscreen always last, so a display that cannot be opened falls
-// back to it instead of ending the process.
+}  // namespace
+
 QByteArray platformList()
 {
     QByteArray requested = qgetenv("QT_QPA_PLATFORM");
@@ -39,8 +38,6 @@ QByteArray platformList()
         requested += ";offscreen";
     return requested;
 }
-
-}  // namespace
 
 QApplication* application()
 {

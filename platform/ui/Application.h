@@ -1,7 +1,13 @@
 #pragma once
 class QApplication;
+class QByteArray;
 
 namespace ui {
+
+// The platform list to hand Qt ("-platform"): the one the environment asks for,
+// else the desktop's; offscreen always last, so a display that cannot be opened
+// falls back to it instead of ending the process.
+QByteArray platformList();
 
 // The application object that owns every window of the library. When the host
 // already runs a QApplication it is used as it is; otherwise one is created
