@@ -27,29 +27,6 @@ QStringList splitNames(const QString& names) {
     return out;
 }
 
-// Builds the typed columns straight from the fetched rows.
-class Loader : public RowSink {
-public:
-    void begin(const QVector<ColumnInfo>& columns) override {
-        info = columns;
-        stores.clear();
-        stores.reserve(size_t(columns.size()));
-        for (const ColumnInfo& c : columns)
-            stores.emplace_back(c.type);
-        rows = 0;
-    }
-    void addValue(int column, const QVariant& value) override { stores[size_t(column)].append(value); }
-    void endRow() override { ++rows; }
-    void end() override {
-        for (ColumnStore& s : stores)
-            s.finish();
-    }
-
-    QVector<ColumnInfo> info;
-    std::vector<ColumnStore> stores;
-    int rows = 0;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- Impl
@@ -81,7 +58,7 @@ int ClientDataSet::Impl::compareHeld(int a, int b, const std::vector<int>& keys)
         if (!edits.empty() && (editedValue(a, k, false) || editedValue(b, k, false)))
             c = compareValues(valueOf(a, k, false), valueOf(b, k, false));
         else
-            c = columns[size_t(k)].compareRows(a, b);
+            c = columns()[size_t(k)].compareRows(a, b);
         if (c != 0)
             return c;
     }
@@ -96,10 +73,18 @@ void ClientDataSet::Impl::sort() {
         orderIsIdentity = true;
         return;
     }
+    orderIsIdentity = false;
+    // Without local edits the order depends on the fetched rows alone.
+    std::shared_ptr<const std::vector<int>>* kept = edits.empty() && held ? &held->orders[keys] : nullptr;
+    if (kept && *kept) {
+        order = **kept;
+        return;
+    }
     order.resize(size_t(rowCount));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compareHeld(a, b, keys) < 0; });
-    orderIsIdentity = false;
+    if (kept)
+        *kept = std::make_shared<const std::vector<int>>(order);
 }
 
 void ClientDataSet::Impl::filter() {
@@ -153,7 +138,7 @@ void ClientDataSet::Impl::filter() {
         // The rows are in index order and the detail fields lead the index: one run.
         auto rowVsKey = [&](int row) {
             for (size_t i = 0; i < detail.size(); ++i) {
-                const int c = columns[size_t(detail[i])].compareWith(row, key[qsizetype(i)]);
+                const int c = columns()[size_t(detail[i])].compareWith(row, key[qsizetype(i)]);
                 if (c != 0)
                     return c;
             }
@@ -203,24 +188,24 @@ void ClientDataSet::open() {
         return;
     if (!d->provider)
         throw DatabaseError(QStringLiteral("Conjunto de dados sem provedor"));
-    Loader loader;
-    d->provider->fetch(loader);
+    std::shared_ptr<const FetchedRows> fetched = d->provider->fetchRows();
+    const QVector<ColumnInfo>& info = fetched->columns;
 
     // Keep the field objects (and their flags) when the columns are the same.
-    bool sameLayout = d->fields.size() == size_t(loader.info.size());
+    bool sameLayout = d->fields.size() == size_t(info.size());
     for (size_t i = 0; sameLayout && i < d->fields.size(); ++i)
-        sameLayout = d->fields[i].fieldName() == loader.info[qsizetype(i)].name
-                     && d->fields[i].dataType() == loader.info[qsizetype(i)].type;
+        sameLayout = d->fields[i].fieldName() == info[qsizetype(i)].name
+                     && d->fields[i].dataType() == info[qsizetype(i)].type;
     std::deque<Field> fields;
     if (!sameLayout)
-        for (int i = 0; i < loader.info.size(); ++i)
-            fields.emplace_back(this, i, loader.info[i].name, loader.info[i].type);
+        for (int i = 0; i < info.size(); ++i)
+            fields.emplace_back(this, i, info[i].name, info[i].type);
 
     emit rowsAboutToChange();
     if (!sameLayout)
         d->fields = std::move(fields);
-    d->columns = std::move(loader.stores);
-    d->rowCount = loader.rows;
+    d->rowCount = fetched->rowCount;
+    d->held = std::move(fetched);
     d->edits.clear();
     d->pending.clear();
     d->active = true;
@@ -249,8 +234,7 @@ void ClientDataSet::close() {
     emit rowsAboutToChange();
     d->active = false;
     d->state = DataSetState::Inactive;
-    d->columns.clear();
-    d->columns.shrink_to_fit();
+    d->held.reset();
     d->rowCount = 0;
     d->order.clear();
     d->order.shrink_to_fit();
@@ -521,13 +505,13 @@ void ClientDataSet::cancel() {
 }
 
 QVariant ClientDataSet::valueAt(int row, int column) const {
-    if (!d->active || row < 0 || row >= d->visibleCount() || column < 0 || column >= int(d->columns.size()))
+    if (!d->active || row < 0 || row >= d->visibleCount() || column < 0 || column >= int(d->columns().size()))
         return {};
     return d->valueOf(d->heldRow(row), column, row == d->cursor);
 }
 
 QVariant ClientDataSet::currentValue(int column) const {
-    if (!d->hasCurrent() || column < 0 || column >= int(d->columns.size()))
+    if (!d->hasCurrent() || column < 0 || column >= int(d->columns().size()))
         return {};
     return d->valueOf(d->currentHeldRow(), column, true);
 }

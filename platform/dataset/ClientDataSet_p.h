@@ -2,6 +2,7 @@
 // Private state of ClientDataSet, shared with Field.
 #include "ClientDataSet.h"
 #include "ColumnStore.h"
+#include "FetchedRows.h"
 
 #include <QPointer>
 #include <map>
@@ -16,8 +17,14 @@ struct ClientDataSet::Impl {
     DataSetState state = DataSetState::Inactive;
 
     std::deque<Field> fields;
-    std::vector<ColumnStore> columns;
+    // The rows held, shared with any other dataset or generation that fetched
+    // the same statement; null while closed.
+    std::shared_ptr<const FetchedRows> held;
     int rowCount = 0;  // rows held (all of them, before the master filter)
+    const std::vector<ColumnStore>& columns() const {
+        static const std::vector<ColumnStore> none;
+        return held ? held->stores : none;
+    }
 
     // Index order of every held row, and the rows visible now (a run of it).
     std::vector<int> order;
@@ -65,7 +72,7 @@ struct ClientDataSet::Impl {
     QVariant valueOf(int row, int column, bool current) const {
         if (const QVariant* v = editedValue(row, column, current))
             return *v;
-        return columns[size_t(column)].value(row);
+        return columns()[size_t(column)].value(row);
     }
 
     int fieldIndex(const QString& name) const;

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DatabaseError.h"
+#include "Snapshot.h"
 #include "SqlParams.h"
 #include "Values.h"
 
@@ -44,6 +45,9 @@ struct Connection::Impl {
     std::function<void(Connection&)> beforeConnect;
     std::function<void(Connection&)> afterConnect;
     StatementObserver observer;
+    bool snapshotReuse = true;
+    bool inTransaction = false;
+    SnapshotCache* snapshot = nullptr;
     int observedRun(const QString& sql, const BoundParams& params, RowSink* sink);
 
     std::unique_ptr<SqlDialect> dialect;
@@ -69,6 +73,8 @@ struct Connection::Impl {
     }
 
     void closeForChange() {
+        if (snapshot)
+            snapshot->forget();  // another database, or another session
         if (open)
             self.close();
     }
@@ -122,6 +128,7 @@ struct Connection::Impl {
         if (!open)
             return;
         open = false;
+        inTransaction = false;  // closing the link drops what was not committed
         QSqlDatabase database_ = db();
         if (database_.isValid()) {
             if (database_.isOpen() && dialect)
@@ -139,8 +146,11 @@ struct Connection::Impl {
     void ensureOpen() {
         if (!open)
             doOpen();
-        else if (!db().isOpen())
+        else if (!db().isOpen()) {
+            if (inTransaction)  // a new link would quietly lose what the transaction did
+                throw DatabaseError(QStringLiteral("A conexão com o banco de dados caiu durante a transação"));
             reconnect();
+        }
     }
 
     bool attempt(const PositionalSql& statement, const QVariantList& values, RowSink* sink, int* affected,
@@ -209,7 +219,7 @@ struct Connection::Impl {
         QSqlError error;
         if (attempt(statement, values, sink, &affected, &error))
             return affected;
-        if (dialect->isConnectionLost(error) || !db().isOpen()) {
+        if (!inTransaction && (dialect->isConnectionLost(error) || !db().isOpen())) {
             reconnect();
             error = QSqlError();
             if (attempt(statement, values, sink, &affected, &error))
@@ -217,6 +227,7 @@ struct Connection::Impl {
         }
         throw toError(error, {});
     }
+    int runEach(const QString& sql, const std::vector<BoundParams>& sets, const RowFailure& failed);
 };
 
 Connection::Connection() : d(std::make_unique<Impl>(*this)) {}
@@ -348,7 +359,91 @@ ResultSet Connection::select(const QString& sql, const BoundParams& params) {
 
 void Connection::select(const QString& sql, const BoundParams& params, RowSink& sink) { d->observedRun(sql, params, &sink); }
 
-int Connection::execute(const QString& sql, const BoundParams& params) { return d->observedRun(sql, params, nullptr); }
+int Connection::execute(const QString& sql, const BoundParams& params) {
+    // What the statement may change is never read back from before it.
+    if (d->snapshot)
+        d->snapshot->forget();
+    return d->observedRun(sql, params, nullptr);
+}
+
+int Connection::Impl::runEach(const QString& sql, const std::vector<BoundParams>& sets, const RowFailure& failed) {
+    if (sets.empty())
+        return 0;
+    ensureOpen();
+    const PositionalSql statement = toPositional(dialect->translate(sql));
+    QSqlQuery query(db());
+    if (!query.prepare(statement.text))
+        throw toError(query.lastError(), {});
+    int affected = 0;
+    for (size_t i = 0; i < sets.size(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            for (int k = 0; k < statement.names.size(); ++k) {
+                const BoundParam* found = nullptr;
+                for (const BoundParam& p : sets[i])
+                    if (p.name.compare(statement.names[k], Qt::CaseInsensitive) == 0) {
+                        found = &p;
+                        break;
+                    }
+                if (!found)
+                    throw DatabaseError(QStringLiteral("Parâmetro \"%1\" não informado").arg(statement.names[k]));
+                query.bindValue(k, dialect->bindValue(found->value));
+            }
+            if (!query.exec())
+                throw toError(query.lastError(), {});
+        } catch (const DatabaseError& e) {
+            if (!failed)
+                throw;
+            failed(i, e);
+            continue;
+        }
+        affected += std::max(0, query.numRowsAffected());
+        if (observer)
+            observer(sql, sets[i], std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start));
+    }
+    return affected;
+}
+
+int Connection::executeEach(const QString& sql, const std::vector<BoundParams>& sets, const RowFailure& failed) {
+    if (d->snapshot)
+        d->snapshot->forget();
+    return d->runEach(sql, sets, failed);
+}
+
+void Connection::beginTransaction() {
+    if (d->inTransaction)
+        throw DatabaseError(QStringLiteral("Já existe uma transação ativa nesta conexão"));
+    d->ensureOpen();
+    QSqlDatabase database_ = d->db();
+    if (!database_.transaction())
+        throw toError(database_.lastError(), QStringLiteral("Falha ao iniciar a transação"));
+    d->inTransaction = true;
+}
+
+void Connection::commit() {
+    if (!d->inTransaction)
+        return;
+    QSqlDatabase database_ = d->db();
+    if (!database_.commit())
+        throw toError(database_.lastError(), QStringLiteral("Falha ao confirmar a transação"));
+    d->inTransaction = false;
+}
+
+void Connection::rollback() {
+    if (!d->inTransaction)
+        return;
+    d->inTransaction = false;
+    QSqlDatabase database_ = d->db();
+    if (database_.isOpen())
+        database_.rollback();
+}
+
+bool Connection::inTransaction() const { return d->inTransaction; }
+
+void Connection::setSnapshotReuse(bool on) { d->snapshotReuse = on; }
+bool Connection::snapshotReuse() const { return d->snapshotReuse; }
+SnapshotCache* Connection::snapshot() const { return d->snapshotReuse ? d->snapshot : nullptr; }
+void Connection::attachSnapshot(SnapshotCache* cache) { d->snapshot = cache; }
 
 QSqlDatabase Connection::sqlDatabase() const { return d->open ? d->db() : QSqlDatabase(); }
 

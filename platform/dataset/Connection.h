@@ -15,6 +15,9 @@
 
 namespace dataset {
 
+class DatabaseError;
+class SnapshotCache;
+
 // A bound value for one named parameter. The name is compared ignoring case.
 struct BoundParam {
     QString name;
@@ -67,6 +70,13 @@ public:
         std::function<void(const QString& sql, const BoundParams& params, std::chrono::nanoseconds elapsed)>;
     void setStatementObserver(StatementObserver observer);
 
+    // An explicit transaction (see Transaction for the scoped form); without
+    // one every statement commits on its own.
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
     void open();    // throws DatabaseError
     void close();
     bool isOpen() const;
@@ -75,14 +85,30 @@ public:
     // after a lost link). Throws DatabaseError.
     ResultSet select(const QString& sql, const BoundParams& params);
     int execute(const QString& sql, const BoundParams& params);  // rows affected
+    // Runs one statement once per set of values, prepared once. Without
+    // `failed` the first failing set throws; with it, each failing set is
+    // reported there (by its position) and the rest still run. Returns rows affected.
+    using RowFailure = std::function<void(size_t index, const DatabaseError& error)>;
+    int executeEach(const QString& sql, const std::vector<BoundParams>& sets, const RowFailure& failed = {});
     // Same as select(), handing the rows to `sink` as they are fetched.
     void select(const QString& sql, const BoundParams& params, RowSink& sink);
+
+    // Reuse of fetched rows within one report generation (see Snapshot.h): on
+    // by default; switched off, every open fetches again, one statement per
+    // open, as a comparison baseline.
+    void setSnapshotReuse(bool on);
+    bool snapshotReuse() const;
+    // The generation's kept results, or null outside a generation (or with reuse off).
+    SnapshotCache* snapshot() const;
 
     // The underlying Qt connection (valid while open) and the driver's dialect.
     QSqlDatabase sqlDatabase() const;
     SqlDialect* dialect() const;
 
 private:
+    friend class Snapshot;
+    void attachSnapshot(SnapshotCache* cache);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

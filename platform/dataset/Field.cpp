@@ -91,11 +91,11 @@ namespace {
 template <class DataSetImpl>  // ClientDataSet::Impl, named only where Field may name it
 Source sourceOf(const DataSetImpl& d, int index) {
     Source s;
-    if (!d.hasCurrent() || index >= int(d.columns.size()))
+    if (!d.hasCurrent() || index >= int(d.columns().size()))
         return s;
     s.row = d.currentHeldRow();
     s.edited = d.editedValue(s.row, index, true);
-    s.column = &d.columns[size_t(index)];
+    s.column = &d.columns()[size_t(index)];
     return s;
 }
 }  // namespace

@@ -158,7 +158,7 @@ void Query::refreshParams() {
     params_ = std::move(next);
 }
 
-BoundParams Query::bound() const {
+BoundParams Query::boundParams() const {
     BoundParams out;
     out.reserve(params_.size());
     for (const Param& p : params_) {
@@ -183,8 +183,8 @@ ResultSet Query::open() {
     return std::move(sink.result);
 }
 
-void Query::open(RowSink& sink) { require(connection_).select(sqlText(), bound(), sink); }
+void Query::open(RowSink& sink) { require(connection_).select(sqlText(), boundParams(), sink); }
 
-int Query::execute() { return require(connection_).execute(sqlText(), bound()); }
+int Query::execute() { return require(connection_).execute(sqlText(), boundParams()); }
 
 }  // namespace dataset

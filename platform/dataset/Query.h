@@ -58,13 +58,16 @@ public:
     Param& paramByName(const QString& name);  // ignoring case; throws DatabaseError if absent
     Param* findParam(const QString& name);
 
+    // The values the statement would be sent now, in order of first appearance;
+    // throws DatabaseError for a parameter that was never given a value.
+    BoundParams boundParams() const;
+
     ResultSet open();  // runs a statement that returns rows
     void open(RowSink& sink);  // same, handing the rows to `sink` as they arrive
     int execute();     // runs a statement without rows; returns rows affected
 
 private:
     void refreshParams();
-    BoundParams bound() const;
 
     Connection* connection_ = nullptr;
     QStringList lines_;

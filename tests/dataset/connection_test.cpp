@@ -3,7 +3,11 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/PassThroughDialect.h"
+#include "platform/dataset/Transaction.h"
 
+#include <sqlite3.h>
+
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <functional>
@@ -72,6 +76,71 @@ TEST_F(ConnectionTest, ObserverSeesEachFinishedStatementWithValuesAndNoPassword)
     EXPECT_FALSE(seen[3].sql.contains("Segredo1")) << seen[3].sql.toStdString();
     EXPECT_FALSE(seen[3].sql.contains("gredo2")) << seen[3].sql.toStdString();
     EXPECT_TRUE(seen[3].sql.startsWith("SELECT 'x identified  by ***")) << seen[3].sql.toStdString();
+}
+
+// What SQLite itself ran, statement by statement, with the prepared statement each ran on.
+struct SqliteTrace {
+    explicit SqliteTrace(Connection& c) : db(*static_cast<sqlite3**>(c.sqlDatabase().driver()->handle().data())) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &SqliteTrace::record, this);
+    }
+    ~SqliteTrace() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
+    static int record(unsigned, void* self, void* stmt, void*) {
+        auto* t = static_cast<SqliteTrace*>(self);
+        t->ran.push_back({QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))).section(' ', 0, 0).toUpper(), stmt});
+        return 0;
+    }
+    sqlite3* db;
+    std::vector<std::pair<QString, void*>> ran;  // first word, prepared statement
+};
+
+TEST_F(ConnectionTest, ExecuteEachPreparesOnceAndRunsEverySet) {
+    conn.execute("CREATE TABLE T (K INTEGER, V TEXT)", {});
+    int observed = 0;
+    conn.setStatementObserver([&](const QString&, const BoundParams&, std::chrono::nanoseconds) { ++observed; });
+    const SqliteTrace trace(conn);
+    const std::vector<BoundParams> sets = {{{"K", 1}, {"V", "a"}}, {{"k", 2}, {"v", "b"}}, {{"K", 3}, {"V", QVariant(QMetaType::fromType<QString>())}}};
+    EXPECT_EQ(conn.executeEach("INSERT INTO T VALUES (:K, :V)", sets), 3);
+    ASSERT_EQ(trace.ran.size(), 3u);
+    for (const auto& [word, stmt] : trace.ran) {
+        EXPECT_EQ(word, "INSERT");
+        EXPECT_EQ(stmt, trace.ran.front().second);  // one prepared statement
+    }
+    EXPECT_EQ(observed, 3);
+    EXPECT_EQ(conn.select("SELECT COUNT(*) FROM T WHERE V IS NULL AND K = 3", {}).rows.at(0).at(0).toInt(), 1);
+
+    // A failing set: reported and skipped when asked, otherwise the error.
+    conn.execute("CREATE UNIQUE INDEX TK ON T (K)", {});
+    std::vector<size_t> failed;
+    conn.executeEach("INSERT INTO T VALUES (:K, 'x')", {{{"K", 4}}, {{"K", 1}}, {{"K", 5}}},
+                     [&](size_t i, const DatabaseError&) { failed.push_back(i); });
+    EXPECT_EQ(failed, std::vector<size_t>{1});
+    EXPECT_EQ(conn.select("SELECT COUNT(*) FROM T", {}).rows.at(0).at(0).toInt(), 5);
+    EXPECT_THROW(conn.executeEach("INSERT INTO T VALUES (:K, 'x')", {{{"K", 6}}, {{"K", 1}}}), DatabaseError);
+    EXPECT_THROW(conn.executeEach("INSERT INTO T VALUES (:K, :V)", {{{"K", 9}}}), DatabaseError);  // :V not given
+}
+
+TEST_F(ConnectionTest, ATransactionNotCommittedLeavesTheDatabaseAsItWas) {
+    conn.execute("CREATE TABLE T (K INTEGER)", {});
+    conn.execute("INSERT INTO T VALUES (1)", {});
+    auto count = [this] { return testdb::peek(path, "SELECT COUNT(*) FROM T").toInt(); };
+    EXPECT_THROW(
+        {
+            Transaction t(conn);
+            EXPECT_TRUE(conn.inTransaction());
+            conn.execute("DELETE FROM T", {});
+            conn.executeEach("INSERT INTO T VALUES (:K)", {{{"K", 2}}, {{"K", 3}}});
+            throw DatabaseError("falha no meio");
+        },
+        DatabaseError);
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(count(), 1);
+    {
+        Transaction t(conn);
+        EXPECT_THROW(conn.beginTransaction(), DatabaseError);  // no nesting
+        conn.executeEach("INSERT INTO T VALUES (:K)", {{{"K", 2}}, {{"K", 3}}});
+        t.commit();
+    }
+    EXPECT_EQ(count(), 3);
 }
 
 TEST_F(ConnectionTest, ChangingAnySettingWhileOpenClosesFirst) {
