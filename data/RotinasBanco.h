@@ -29,6 +29,13 @@ void DeleteClausulaIn(qint32 chave);
 // anything runs. Errors propagate.
 void InsertClausulaIn(qint32 chave, const QVariant& valor);
 
+// Rewrites the value list of one key: its rows are deleted and the values
+// inserted (as InsertClausulaIn would) through one prepared statement per
+// value column, all in one transaction, so a failure leaves the key's rows as
+// they were. Every value's type is checked before anything runs. With
+// `pularFalhas` a value whose insert fails is left out and the rest are written.
+void GravarClausulaIn(qint32 chave, const QVariantList& valores, bool pularFalhas = false);
+
 // Replaces a marker in every line of a query's SQL text, line by line (a marker
 // split across two lines is not found).
 void ReplaceInSQL(dataset::Query& query, const QString& marcador, const QString& substituto);

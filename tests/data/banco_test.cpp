@@ -326,6 +326,58 @@ TEST_F(BancoTest, ClausulaInFillsTheColumnOfTheValueType)
     EXPECT_NO_THROW(DeleteClausulaIn(99));
 }
 
+TEST_F(BancoTest, GravarClausulaInRewritesTheKeyWhollyOrNotAtAll)
+{
+    configurar("SERVER NAME=$DB");
+    InsertClausulaIn(1, QVariant::fromValue<int>(5));
+    InsertClausulaIn(2, QVariant(QStringLiteral("fica")));
+    auto numeros = [this](int chave) {
+        dataset::Query q(modulo->DBXConnection);
+        q.setSqlText(QStringLiteral("SELECT NUMERO FROM ZOLTA.CLAUSULA_IN WHERE CHAVE = :C ORDER BY ROWID"));
+        q.paramByName(QStringLiteral("C")).setAsInteger(chave);
+        QList<int> out;
+        for (const auto& row : q.open().rows)
+            out << row.at(0).toInt();
+        return out;
+    };
+    QStringList inserts;
+    modulo->DBXConnection->setStatementObserver([&](const QString& sql, const dataset::BoundParams&, std::chrono::nanoseconds) {
+        if (sql.startsWith(QStringLiteral("INSERT")))
+            inserts << sql;
+    });
+
+    GravarClausulaIn(1, {QVariant(10), QVariant(11), QVariant(12)});
+    EXPECT_EQ(numeros(1), (QList<int>{10, 11, 12}));
+    EXPECT_EQ(contarClausula(2), 1);  // other keys untouched
+    ASSERT_EQ(inserts.size(), 3);
+    EXPECT_EQ(inserts.front(), QStringLiteral("INSERT INTO ZOLTA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )"));
+
+    // A refused type anywhere in the list: nothing runs, the key keeps its rows.
+    try {
+        GravarClausulaIn(1, {QVariant(20), QVariant(true)});
+        ADD_FAILURE() << "a Boolean was accepted";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Tipo de dado inválido!");
+    }
+    EXPECT_EQ(numeros(1), (QList<int>{10, 11, 12}));
+
+    // A value the database refuses: the delete and the earlier inserts are undone,
+    // unless failures are to be skipped.
+    sqlite3* db = static_cast<oraclesqlite::SqliteOraDialect*>(modulo->DBXConnection->dialect())->handle();
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TEMP TRIGGER RECUSA BEFORE INSERT ON ZOLTA.CLAUSULA_IN WHEN NEW.NUMERO = 666 "
+                           "BEGIN SELECT RAISE(ABORT, 'recusado'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_THROW(GravarClausulaIn(1, {QVariant(30), QVariant(666), QVariant(31)}), dataset::DatabaseError);
+    EXPECT_EQ(numeros(1), (QList<int>{10, 11, 12}));
+    EXPECT_FALSE(modulo->DBXConnection->inTransaction());
+    GravarClausulaIn(1, {QVariant(30), QVariant(666), QVariant(31)}, true);
+    EXPECT_EQ(numeros(1), (QList<int>{30, 31}));
+    GravarClausulaIn(1, {});
+    EXPECT_EQ(contarClausula(1), 0);
+}
+
 TEST_F(BancoTest, ServerClockIsNow)
 {
     configurar("SERVER NAME=$DB");
