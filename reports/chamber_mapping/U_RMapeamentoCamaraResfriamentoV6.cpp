@@ -87,6 +87,15 @@ QStringList memoLines(const QPlainTextEdit* memo)
     return text.split(QLatin1Char('\n'));
 }
 
+QVariantList memoIntegers(const QPlainTextEdit* memo)
+{
+    QVariantList valores;
+    for (const QString& linha : memoLines(memo))
+        if (!linha.trimmed().isEmpty())
+            valores << QVariant(static_cast<int>(chambermapping::toInteger(linha)));
+    return valores;
+}
+
 TF_RMapeamentoCamaraResfriamentoV6::TF_RMapeamentoCamaraResfriamentoV6(QWidget* parent)
     : TCF_Print_Form7(parent)
 {
@@ -296,15 +305,15 @@ void TF_RMapeamentoCamaraResfriamentoV6::pesquisarMemo(QPlainTextEdit* memo, int
                                                       const std::function<void()>& sair)
 {
     // The values already listed go under the key, so the lookup hides them.
-    DeleteClausulaIn(chave);
-    for (const QString& linha : memoLines(memo)) {
-        if (linha.trimmed().isEmpty())
-            continue;
-        if (inteiros)
-            InsertClausulaIn(chave, QVariant(static_cast<int>(toInteger(linha))));
-        else
-            InsertClausulaIn(chave, QVariant(linha));
+    QVariantList valores;
+    if (inteiros) {
+        valores = memoIntegers(memo);
+    } else {
+        for (const QString& linha : memoLines(memo))
+            if (!linha.trimmed().isEmpty())
+                valores << QVariant(linha);
     }
+    GravarClausulaIn(chave, valores);
     if (!pesquisa_)
         throw ui::Error(QStringLiteral("A pesquisa não está disponível."));
     const std::optional<QStringList> escolhidos = pesquisa_(sql.join(QLatin1Char('\n')));
@@ -406,30 +415,28 @@ void TF_RMapeamentoCamaraResfriamentoV6::edtCamaraExit(QObject* /*Sender*/)
 
 void TF_RMapeamentoCamaraResfriamentoV6::CarregarFiltroProcedencia()
 {
-    DeleteClausulaIn(3);
     filtrarProcedencia = 0;
     listaProcedenciaFiltro.clear();
     const DestinationFilter filtro = destinationFilter(memoLines(edtDestinos));
+    QVariantList valores;
     for (const QString& valor : filtro.values)
-        InsertClausulaIn(3, QVariant(valor));
+        valores << QVariant(valor);
+    GravarClausulaIn(3, valores);
     filtrarProcedencia = filtro.flag;
     listaProcedenciaFiltro = filtro.headerText;
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::CarregarFiltroLote()
 {
-    DeleteClausulaIn(4);
     filtrarLote = 0;
     listaLoteFiltro.clear();
     QStringList digitados;
-    // Line by line, so the lines before a bad one are written, as typed order goes.
-    for (const QString& linha : memoLines(edtLote)) {
-        if (linha.trimmed().isEmpty())
-            continue;
-        InsertClausulaIn(4, QVariant(static_cast<int>(toInteger(linha))));
-        filtrarLote = 1;
-        digitados << linha;
-    }
+    for (const QString& linha : memoLines(edtLote))
+        if (!linha.trimmed().isEmpty())
+            digitados << linha;
+    // Every line converted before the list is written: a bad one leaves it as it was.
+    GravarClausulaIn(4, memoIntegers(edtLote));
+    filtrarLote = digitados.isEmpty() ? 0 : 1;
     listaLoteFiltro = digitados.join(QStringLiteral(", "));
     if (listaLoteFiltro.trimmed().isEmpty())
         listaLoteFiltro = kAllFeminine;

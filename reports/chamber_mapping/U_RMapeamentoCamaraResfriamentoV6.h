@@ -6,6 +6,7 @@
 #include "platform/dataset/Query.h"
 
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -180,3 +181,6 @@ private:
 
 // The memo's lines as the user sees them (a final line break adds no line).
 QStringList memoLines(const QPlainTextEdit* memo);
+// The memo's non-blank lines as whole numbers, all converted before any is
+// used; the conversion error of the first bad line otherwise.
+QVariantList memoIntegers(const QPlainTextEdit* memo);

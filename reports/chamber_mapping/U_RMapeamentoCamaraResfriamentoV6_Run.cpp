@@ -3,6 +3,7 @@
 #include "reports/chamber_mapping/U_RMapeamentoCamaraResfriamentoV6.h"
 
 #include "data/RotinasBanco.h"
+#include "platform/dataset/Snapshot.h"
 #include "platform/report/Report.h"
 #include "platform/ui/MessageBox.h"
 #include "reports/chamber_mapping/ChamberMappingSql.h"
@@ -17,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QToolButton>
+#include <optional>
 
 using namespace chambermapping;
 
@@ -74,15 +76,17 @@ void TF_RMapeamentoCamaraResfriamentoV6::vincularParametrosRun(dataset::Query& q
 void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject* Sender)
 {
     TCF_Print_Form7::B_VisualizaClick(Sender);
+    // One generation of the report: from here to the last page, every reopen
+    // of a dataset on the same statement and values reads the rows already
+    // fetched, so the map comes from one state of the database.
+    std::optional<dataset::Snapshot> geracao;
+    if (dataset::Connection* conexao = Q_Relatorio.connection())
+        geracao.emplace(*conexao);
     vCamara = true;
     CarregarFiltroProcedencia();
     CarregarFiltroLote();
-    DeleteClausulaIn(1);
     ppRel_->ppRegionAssinatura->setVisible(chkExibirAssinatura->isChecked());
-    for (const QString& linha : memoLines(edtCamara)) {
-        if (!linha.trimmed().isEmpty())
-            InsertClausulaIn(1, QVariant(static_cast<int>(toInteger(linha))));
-    }
+    GravarClausulaIn(1, memoIntegers(edtCamara));
 
     cds_Relatorio.close();
     vincularParametrosRun(Q_Relatorio);
@@ -139,9 +143,6 @@ void TF_RMapeamentoCamaraResfriamentoV6::AbrirClassificado()
 
 void TF_RMapeamentoCamaraResfriamentoV6::CarregarLegendas()
 {
-    DeleteClausulaIn(5);
-    DeleteClausulaIn(6);
-    DeleteClausulaIn(7);
     // Read by row index: the summary's cursor belongs to the report laying it out.
     std::vector<SummaryLegendRow> linhas;
     if (cds_Resumo.active()) {
@@ -154,21 +155,17 @@ void TF_RMapeamentoCamaraResfriamentoV6::CarregarLegendas()
                               cds_Resumo.valueAt(row, status.index())});
     }
     const LegendLists listas = legendListsFromSummary(linhas);
+    QVariantList classificacoes, anomalias, status;
     for (const QString& c : listas.classifications)
-        InsertClausulaIn(5, QVariant(c));
-    for (qint32 codigo : listas.anomalyCodes) {
-        try {
-            InsertClausulaIn(6, QVariant(static_cast<int>(codigo)));
-        } catch (const std::exception&) {
-            // an item that cannot be written is left out of the legend
-        }
-    }
-    for (const QString& codigo : listas.statusCodes) {
-        try {
-            InsertClausulaIn(7, QVariant(codigo));
-        } catch (const std::exception&) {
-        }
-    }
+        classificacoes << QVariant(c);
+    for (qint32 codigo : listas.anomalyCodes)
+        anomalias << QVariant(static_cast<int>(codigo));
+    for (const QString& codigo : listas.statusCodes)
+        status << QVariant(codigo);
+    GravarClausulaIn(5, classificacoes);
+    // An anomaly or status item that cannot be written is left out of its legend.
+    GravarClausulaIn(6, anomalias, true);
+    GravarClausulaIn(7, status, true);
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::mostrarPreview()

@@ -3,6 +3,7 @@
 // a run writes to the scratch table, and runs printed to PDF files read back
 // with pdftotext.
 #include "ChamberFormDatabase.h"
+#include "data/RotinasBanco.h"
 #include "PdfPages.h"
 
 #include "data/U_Global_Library.h"
@@ -349,13 +350,15 @@ private slots:
         QCOMPARE(calls, 0);
         // A chamber line that is no whole number: the conversion error, no dialog.
         messages.clear();
+        InsertClausulaIn(1, QVariant(77));
         w->edtCamara->setPlainText("101\nabc");
         QTest::mouseClick(w->btnCamara, Qt::LeftButton);
         QCOMPARE(messages.messages().size(), 1);
         QCOMPARE(messages.messages().first().icon, ui::MessageIcon::Error);
         QVERIFY(messages.texts().first().contains("abc"));
         QCOMPARE(calls, 0);
-        QCOMPARE(db.clausulaIn(1, "NUMERO").size(), 1);  // the line before it was written
+        // Every line is converted before the list is written: the key keeps what it held.
+        QCOMPARE(db.clausulaIn(1, "NUMERO"), QVariantList{77.0});
     }
 
     void runFilterLists()
