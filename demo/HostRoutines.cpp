@@ -396,7 +396,13 @@ struct Routine {
     const char* name;
     int arguments;
     void (*function)(sqlite3_context*, int, sqlite3_value**);
+    int flags = 0;
 };
+
+// The per-row readers give the same text for the same arguments while one
+// statement runs (they only read), so SQLite may treat them as pure: skip a
+// call whose value is not used and fold repeated identical calls.
+constexpr int kReadsOnly = SQLITE_DETERMINISTIC;
 
 constexpr Routine kRoutines[] = {
     {"ZOLTA__PKG_ZOLTA__SET_EMPRESA", 1, setEmpresa},
@@ -404,9 +410,9 @@ constexpr Routine kRoutines[] = {
     {"ZOLTA__SET_NLS_PARAMETERS", 0, setNlsParameters},
     {"ZOLTA__PERMISSAO_EMPRESA", 1, permissaoEmpresa},
     {"ZOLTA_PEC__PKG_ORDEM_COMPRA_GADO__TOTAL_ABATIDO_RASTREADO", 2, totalAbatidoRastreado},
-    {"ZOLTA_PEC__PKG_DESTINO_ABATE__CONCATENA_DESTINO_CAMARA", 2, concatenaDestinoCamara},
-    {"ZOLTA_PEC__PKG_HISTORICO_ANOMALIA__CONCATENA_ANOMALIAS_PONTO_CTRL", 5, concatenaAnomaliasPontoCtrl},
-    {"ZOLTA_PEC__PKG_HISTORICO_ANOMALIA__CONCAT_ANOMALIAS_MAIOR_Q_PONTO", 5, concatAnomaliasMaiorQPonto},
+    {"ZOLTA_PEC__PKG_DESTINO_ABATE__CONCATENA_DESTINO_CAMARA", 2, concatenaDestinoCamara, kReadsOnly},
+    {"ZOLTA_PEC__PKG_HISTORICO_ANOMALIA__CONCATENA_ANOMALIAS_PONTO_CTRL", 5, concatenaAnomaliasPontoCtrl, kReadsOnly},
+    {"ZOLTA_PEC__PKG_HISTORICO_ANOMALIA__CONCAT_ANOMALIAS_MAIOR_Q_PONTO", 5, concatAnomaliasMaiorQPonto, kReadsOnly},
     {"ZOLTA_PEC__PKG_LOTE_ABATE__NOME_PECUARISTA_LOTE", 1, nomePecuaristaLote},
     {"ZOLTA_PEC__PKG_LOTE_ABATE__PROPRIEDADE_RURAL_LOTE", 1, propriedadeRuralLote},
 };
@@ -515,7 +521,7 @@ void installHostDatabase(sqlite3* db)
     auto shared = std::make_shared<HostSession>(db);
     for (const Routine& routine : kRoutines) {
         auto ref = std::make_unique<SessionRef>(shared);
-        const int rc = sqlite3_create_function_v2(db, routine.name, routine.arguments, SQLITE_UTF8, ref.get(),
+        const int rc = sqlite3_create_function_v2(db, routine.name, routine.arguments, SQLITE_UTF8 | routine.flags, ref.get(),
                                                   routine.function, nullptr, nullptr, releaseSessionRef);
         // SQLite has already called the destructor on failure.
         ref.release();

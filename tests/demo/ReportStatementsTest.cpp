@@ -5,6 +5,8 @@
 #include "demo/HostRoutines.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DatabaseError.h"
+#include "platform/oracle_sqlite/Rewriter.h"
+#include "platform/oracle_sqlite/Schema.h"
 #include "platform/oracle_sqlite/SqliteOraDialect.h"
 
 #include <QDateTime>
@@ -13,7 +15,10 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <sqlite3.h>
 
 namespace {
 
@@ -157,3 +162,56 @@ TEST_F(ReportStatements, HalvesOrWholeCarcassesAsEachCompanyJudges)
 }
 
 }  // namespace
+
+// The routines computed per row (destinations and anomalies of a half) are
+// registered as deterministic within a statement, so SQLite may skip a call
+// whose value is not used; and each branch of the report's queries calls each
+// one at a single place, so a row costs one call per routine, not one per
+// reference to its column (the derived tables are not flattened into
+// repeated expressions).
+TEST_F(ReportStatements, PerRowRoutinesAreDeterministicAndCalledOncePerBranch)
+{
+    auto c = connect(1);
+    c->select(QStringLiteral("SELECT 1 FROM DUAL"), {});
+    sqlite3* db = static_cast<oraclesqlite::SqliteOraDialect*>(c->dialect())->handle();
+    const std::string destinations = "zolta_pec__pkg_destino_abate__concatena_destino_camara";
+    const std::string anomalies = "zolta_pec__pkg_historico_anomalia__concatena_anomalias_ponto_ctrl";
+    const std::string laterAnomalies = "zolta_pec__pkg_historico_anomalia__concat_anomalias_maior_q_ponto";
+
+    for (const std::string& routine : {destinations, anomalies, laterAnomalies}) {
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT flags FROM pragma_function_list WHERE name = ?1", -1, &stmt, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_bind_text(stmt, 1, routine.c_str(), -1, SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW) << routine;
+        EXPECT_TRUE(sqlite3_column_int(stmt, 0) & SQLITE_DETERMINISTIC) << routine;
+        sqlite3_finalize(stmt);
+    }
+
+    const oraclesqlite::SqliteSchemaInfo schema(db);
+    const std::map<std::string, std::map<std::string, int>> expected = {
+        {"Q_Classificado", {{destinations, 4}, {anomalies, 4}}},
+        {"Q_Resumo", {{destinations, 4}, {anomalies, 4}}},
+        {"Q_Lotes", {{destinations, 4}, {laterAnomalies, 4}}},
+    };
+    for (const auto& [name, sitesExpected] : expected) {
+        SCOPED_TRACE(name);
+        const QByteArray sql =
+            "EXPLAIN " + oraclesqlite::rewrite(statement(QString::fromStdString(name)), &schema).sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        std::map<std::string, int> sites;  // routine -> places it is called from
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const std::string opcode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            const char* p4 = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 5));
+            if (opcode.find("Func") == std::string::npos || !p4)
+                continue;
+            const std::string called = std::string(p4).substr(0, std::string(p4).find('('));
+            if (called == destinations || called == anomalies || called == laterAnomalies)
+                ++sites[called];
+        }
+        sqlite3_finalize(stmt);
+        EXPECT_EQ(sites, sitesExpected);
+    }
+}
