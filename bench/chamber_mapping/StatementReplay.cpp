@@ -1,13 +1,39 @@
 #include "bench/chamber_mapping/StatementReplay.h"
 
+#include "platform/dataset/Snapshot.h"
 #include "platform/oracle_sqlite/Rewriter.h"
 #include "platform/oracle_sqlite/Schema.h"
 #include "platform/oracle_sqlite/SqliteOraDialect.h"
 
 #include <sqlite3.h>
+#include <algorithm>
 #include <stdexcept>
 
 namespace chamberbench {
+
+std::vector<RanStatement> distinctStatements(const std::vector<RanStatement>& ran, std::vector<int>* counts) {
+    std::vector<RanStatement> distinct;
+    std::vector<int> seen;
+    for (const RanStatement& s : ran) {
+        auto same = [&s](const RanStatement& d) {
+            if (d.oracleSql != s.oracleSql || d.params.size() != s.params.size()) return false;
+            for (size_t i = 0; i < d.params.size(); ++i)
+                if (d.params[i].name.compare(s.params[i].name, Qt::CaseInsensitive) != 0 ||
+                    !dataset::sameBoundValue(d.params[i].value, s.params[i].value))
+                    return false;
+            return true;
+        };
+        const auto it = std::find_if(distinct.begin(), distinct.end(), same);
+        if (it == distinct.end()) {
+            distinct.push_back(s);
+            seen.push_back(1);
+        } else {
+            ++seen[size_t(it - distinct.begin())];
+        }
+    }
+    if (counts) *counts = std::move(seen);
+    return distinct;
+}
 
 StatementReplay::StatementReplay(const std::vector<RanStatement>& ran, oraclesqlite::SqliteOraDialect& dialect,
                                  const std::function<QString(const QString&)>& replace)
@@ -67,6 +93,16 @@ long long StatementReplay::run() const {
     };
     for (const Prepared& p : statements_) step(p, read);
     return bytes;
+}
+
+std::vector<long long> StatementReplay::rowCounts() const {
+    std::vector<long long> counts;
+    for (const Prepared& p : statements_) {
+        long long rows = 0;
+        step(p, [&rows](sqlite3_stmt*) { ++rows; });
+        counts.push_back(rows);
+    }
+    return counts;
 }
 
 std::vector<QStringList> StatementReplay::rowsOf(int index) const {

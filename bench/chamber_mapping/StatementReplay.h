@@ -1,7 +1,7 @@
 #pragma once
-// The floor of the report's queries: the statements one press of "&Imprime"
-// ran, in the same order and with the same values, prepared and stepped bare
-// on the connection's own SQLite handle with every value read and nothing kept.
+// The floor of the report's queries: statements one press of "&Imprime" ran,
+// in the same order and with the same values, prepared and stepped bare on the
+// connection's own SQLite handle with every value read and nothing kept.
 #include "platform/dataset/Connection.h"
 
 #include <QString>
@@ -24,6 +24,10 @@ struct RanStatement {
     std::chrono::nanoseconds elapsed{};
 };
 
+// Each distinct statement (same text, same values of the same types) once, in
+// the order first run; `counts`, when given, receives how often each ran.
+std::vector<RanStatement> distinctStatements(const std::vector<RanStatement>& ran, std::vector<int>* counts = nullptr);
+
 class StatementReplay {
 public:
     // Translates every statement once, here, outside any timing. `replace`
@@ -34,6 +38,9 @@ public:
 
     // Runs them all; returns the bytes of text and blob values read.
     long long run() const;
+
+    // The rows each statement returns, running them all once in order.
+    std::vector<long long> rowCounts() const;
 
     // Every row of statement `index`, values as text (NULL and '' alike as
     // "<null>"): to prove two floors return the same.

@@ -1,13 +1,19 @@
-// A slaughter day of 3,000 carcasses judged by halves over 20 chill chambers,
-// printed to PDF by the real report window: the time from the press of
-// "&Imprime" to the PDF written, split into queries, layout and PDF writing,
-// each part against its floor measured in the same run:
-//   - queries: the statements the press ran, replayed bare on SQLite with every
-//     value read (the dataset floor), the carcass list (most of the query time)
-//     in SQLite SQL written by hand (the dialect floor);
-//   - layout and PDF writing: the same pages drawn straight onto a QPdfWriter
-//     (the engine floor).
-// Goal: the whole press within 1.5 times the sum of the floors.
+// Slaughter days of 1,000 and 3,000 carcasses (10,000 and 30,000 with
+// --large) judged by halves over 20 chill chambers, printed to PDF by the real
+// report window: the press of "&Imprime" to the PDF written, against the
+// minimal floor measured in the same run:
+//   - each distinct statement of the press (same text, same values) run once,
+//     bare, on SQLite with every value read and nothing kept;
+//   - the same pages drawn straight onto a QPdfWriter, no layout at all.
+// Repeats cannot hide in that floor: a press that runs a statement twice pays
+// for it twice, the floor once. Each day is pressed on two paths: the snapshot
+// (a reopen on the same statement and values reuses the generation's rows)
+// and the reload path of before (snapshot reuse switched off, every reopen
+// runs its statement again), with the statements run, the rows fetched and
+// the peak resident memory of the press.
+// Goals: press <= 1.3 x minimal floor at every size; at 30,000 carcasses the
+// snapshot press under a third of the reload press; peak memory linear and
+// under 150 MB at 30,000.
 #include "bench/chamber_mapping/HandWrittenSql.h"
 #include "bench/chamber_mapping/StatementReplay.h"
 #include "bench/support/BarePdf.h"
@@ -24,11 +30,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <memory>
 #include <optional>
 
 using namespace chamberbench;
@@ -37,16 +41,15 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kCarcasses = 3000;
 constexpr int kChambers = 20;
 constexpr int kLine = 101;  // the generator's first line of the first company (judges each half)
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// One press of "&Imprime", taken apart.
+// One press of "&Imprime".
 struct Press {
-    double total = 0, queries = 0, layout = 0, pdf = 0, other = 0;
-    int statements = 0;
+    double total = 0, queries = 0;
+    long peakKb = 0;
     std::vector<RanStatement> ran;
     std::optional<report::Document> pages;  // laid out again after the press, outside the timing
 };
@@ -59,23 +62,14 @@ Press press(dataset::Connection& connection, const chambermapping::ReportRequest
                 [&p](const QString& sql, const dataset::BoundParams& params, std::chrono::nanoseconds elapsed) {
                     p.ran.push_back({sql, params, Clock::now() - elapsed, elapsed});
                 });
+            benchsupport::resetPeak();
             const auto start = Clock::now();
             click();
             const auto end = Clock::now();
+            p.peakKb = benchsupport::peakKb();
             connection.setStatementObserver({});
-
-            const auto& t = window.ppRel().ppRel.lastOutputTimes();
-            Clock::duration queries{}, queriesInLayout{};
-            for (const RanStatement& s : p.ran) {
-                queries += s.elapsed;
-                if (s.start >= t.layoutStart && s.start < t.layoutEnd) queriesInLayout += s.elapsed;
-            }
             p.total = ms(end - start);
-            p.queries = ms(queries);
-            p.layout = ms(t.layoutEnd - t.layoutStart - queriesInLayout);
-            p.pdf = ms(t.outputEnd - t.layoutEnd);
-            p.other = p.total - p.queries - p.layout - p.pdf;
-            p.statements = int(p.ran.size());
+            for (const RanStatement& s : p.ran) p.queries += ms(s.elapsed);
             if (keepPages) p.pages = window.ppRel().generate();
         });
     if (!outcome.pdfWritten) {
@@ -83,6 +77,24 @@ Press press(dataset::Connection& connection, const chambermapping::ReportRequest
         std::exit(1);
     }
     return p;
+}
+
+template <class F>
+double timeMs(F&& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Rows the press fetched: each statement's rows, as often as it ran.
+long long rowsFetched(const std::vector<RanStatement>& ran, oraclesqlite::SqliteOraDialect& dialect) {
+    std::vector<int> counts;
+    const StatementReplay distinct(distinctStatements(ran, &counts), dialect);
+    const std::vector<long long> rows = distinct.rowCounts();
+    long long total = 0;
+    for (size_t i = 0; i < rows.size(); ++i) total += rows[i] * counts[i];
+    return total;
 }
 
 // The hand-written carcass list must give what the report's text gives.
@@ -103,33 +115,50 @@ void checkSameRows(const StatementReplay& translated, const StatementReplay& han
     }
 }
 
-template <class F>
-double timeMs(F&& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
+struct PathFigures {
+    double press = 0, queries = 0;
+    int selects = 0, writes = 0;  // statements run: queries, and executions of writes
+    long long rows = 0;
+    long peakKb = 0;
+};
+
+struct DayFigures {
+    int carcasses = 0, pages = 0, distinct = 0;
+    double floor = 0, floorQueries = 0, floorPdf = 0, dialectFloorQueries = 0;
+    PathFigures snapshot, reload;
+};
+
+PathFigures pressMany(dataset::Connection& connection, const chambermapping::ReportRequest& request, bool reuse,
+                      int iterations, oraclesqlite::SqliteOraDialect& dialect, Press* first) {
+    connection.setSnapshotReuse(reuse);
+    Press warm = press(connection, request, first != nullptr);
+    PathFigures f;
+    for (const RanStatement& s : warm.ran)
+        ++(s.oracleSql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) ? f.selects : f.writes);
+    f.rows = rowsFetched(warm.ran, dialect);
+    std::vector<double> total, queries;
+    for (int i = 0; i < iterations; ++i) {
+        const Press p = press(connection, request, false);
+        total.push_back(p.total);
+        queries.push_back(p.queries);
+        f.peakKb = std::max(f.peakKb, p.peakKb);
+    }
+    f.press = median(total);
+    f.queries = median(queries);
+    if (first) *first = std::move(warm);
+    connection.setSnapshotReuse(true);
+    return f;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int iterations = app.arguments().contains("--quick") ? 3 : 5;
-
-    QTemporaryDir dir;
-    const QString dbPath = dir.filePath("dia.db");
-    const QString rolePassword = QString::number(QRandomGenerator::system()->generate64(), 36).toUpper();
+DayFigures measureDay(int carcasses, int iterations, const QString& rolePassword, QTemporaryDir& dir) {
+    const QString dbPath = dir.filePath(QStringLiteral("dia_%1.db").arg(carcasses));
     demo::DayOptions options;
     options.lines = 1;  // one company, the one judging each half
     options.chambers = kChambers;
-    options.carcasses = kCarcasses;
+    options.carcasses = carcasses;
     options.rolePassword = rolePassword.toStdString();
     demo::writeDemoDatabase(dbPath.toStdString(), options);
 
-    oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), {demo::installHostDatabase});
-    SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
     TGlobal_Library library(QStringLiteral("SQLiteOra"), [rolePassword] { return rolePassword; });
     dataset::Connection& connection = *library.DBXConnection;
     connection.setDatabase(dbPath);
@@ -145,47 +174,78 @@ int main(int argc, char** argv) {
     const auto ymd = options.date;
     request.date = QDate(int(ymd.year()), unsigned(ymd.month()), unsigned(ymd.day())).toString(QStringLiteral("dd/MM/yyyy"));
     request.assinaturas = true;
-    request.pdf = dir.filePath("mapa.pdf");
+    request.pdf = dir.filePath(QStringLiteral("mapa_%1.pdf").arg(carcasses));
 
-    // Warm-up press; it also gives the statements and the pages for the floors.
-    Press first = press(connection, request, true);
-    const StatementReplay translated(first.ran, dialect);
-    const StatementReplay handWritten(first.ran, dialect, [&](const QString& sql) {
+    DayFigures day;
+    day.carcasses = carcasses;
+    Press first;
+    day.snapshot = pressMany(connection, request, true, iterations, dialect, &first);
+    day.reload = pressMany(connection, request, false, iterations, dialect, nullptr);
+
+    // The minimal floor, from the snapshot press's statements and pages.
+    const std::vector<RanStatement> distinct = distinctStatements(first.ran);
+    day.distinct = int(distinct.size());
+    const StatementReplay bare(distinct, dialect);
+    const StatementReplay handWritten(distinct, dialect, [&](const QString& sql) {
         return handWrittenCarcassList(sql, connection.userName().toUpper());
     });
-    checkSameRows(translated, handWritten);
-    const benchsupport::BarePdf bare(*first.pages);
-    const QString barePath = dir.filePath("floor.pdf");
-
-    std::vector<double> total, queries, layout, pdf, other, floorTranslated, floorQueries, floorPdf;
+    checkSameRows(bare, handWritten);
+    const benchsupport::BarePdf barePdf(*first.pages);
+    day.pages = barePdf.pageCount();
+    const QString floorPath = dir.filePath(QStringLiteral("floor_%1.pdf").arg(carcasses));
+    std::vector<double> floorQueries, floorPdf, dialectQueries;
     for (int i = 0; i < iterations; ++i) {
-        const Press p = press(connection, request, false);
-        total.push_back(p.total);
-        queries.push_back(p.queries);
-        layout.push_back(p.layout);
-        pdf.push_back(p.pdf);
-        other.push_back(p.other);
-        floorTranslated.push_back(timeMs([&] { translated.run(); }));
-        floorQueries.push_back(timeMs([&] { handWritten.run(); }));
-        floorPdf.push_back(timeMs([&] { bare.write(barePath); }));
+        floorQueries.push_back(timeMs([&] { bare.run(); }));
+        floorPdf.push_back(timeMs([&] { barePdf.write(floorPath); }));
+        dialectQueries.push_back(timeMs([&] { handWritten.run(); }));
     }
+    day.floorQueries = median(floorQueries);
+    day.floorPdf = median(floorPdf);
+    day.floor = day.floorQueries + day.floorPdf;
+    day.dialectFloorQueries = median(dialectQueries);
     Global_Library = nullptr;
+    return day;
+}
 
-    const double T = median(total), Q = median(queries), L = median(layout), P = median(pdf), O = median(other);
-    const double Fd = median(floorTranslated), Fq = median(floorQueries), Fp = median(floorPdf);
-    std::printf("day: %d carcasses judged by halves, %d chill chambers, line %d; %d statements, %d pages; %d presses\n",
-                kCarcasses, kChambers, kLine, first.statements, first.pages->pageCount(), iterations);
-    std::printf("press of \"&Imprime\" to PDF written: median %.0f ms\n", T);
-    std::printf("  queries (translation, run, fetch into the datasets): %.0f ms\n", Q);
-    std::printf("  layout (print-time handlers' queries excluded): %.0f ms\n", L);
-    std::printf("  PDF writing: %.0f ms\n", P);
-    std::printf("  the window between statements (lists, datasets' indexes): %.0f ms\n", O);
-    std::printf("floors, same run:\n");
-    std::printf("  the same statements bare on SQLite (dataset floor): %.0f ms -> queries ratio %.2f\n", Fd, Q / Fd);
-    std::printf("  the same, carcass list written by hand for SQLite (dialect floor): %.0f ms -> queries ratio %.2f\n",
-                Fq, Q / Fq);
-    std::printf("  the same pages drawn bare on QPdfWriter (engine floor): %.0f ms -> layout + PDF ratio %.2f, PDF alone %.2f\n",
-                Fp, (L + P) / Fp, P / Fp);
-    std::printf("whole press / (query floor + PDF floor): %.2f (goal <= 1.5)\n", T / (Fq + Fp));
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool quick = app.arguments().contains("--quick");
+    const bool large = app.arguments().contains("--large");
+
+    QTemporaryDir dir;
+    const QString rolePassword = QString::number(QRandomGenerator::system()->generate64(), 36).toUpper();
+    oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), {demo::installHostDatabase});
+    SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+
+    std::vector<int> sizes = {1000, 3000};
+    if (large) sizes.insert(sizes.end(), {10000, 30000});
+    std::vector<DayFigures> days;
+    for (int carcasses : sizes) {
+        const int iterations = carcasses > 3000 ? (quick ? 1 : 2) : (quick ? 3 : 5);
+        days.push_back(measureDay(carcasses, iterations, rolePassword, dir));
+        std::fprintf(stderr, "%d carcaças medidas\n", carcasses);
+    }
+
+    std::printf("days judged by halves over %d chill chambers, line %d; medians of the presses\n", kChambers, kLine);
+    std::printf("minimal floor = each distinct statement of the press once, bare + the same pages on a bare QPdfWriter\n\n");
+    std::printf("| carcasses | path | press ms | statements ms | floor ms | press/floor | queries run | rows fetched | "
+                "value-list writes | peak MB |\n");
+    std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const DayFigures& d : days) {
+        for (const auto& [name, f] : {std::pair<const char*, const PathFigures&>{"snapshot", d.snapshot},
+                                      std::pair<const char*, const PathFigures&>{"reload (before)", d.reload}})
+            std::printf("| %d | %s | %.0f | %.0f | %.0f | %.2f | %d | %lld | %d | %.1f |\n", d.carcasses, name, f.press,
+                        f.queries, d.floor, f.press / d.floor, f.selects, f.rows, f.writes, f.peakKb / 1024.0);
+    }
+    std::printf("\n| carcasses | pages | distinct statements | floor statements ms | floor PDF ms | the same, carcass list "
+                "by hand ms | reload / snapshot |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const DayFigures& d : days)
+        std::printf("| %d | %d | %d | %.0f | %.0f | %.0f | %.2f |\n", d.carcasses, d.pages, d.distinct, d.floorQueries,
+                    d.floorPdf, d.dialectFloorQueries, d.reload.press / d.snapshot.press);
+    std::printf("\ngoals: press/floor <= 1.3 on the snapshot path; at 30,000 reload/snapshot >= 3; peak < 150 MB at 30,000\n");
     return 0;
 }

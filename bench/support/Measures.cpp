@@ -20,4 +20,9 @@ long peakKb() {
     return 0;
 }
 
+bool resetPeak() {
+    QFile f("/proc/self/clear_refs");
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
 }  // namespace benchsupport

@@ -10,4 +10,8 @@ double median(std::vector<double> values);
 // does not carry a parent's peak over an exec. 0 when unknown.
 long peakKb();
 
+// Starts this process's peak resident memory over from the current size, so
+// peakKb() afterwards measures one stretch of work. False when the system refuses.
+bool resetPeak();
+
 }  // namespace benchsupport
