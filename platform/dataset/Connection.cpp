@@ -26,6 +26,14 @@ DatabaseError toError(const QSqlError& error, const QString& context) {
     return DatabaseError(context.isEmpty() ? text : context + QStringLiteral(": ") + text, error.nativeErrorCode());
 }
 
+// The value bound to a parameter of the text, by name ignoring case.
+const QVariant& boundValue(const BoundParams& bound, const QString& name) {
+    for (const BoundParam& p : bound)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p.value;
+    throw DatabaseError(QStringLiteral("Parâmetro \"%1\" não informado").arg(name));
+}
+
 // A failed attempt that may deserve one reconnect.
 struct Failure {
     QSqlError error;
@@ -204,17 +212,8 @@ struct Connection::Impl {
         const PositionalSql statement = toPositional(dialect->translate(sql));
         QVariantList values;
         values.reserve(statement.names.size());
-        for (const QString& name : statement.names) {
-            const BoundParam* found = nullptr;
-            for (const BoundParam& p : bound)
-                if (p.name.compare(name, Qt::CaseInsensitive) == 0) {
-                    found = &p;
-                    break;
-                }
-            if (!found)
-                throw DatabaseError(QStringLiteral("Parâmetro \"%1\" não informado").arg(name));
-            values.append(dialect->bindValue(found->value));
-        }
+        for (const QString& name : statement.names)
+            values.append(dialect->bindValue(boundValue(bound, name)));
         int affected = 0;
         QSqlError error;
         if (attempt(statement, values, sink, &affected, &error))
@@ -378,17 +377,8 @@ int Connection::Impl::runEach(const QString& sql, const std::vector<BoundParams>
     for (size_t i = 0; i < sets.size(); ++i) {
         const auto start = std::chrono::steady_clock::now();
         try {
-            for (int k = 0; k < statement.names.size(); ++k) {
-                const BoundParam* found = nullptr;
-                for (const BoundParam& p : sets[i])
-                    if (p.name.compare(statement.names[k], Qt::CaseInsensitive) == 0) {
-                        found = &p;
-                        break;
-                    }
-                if (!found)
-                    throw DatabaseError(QStringLiteral("Parâmetro \"%1\" não informado").arg(statement.names[k]));
-                query.bindValue(k, dialect->bindValue(found->value));
-            }
+            for (int k = 0; k < statement.names.size(); ++k)
+                query.bindValue(k, dialect->bindValue(boundValue(sets[i], statement.names[k])));
             if (!query.exec())
                 throw toError(query.lastError(), {});
         } catch (const DatabaseError& e) {

@@ -123,6 +123,22 @@ TEST_F(SnapshotTest, DataSetsOnTheSameStatementShareOneFetch) {
     b.cds.last();
     EXPECT_EQ(a.cds.fieldByName("ID").asInteger(), 1);
     EXPECT_EQ(b.cds.fieldByName("NOME").asString(), "Bia");
+
+    // A local edit re-sorts its own dataset only; another one on the same rows
+    // and index keeps the fetched order.
+    Chain c(&conn, "SELECT ID, NOME FROM T ORDER BY ID");
+    c.cds.setIndexFieldNames("NOME");
+    c.cds.open();
+    EXPECT_EQ(ran, 1);
+    b.cds.edit();
+    b.cds.fieldByName("NOME").setValue("Aaa");
+    b.cds.post();
+    b.cds.first();
+    EXPECT_EQ(b.cds.fieldByName("ID").asInteger(), 2);
+    c.cds.first();
+    EXPECT_EQ(c.cds.fieldByName("ID").asInteger(), 1);
+    c.reopen();
+    EXPECT_EQ(c.cds.fieldByName("NOME").asString(), "Ana");
 }
 
 TEST_F(SnapshotTest, AWriteThroughTheConnectionIsReadBack) {
