@@ -74,6 +74,9 @@ void TF_RMapeamentoCamaraResfriamentoV6::vincularParametrosRun(dataset::Query& q
 void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject* Sender)
 {
     TCF_Print_Form7::B_VisualizaClick(Sender);
+    // The wording of the totals and the emission date belong to the company of
+    // the line being printed, which may have changed since the window showed.
+    lerParametrosEmpresa(true);
     vCamara = true;
     CarregarFiltroProcedencia();
     CarregarFiltroLote();
