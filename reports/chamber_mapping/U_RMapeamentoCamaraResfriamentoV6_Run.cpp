@@ -76,6 +76,9 @@ void TF_RMapeamentoCamaraResfriamentoV6::vincularParametrosRun(dataset::Query& q
 void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject* Sender)
 {
     TCF_Print_Form7::B_VisualizaClick(Sender);
+    // The wording of the totals and the emission date belong to the company of
+    // the line being printed, which may have changed since the window showed.
+    lerParametrosEmpresa(true);
     // One generation of the report: from here to the last page, every reopen
     // of a dataset on the same statement and values reads the rows already
     // fetched, so the map comes from one state of the database.

@@ -163,7 +163,8 @@ private slots:
         auto w = openWindow();
         QCOMPARE(w->considerarCarcacaAAB(), 0);
         QVERIFY(w->imprimiDataEmissao());
-        // Company 2 prints no emission date and judges halves; the switch is read at show only.
+        // Company 2 prints no emission date and judges halves; closing the list reads the
+        // emission switch only (a run reads both, for the printed line's company).
         chooseLine(*w, 20);
         QCOMPARE(w->DBLookupComboBoxLinha->keyValue().toInt(), 20);
         QVERIFY(!w->imprimiDataEmissao());

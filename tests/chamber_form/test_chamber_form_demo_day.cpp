@@ -104,6 +104,27 @@ GROUP BY C.NUMERO_CAMARA)";
     return counts;
 }
 
+// What a printed map says about its company's switches: the chamber total's
+// wording, the side codes of its rows and whether the emission date shows.
+struct PrintedSwitches {
+    bool halvesWording = false;
+    bool wholeWording = false;
+    std::set<QString> sides;
+    bool emission = false;
+};
+
+PrintedSwitches printedSwitches(const QString& text)
+{
+    PrintedSwitches p;
+    p.halvesWording = text.contains(QStringLiteral("Total de Meias Carcaças na Câmara:"));
+    p.wholeWording = text.contains(QStringLiteral("Total de Carcaças na Câmara:"));
+    p.emission = text.contains(QStringLiteral("Emissão:"));
+    static const QRegularExpression row(QStringLiteral("(?:^|\\s)\\d+\\s+\\d+\\s+(AB|A|B)\\s"));
+    for (const auto& m : row.globalMatch(text))
+        p.sides.insert(m.captured(1));
+    return p;
+}
+
 }  // namespace
 
 class ChamberFormDemoDay : public QObject {
@@ -273,6 +294,52 @@ private slots:
         QCOMPARE(legendCodes(summaryText, "Legenda Habilitações"), qualifications);
         QCOMPARE(legendCodes(summaryText, "Legenda Conforme Para"), statuses);
         QCOMPARE(legendCodes(summaryText, "Legenda Anomalias"), anomalies);
+    }
+
+    // The line list holds lines of several companies; the wording of the
+    // chamber total and the emission date follow the company of the line being
+    // printed, whichever line was current when the window showed.
+    void switchesFollowThePrintedLinesCompany()
+    {
+        const demo::GeneratedCompany* halves = nullptr;
+        const demo::GeneratedCompany* whole = nullptr;
+        for (const auto& c : summary_.companies) {
+            if (!c.permitted || !c.hasParameters || c.carcasses == 0 || c.slaughterLines.empty())
+                continue;
+            (c.judgesEachHalf ? halves : whole) = &c;
+        }
+        QVERIFY(halves && whole);
+        // Opposite switches, so that a map with one company's settings shows.
+        QVERIFY(halves->printsEmissionDate != whole->printsEmissionDate);
+
+        for (const demo::GeneratedCompany* host : {halves, whole}) {
+            LibraryOnDatabase db(path_, host->code);
+            Window w;
+            w.show();
+            w.cxDateEditDataAbate->setDate(day_);
+            QCOMPARE(w.DBLookupComboBoxLinha->keyValue().toInt(), host->slaughterLines.front());
+            const demo::GeneratedCompany* other = host == halves ? whole : halves;
+            // Print the other company's line, then the host's, then the other's again.
+            int n = 0;
+            for (const demo::GeneratedCompany* printedCompany : {other, host, other}) {
+                w.DBLookupComboBoxLinha->setKeyValue(printedCompany->slaughterLines.front());
+                w.DBLookupComboBoxLinha->hidePopup();
+                const QString pdf = QDir::current().absoluteFilePath(
+                    QStringLiteral("switches_%1_%2.pdf").arg(host->code).arg(++n));
+                QFile::remove(pdf);
+                w.printer()->setOutputFormat(QPrinter::PdfFormat);
+                w.printer()->setOutputFileName(pdf);
+                ui::MessageRecorder messages;
+                QTest::mouseClick(w.B_Imprime, Qt::LeftButton);
+                QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+                const PrintedSwitches p = printedSwitches(pdfPages(pdf).join(QLatin1Char('\f')));
+                const bool eachHalf = printedCompany->judgesEachHalf;
+                QCOMPARE(p.halvesWording, eachHalf);
+                QCOMPARE(p.wholeWording, !eachHalf);
+                QCOMPARE(p.sides, eachHalf ? (std::set<QString>{"A", "B"}) : (std::set<QString>{"AB"}));
+                QCOMPARE(p.emission, printedCompany->printsEmissionDate);
+            }
+        }
     }
 };
 
