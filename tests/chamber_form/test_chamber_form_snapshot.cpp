@@ -38,14 +38,18 @@ Printed print(chambermapping::ReportRequest request, bool reuse, const QString& 
     dataset::Connection& connection = *Global_Library->DBXConnection;
     connection.setSnapshotReuse(reuse);
     Printed out;
-    connection.setStatementObserver([&out](const QString& sql, const dataset::BoundParams& params, std::chrono::nanoseconds) {
-        if (sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
-            out.queries.push_back({sql, params});
-    });
     QFile::remove(pdf);
     request.pdf = pdf;
-    const chambermapping::ReportOutcome outcome = chambermapping::runReportWindow(request);
-    connection.setStatementObserver({});
+    // The queries of the press alone (showing the window and choosing the line run their own).
+    const chambermapping::ReportOutcome outcome = chambermapping::runReportWindow(
+        request, [&](TF_RMapeamentoCamaraResfriamentoV6&, const std::function<void()>& press) {
+            connection.setStatementObserver([&out](const QString& sql, const dataset::BoundParams& params, std::chrono::nanoseconds) {
+                if (sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
+                    out.queries.push_back({sql, params});
+            });
+            press();
+            connection.setStatementObserver({});
+        });
     connection.setSnapshotReuse(true);
     out.messages = outcome.messages;
     if (outcome.pdfWritten)
