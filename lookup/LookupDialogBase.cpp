@@ -2,6 +2,7 @@
 
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/ui/CaptionColour.h"
 #include "platform/ui/SilentAbort.h"
 
 #include <QAbstractItemView>
@@ -32,9 +33,7 @@ QToolButton* botaoBarra(QWidget* parent, const char* nome, const QString& legend
     QFont f = b->font();
     f.setBold(true);
     b->setFont(f);
-    QPalette p = b->palette();
-    p.setColor(QPalette::ButtonText, QColor(0, 0, 128));  // navy
-    b->setPalette(p);
+    ui::setCaptionColour(b, QColor(0, 0, 128));  // navy
     return b;
 }
 

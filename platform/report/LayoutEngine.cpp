@@ -556,6 +556,7 @@ Document Engine::run() {
     doc_ = Document{};
     doc_.pageSize = root_.page.pageSize();
     doc_.title = root_.page.documentName;
+    doc_.outputName = root_.page.outputName;
     newPage();
     {
         PageFlow flow(*this, root_);

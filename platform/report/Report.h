@@ -66,6 +66,9 @@ struct PageSetup {
     QMarginsF margins{6.35, 6.35, 6.35, 6.35};
     QString printerName = QStringLiteral("Default");
     QString documentName = QStringLiteral("Report");
+    // The name offered for file output (print to file, save as PDF), without
+    // extension; the document name when empty.
+    QString outputName;
 
     QSizeF pageSize() const {
         return orientation == Orientation::Portrait ? paperSize : paperSize.transposed();

@@ -159,7 +159,7 @@ bool ReportViewer::print() {
     if (printerSetup_) {
         QPrinter printer(QPrinter::HighResolution);
         preparePrinter(doc_, printer);
-        printer.setDocName(doc_.title);
+        printer.setDocName(doc_.fileBaseName());
         if (!printerSetup_(printer)) return false;
         printDocument(doc_, printer);
         return true;

@@ -31,6 +31,19 @@ T* filho(QWidget* dialog, const char* nome)
 QTableView* grade(QWidget* d) { return filho<QTableView>(d, "cxGrid1"); }
 
 // Column 1 of every row the grid shows (the SIGLA of the item).
+// Whether the button's caption is drawn in navy (blue-dominant pixels).
+bool legendaAzul(QWidget* botao)
+{
+    const QImage img = botao->grab().toImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.blue() > 90 && c.blue() - c.red() > 50 && c.blue() - c.green() > 50)
+                return true;
+        }
+    return false;
+}
+
 QStringList siglasNaGrade(QWidget* d)
 {
     QAbstractItemModel* m = grade(d)->model();
@@ -295,13 +308,16 @@ private slots:
     {
         pedir(SemAtivo);
         bool noInicio = true, comBranco = false, vazioDeNovo = true;
+        bool azulDesabilitado = true, azulHabilitado = false;
         QStringList antes, depoisF3;
         whenModal(dlg.get(), [&](QWidget* d) {
             QToolButton* localizar = filho<QToolButton>(d, "B_Localiza");
             noInicio = localizar->isEnabled();
+            azulDesabilitado = legendaAzul(localizar);
             antes = siglasNaGrade(d);  // show-time search on DESCRICAO: I has none
             digitar(d, " ");
             comBranco = localizar->isEnabled();
+            azulHabilitado = legendaAzul(localizar);
             digitar(d, "");
             vazioDeNovo = localizar->isEnabled();
             escolher(d, "ComboBox1", "SIGLA");
@@ -313,6 +329,9 @@ private slots:
         dlg->Open();
         QVERIFY(!noInicio);
         QVERIFY(comBranco);
+        // The navy caption is the enabled look; disabled, the caption is greyed.
+        QVERIFY(!azulDesabilitado);
+        QVERIFY(azulHabilitado);
         QVERIFY(!vazioDeNovo);
         QCOMPARE(antes.size(), 8);
         QCOMPARE(depoisF3.size(), 9);
