@@ -3,6 +3,7 @@
 #include "LookupFixture.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -401,6 +402,33 @@ private slots:
         const auto r = dlg->Open();
         QVERIFY(r.has_value());
         QCOMPARE(*r, (QStringList{"A", "E"}));
+    }
+
+    // Esc in an open field or operator list closes that list only: the dialog
+    // stays with its marks, and OK still returns them.
+    void escapeInAnOpenListKeepsTheDialogAndItsMarks()
+    {
+        pedir(SemAtivo);
+        QList<bool> abertaDepoisDoEsc;
+        QList<int> marcadasDepois;
+        whenModal(dlg.get(), [&](QWidget* d) {
+            clicarMarca(d, 2);
+            for (const char* nome : {"ComboBox1", "ComboBox2"}) {
+                auto* lista = filho<QComboBox>(d, nome);
+                lista->setFocus();
+                lista->showPopup();
+                QTRY_VERIFY(lista->view()->isVisible());
+                QTest::keyClick(lista->view(), Qt::Key_Escape);
+                abertaDepoisDoEsc << (lista->view()->isVisible() || !d->isVisible());
+            }
+            marcadasDepois = linhasMarcadas(d);
+            QTest::mouseClick(filho<QToolButton>(d, "B_OK"), Qt::LeftButton);
+        });
+        const auto r = dlg->Open();
+        QCOMPARE(abertaDepoisDoEsc, (QList<bool>{false, false}));
+        QCOMPARE(marcadasDepois, QList<int>{2});
+        QVERIFY(r.has_value());
+        QCOMPARE(*r, QStringList{"C"});
     }
 
     void okWithNoMarksReturnsEmptyList()
