@@ -178,7 +178,8 @@ private slots:
             QString caption, hint;
         };
         for (const Button& e : {Button{preview->B_Sair, "&Sair", "Fechar a janela"},
-                                Button{preview->B_Imprime, "&Imprime", "Imprimir o relatório"}}) {
+                                Button{preview->B_Imprime, "&Imprime", "Imprimir o relatório"},
+                                Button{preview->B_SalvarPdf, "Salvar PDF", "Salvar o relatório em um arquivo PDF"}}) {
             QCOMPARE(e.b->size(), QSize(65, 50));
             QCOMPARE(e.b->text(), e.caption);
             QCOMPARE(e.b->toolTip(), e.hint);
@@ -186,6 +187,8 @@ private slots:
             QCOMPARE(e.b->palette().color(QPalette::ButtonText), QColor(0, 0, 128));
         }
         QVERIFY(preview->B_Sair->x() < preview->B_Imprime->x());
+        QVERIFY(preview->B_Imprime->x() < preview->B_SalvarPdf->x());
+        QVERIFY(preview->B_SalvarPdf->x() < preview->ToolButton7->x());
         QCOMPARE(preview->ToolButton7->width(), 8);
         QCOMPARE(preview->Label2->text(), QStringLiteral("Paginação"));
         QCOMPARE(preview->Label3->text(), QStringLiteral("Zoom"));
@@ -226,9 +229,11 @@ private slots:
         for (QAction* a : preview->PopupMenu1->actions())
             menu << (a->isSeparator() ? QStringLiteral("-")
                                       : a->text() + QLatin1Char('|') + a->shortcut().toString());
-        QCOMPARE(menu, (QStringList{"Imprime|Ctrl+P", "-", "Ir para página ...|Ctrl+G", "Zoom|Ctrl+Z",
-                                    "-", "Sair|Esc"}));
-        for (QAction* a : {preview->Imprime1, preview->Irparapgina1, preview->Zoom1, preview->Sair1})
+        // The original items keep their order and keys; saving and searching join them.
+        QCOMPARE(menu, (QStringList{"Imprime|Ctrl+P", "Salvar PDF|Ctrl+S", "-", "Ir para página ...|Ctrl+G",
+                                    "Zoom|Ctrl+Z", "Localizar ...|Ctrl+F", "-", "Sair|Esc"}));
+        for (QAction* a : {preview->Imprime1, preview->SalvarPdf1, preview->Irparapgina1, preview->Zoom1,
+                           preview->Localizar1, preview->Sair1})
             QVERIFY(preview->actions().contains(a));
         // The viewer fills the space between tool bar and status bar.
         QVERIFY(preview->ppViewer1->geometry().top() >= preview->ToolBar1->geometry().bottom());
