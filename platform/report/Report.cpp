@@ -89,7 +89,7 @@ Component* Report::findComponent(const QString& name) {
     return findInReport(*this, name);
 }
 
-Document Report::generate() { return layoutReport(*this); }
+Document Report::generate(const std::function<void(int)>& onPage) { return layoutReport(*this, onPage); }
 
 void Report::setDeviceType(const QString& name) {
     device = name.compare(QStringLiteral("Printer"), Qt::CaseInsensitive) == 0 ? DeviceType::Printer

@@ -125,7 +125,8 @@ public:
     T* find(const QString& name) { return dynamic_cast<T*>(findComponent(name)); }
 
     // Lays the report out: pages as display lists. Throws ReportError when it cannot end.
-    Document generate();
+    // `onPage` hears of every page left for the next (see layoutReport).
+    Document generate(const std::function<void(int pagesLaidOut)>& onPage = {});
 
     // Output.
     DeviceType device = DeviceType::Screen;
