@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/report/ThumbnailStrip.h"
+#include "platform/ui/ComboEscape.h"
 #include "platform/ui/EventGuard.h"
 
 #include <QAction>
@@ -289,6 +290,13 @@ void TCF_Preview7::criarBarraDeFerramentas()
                                QStringLiteral("100%"), QStringLiteral("150%")});
     AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
     AdrockComboBox1->setGeometry(7, 20, 124, 22);
+    // 124 pixels hold "Largura da Página" in the designed font; where the
+    // machine's font is wider the box and its group grow so that no entry is cut.
+    if (const int extra = AdrockComboBox1->sizeHint().width() - AdrockComboBox1->width(); extra > 0) {
+        AdrockComboBox1->setFixedWidth(AdrockComboBox1->width() + extra);
+        Panel3->setFixedWidth(Panel3->width() + extra);
+    }
+    ui::keepEscapeInList(AdrockComboBox1);  // Esc in the open list must not close the preview
 
     groups->addWidget(Panel2);
     groups->addWidget(Panel3);

@@ -135,7 +135,8 @@ public:
     // Screen: a modal preview; Printer: the print dialog (when enabled), then the printer.
     void print(QWidget* parent = nullptr);
     void printToPdf(const QString& fileName);
-    void printTo(QPrinter& printer);  // honours the printer's page range
+    // Honours the printer's page range; `onPage` as for generate().
+    void printTo(QPrinter& printer, const std::function<void(int pagesLaidOut)>& onPage = {});
 
     // When the last paper or file output laid its pages out and finished
     // writing them (event handlers run inside the layout): for profiling.
@@ -149,7 +150,7 @@ public:
 
 private:
     Band& ensure(BandType type);
-    Document timedLayout();
+    Document timedLayout(const std::function<void(int)>& onPage = {});
     void outputWritten();
     OutputTimes outputTimes_;
     std::vector<std::unique_ptr<Band>> bands_;

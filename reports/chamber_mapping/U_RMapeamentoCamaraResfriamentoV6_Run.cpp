@@ -3,6 +3,7 @@
 #include "reports/chamber_mapping/U_RMapeamentoCamaraResfriamentoV6.h"
 
 #include "data/RotinasBanco.h"
+#include "forms/PrintProgress.h"
 #include "platform/report/Report.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
@@ -203,7 +204,8 @@ void TF_RMapeamentoCamaraResfriamentoV6::imprimir()
             return;
     }
     ui::WaitCursor ocupado;  // laying the pages out and sending them
-    ppRel_->printTo(*impressora);
+    PrintProgress progresso(this);
+    ppRel_->ppRel.printTo(*impressora, [&progresso](int paginas) { progresso(paginas); });
 }
 
 // ---- print time -----------------------------------------------------------------------

@@ -27,12 +27,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <thread>
 
 using namespace chamberform;
 using Window = TF_RMapeamentoCamaraResfriamentoV6;
@@ -575,6 +579,52 @@ private slots:
         if (QGuiApplication::platformName() == QLatin1String("xcb"))  // Qt offers the name on X only
             QVERIFY2(fileName.endsWith(expected + QStringLiteral(".pdf")), qPrintable(fileName));
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // A print that takes longer than half a second shows the pages laid out so
+    // far with "Cancelar"; a cancel writes nothing and leaves the window usable.
+    void slowPrintShowsProgressAndCancels()
+    {
+        LibraryOnDatabase db(whole_, 1);
+        auto w = openWindow();
+        w->cxDateEditDataAbate->setDate(kDay);
+        const QString pdf = pdfPath("cancelled.pdf");
+        // Layout made slow: the print-time handlers' queries take their time.
+        bool slow = true;
+        Global_Library->DBXConnection->setStatementObserver(
+            [&](const QString&, const dataset::BoundParams&, std::chrono::nanoseconds) {
+                if (slow)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            });
+        QString shown;
+        Qt::CursorShape cursor = Qt::ArrowCursor;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = w->findChild<QProgressDialog*>(QStringLiteral("PrintProgress"));
+            if (!box || !box->isVisible())
+                return;
+            poll.stop();
+            shown = box->labelText();
+            cursor = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+            QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        poll.start();
+        ui::MessageRecorder messages;
+        printToPdf(*w, pdf);
+        QVERIFY2(shown.startsWith(QStringLiteral("Gerando o relatório...\n")), qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("pronta")));
+        QCOMPARE(cursor, Qt::BusyCursor);
+        QVERIFY(messages.texts().isEmpty());  // a cancel is no error
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(!w->findChild<QProgressDialog*>(QStringLiteral("PrintProgress")));
+        // The window prints again, in full.
+        slow = false;
+        Global_Library->DBXConnection->setStatementObserver({});
+        printToPdf(*w, pdf);
+        QVERIFY(QFile::exists(pdf));
+        QCOMPARE(pdfPages(pdf).size(), 3);
     }
 
     void legendListsSkipNonNumericAnomalies()

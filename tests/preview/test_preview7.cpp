@@ -134,7 +134,11 @@ private slots:
         QComboBox* zoom = preview->AdrockComboBox1;
         QVERIFY(!zoom->isEditable());
         QCOMPARE(zoom->toolTip(), QStringLiteral("Zoom"));
-        QCOMPARE(zoom->width(), 124);
+        // 124 pixels as designed, wider only where this machine's font needs it:
+        // "Largura da Página" is never cut.
+        QVERIFY(zoom->width() >= 124);
+        QVERIFY(zoom->width() >= zoom->sizeHint().width());
+        QVERIFY(zoom->width() == 124 || zoom->width() == zoom->sizeHint().width());
         const QStringList items{"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%",
                                 "50%", "75%", "100%", "150%"};
         QCOMPARE(zoom->count(), items.size());
