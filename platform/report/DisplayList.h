@@ -59,6 +59,8 @@ struct Document {
     std::vector<FontSpec> fonts;
     std::vector<Page> pages;
     QString title = QStringLiteral("Report");
+    QString outputName;  // offered for file output; the title when empty
+    QString fileBaseName() const { return outputName.isEmpty() ? title : outputName; }
     int pageCount() const { return int(pages.size()); }
 };
 

@@ -105,7 +105,7 @@ struct ElementGeometry {
 
 class Engine {
 public:
-    explicit Engine(Report& root) : root_(root) {}
+    Engine(Report& root, const PageProgress& onPage) : root_(root), onPage_(onPage) {}
     Document run();
 
     // Pages.
@@ -140,6 +140,7 @@ private:
     void placeFixed(Band* band, double y);
 
     Report& root_;
+    const PageProgress& onPage_;
     Document doc_;
     double bodyTop_ = 0, bodyBottom_ = 0;
     size_t bodyMark_ = 0;
@@ -297,6 +298,7 @@ void Engine::newPage() {
                 "Não foi possível gerar o relatório: páginas seguidas ficaram vazias porque o "
                 "conteúdo nunca cabe na página."));
         finishPage();
+        if (onPage_) onPage_(int(doc_.pages.size()));
     }
     if (int(doc_.pages.size()) >= kMaxPages)
         throw ReportError(QStringLiteral("Não foi possível gerar o relatório: mais de %1 páginas "
@@ -556,6 +558,7 @@ Document Engine::run() {
     doc_ = Document{};
     doc_.pageSize = root_.page.pageSize();
     doc_.title = root_.page.documentName;
+    doc_.outputName = root_.page.outputName;
     newPage();
     {
         PageFlow flow(*this, root_);
@@ -992,6 +995,6 @@ void Runner::run() {
     f_.onEndFrame = std::move(savedEndFrame);
 }
 
-Document layoutReport(Report& report) { return Engine(report).run(); }
+Document layoutReport(Report& report, const PageProgress& onPage) { return Engine(report, onPage).run(); }
 
 }  // namespace report

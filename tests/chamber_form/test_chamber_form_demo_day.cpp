@@ -104,6 +104,20 @@ GROUP BY C.NUMERO_CAMARA)";
     return counts;
 }
 
+// Chooses the line through the combo (its list closing, as a user's choice
+// does) and prints the map to a PDF file; the messages the run showed.
+QStringList printLine(Window& w, int line, const QString& pdf)
+{
+    w.DBLookupComboBoxLinha->setKeyValue(line);
+    w.DBLookupComboBoxLinha->hidePopup();
+    QFile::remove(pdf);
+    w.printer()->setOutputFormat(QPrinter::PdfFormat);
+    w.printer()->setOutputFileName(pdf);
+    ui::MessageRecorder messages;
+    QTest::mouseClick(w.B_Imprime, Qt::LeftButton);
+    return messages.texts();
+}
+
 // What a printed map says about its company's switches: the chamber total's
 // wording, the side codes of its rows and whether the emission date shows.
 struct PrintedSwitches {
@@ -165,15 +179,9 @@ private slots:
         Window w;
         w.show();
         w.cxDateEditDataAbate->setDate(day_);
-        w.DBLookupComboBoxLinha->setKeyValue(company->slaughterLines.front());
-        w.DBLookupComboBoxLinha->hidePopup();
         const QString pdf = QDir::current().absoluteFilePath(judgesHalves ? "demo_halves.pdf" : "demo_whole.pdf");
-        QFile::remove(pdf);
-        w.printer()->setOutputFormat(QPrinter::PdfFormat);
-        w.printer()->setOutputFileName(pdf);
-        ui::MessageRecorder messages;
-        QTest::mouseClick(w.B_Imprime, Qt::LeftButton);
-        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+        const QStringList messages = printLine(w, company->slaughterLines.front(), pdf);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
         // The company's logo was loaded into the page header.
         QCOMPARE(w.ppRel().ppImage2->tag, 1);
         QVERIFY(!w.ppRel().ppImage2->picture.isNull());
@@ -322,16 +330,10 @@ private slots:
             // Print the other company's line, then the host's, then the other's again.
             int n = 0;
             for (const demo::GeneratedCompany* printedCompany : {other, host, other}) {
-                w.DBLookupComboBoxLinha->setKeyValue(printedCompany->slaughterLines.front());
-                w.DBLookupComboBoxLinha->hidePopup();
                 const QString pdf = QDir::current().absoluteFilePath(
                     QStringLiteral("switches_%1_%2.pdf").arg(host->code).arg(++n));
-                QFile::remove(pdf);
-                w.printer()->setOutputFormat(QPrinter::PdfFormat);
-                w.printer()->setOutputFileName(pdf);
-                ui::MessageRecorder messages;
-                QTest::mouseClick(w.B_Imprime, Qt::LeftButton);
-                QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+                const QStringList messages = printLine(w, printedCompany->slaughterLines.front(), pdf);
+                QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
                 const PrintedSwitches p = printedSwitches(pdfPages(pdf).join(QLatin1Char('\f')));
                 const bool eachHalf = printedCompany->judgesEachHalf;
                 QCOMPARE(p.halvesWording, eachHalf);
