@@ -88,7 +88,11 @@ QToolButton* toolBarButton(QWidget* parent, const char* name, const QString& cap
     QFont f = windowFont();
     f.setBold(true);
     b->setFont(f);
-    setTextColor(b, QPalette::ButtonText, kNavy);
+    // Navy while enabled; a disabled button keeps the style's grey caption.
+    QPalette pal = b->palette();
+    pal.setColor(QPalette::Active, QPalette::ButtonText, kNavy);
+    pal.setColor(QPalette::Inactive, QPalette::ButtonText, kNavy);
+    b->setPalette(pal);
     return b;
 }
 
@@ -239,6 +243,7 @@ void TCF_Preview7::criarBarraDeFerramentas()
     B_SalvarPdf = toolBarButton(ToolBar1, "B_SalvarPdf", QStringLiteral("Salvar PDF"),
                                 QStringLiteral("Salvar o relatório em um arquivo PDF"),
                                 style()->standardIcon(QStyle::SP_DialogSaveButton));
+    B_SalvarPdf->setFixedWidth(80);  // its caption is longer than the others'
     ToolButton7 = new Divider(ToolBar1);
     ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
     ToolButton7->setFixedSize(8, 50);

@@ -86,7 +86,7 @@ ThumbnailStrip::ThumbnailStrip(ReportViewer* viewer, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFixedWidth(kThumbnailWidth + 2 * spacing() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth() + 4);
     setFocusPolicy(Qt::NoFocus);  // keys stay with the page box
-    setBackgroundRole(QPalette::Dark);
+    viewport()->setBackgroundRole(QPalette::Dark);  // as around the page
 
     connect(viewer_, &ReportViewer::documentChanged, this, [this] {
         model_->documentChanged();

@@ -98,7 +98,7 @@ private slots:
         for (const Button& e : {Button{preview->B_Sair, "&Sair", "Fechar a janela"},
                                 Button{preview->B_Imprime, "&Imprime", "Imprimir o relatório"},
                                 Button{preview->B_SalvarPdf, "Salvar PDF", "Salvar o relatório em um arquivo PDF"}}) {
-            QCOMPARE(e.b->size(), QSize(65, 50));
+            QCOMPARE(e.b->size(), QSize(e.b == preview->B_SalvarPdf ? 80 : 65, 50));
             QCOMPARE(e.b->text(), e.caption);
             QCOMPARE(e.b->toolTip(), e.hint);
             QVERIFY(e.b->font().bold());

@@ -164,6 +164,8 @@ private slots:
         QCOMPARE(panel->button()->text(), QStringLiteral("Gerar novamente"));
         QCOMPARE(preview->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(!preview->B_Imprime->isEnabled());
+        // ... and looks it: the navy caption is for enabled buttons only.
+        QVERIFY(preview->B_Imprime->palette().color(QPalette::Disabled, QPalette::ButtonText) != QColor(0, 0, 128));
 
         // Usable: the page box takes keys, and starting again lays every page out.
         QTest::keyClick(preview->NumEdit1, Qt::Key_PageDown);
