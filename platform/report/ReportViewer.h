@@ -119,7 +119,7 @@ private:
     void setStatus(const QString& s);
     void paintPage(QPainter& p);
     void placeProgress();
-    void pageLaidOut(int pages);
+    void waitUntilPainted();
     bool wheel(QWheelEvent* e);
     void showHit();
 
