@@ -161,9 +161,19 @@ bool ReportViewer::renderReport() {
 void ReportViewer::waitUntilPainted() {
     QElapsedTimer waited;
     waited.start();
-    const QWindow* handle = window()->windowHandle();
+    QWidget* win = window();
+    const QWindow* handle = win->windowHandle();
+    // A window opened maximised may be exposed first at its normal size and
+    // enlarged by the window manager a moment later: the larger window is the
+    // one to paint.
+    auto settled = [&] {
+        if (!handle || !handle->isExposed()) return false;
+        if (!(win->windowState() & Qt::WindowMaximized) || !win->screen()) return true;
+        const QSize room = win->screen()->availableGeometry().size();
+        return win->frameGeometry().width() >= room.width() - 16 && win->frameGeometry().height() >= room.height() - 16;
+    };
     QCoreApplication::processEvents();
-    while (handle && !handle->isExposed() && waited.elapsed() < kExposeWaitMs) {
+    while (!settled() && waited.elapsed() < kExposeWaitMs) {
         QThread::msleep(5);
         QCoreApplication::processEvents();
     }
