@@ -2,6 +2,7 @@
 
 #include "forms/NumEdit.h"
 #include "forms/PreviewSearchBar.h"
+#include "platform/report/GenerationProgress.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/report/ThumbnailStrip.h"
@@ -370,6 +371,9 @@ void TCF_Preview7::ligarEventos()
     connect(ppViewer1, &report::ReportViewer::documentChanged, this, &TCF_Preview7::atualizarAcoes);
     connect(ppViewer1, &report::ReportViewer::generatingChanged, this, &TCF_Preview7::atualizarAcoes);
     connect(ppViewer1, &report::ReportViewer::zoomChanged, this, &TCF_Preview7::acompanharZoom);
+    // "Gerar novamente" after a cancel: a layout error is shown like any other.
+    connect(ppViewer1->progressPanel(), &report::GenerationProgress::restartRequested, this,
+            ui::guard([this] { ppViewer1->renderReport(); }));
 }
 
 

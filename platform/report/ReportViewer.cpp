@@ -79,7 +79,6 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     progress_ = new GenerationProgress(this);
     progress_->hide();
     connect(progress_, &GenerationProgress::cancelRequested, this, &ReportViewer::cancelGeneration);
-    connect(progress_, &GenerationProgress::restartRequested, this, [this] { renderReport(); });
     setStatus(QStringLiteral("..."));
 }
 
