@@ -2,6 +2,7 @@
 
 #include "forms/NumEdit.h"
 #include "forms/PreviewSearchBar.h"
+#include "platform/report/GenerationProgress.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/report/ThumbnailStrip.h"
@@ -89,7 +90,11 @@ QToolButton* toolBarButton(QWidget* parent, const char* name, const QString& cap
     QFont f = windowFont();
     f.setBold(true);
     b->setFont(f);
-    setTextColor(b, QPalette::ButtonText, kNavy);
+    // Navy while enabled; a disabled button keeps the style's grey caption.
+    QPalette pal = b->palette();
+    pal.setColor(QPalette::Active, QPalette::ButtonText, kNavy);
+    pal.setColor(QPalette::Inactive, QPalette::ButtonText, kNavy);
+    b->setPalette(pal);
     return b;
 }
 
@@ -240,6 +245,7 @@ void TCF_Preview7::criarBarraDeFerramentas()
     B_SalvarPdf = toolBarButton(ToolBar1, "B_SalvarPdf", QStringLiteral("Salvar PDF"),
                                 QStringLiteral("Salvar o relatório em um arquivo PDF"),
                                 style()->standardIcon(QStyle::SP_DialogSaveButton));
+    B_SalvarPdf->setFixedWidth(80);  // its caption is longer than the others'
     ToolButton7 = new Divider(ToolBar1);
     ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
     ToolButton7->setFixedSize(8, 50);
@@ -373,6 +379,9 @@ void TCF_Preview7::ligarEventos()
     connect(ppViewer1, &report::ReportViewer::documentChanged, this, &TCF_Preview7::atualizarAcoes);
     connect(ppViewer1, &report::ReportViewer::generatingChanged, this, &TCF_Preview7::atualizarAcoes);
     connect(ppViewer1, &report::ReportViewer::zoomChanged, this, &TCF_Preview7::acompanharZoom);
+    // "Gerar novamente" after a cancel: a layout error is shown like any other.
+    connect(ppViewer1->progressPanel(), &report::GenerationProgress::restartRequested, this,
+            ui::guard([this] { ppViewer1->renderReport(); }));
 }
 
 

@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -37,6 +39,10 @@ constexpr int kWheelNotch = 120;
 
 // How often, at most, the events of the window are handled during a layout.
 constexpr int kPumpIntervalMs = 40;
+
+// How long a layout waits for its new window to be exposed before it starts
+// anyway (a window system that never exposes a minimised window).
+constexpr int kExposeWaitMs = 1000;
 
 }  // namespace
 
@@ -73,7 +79,6 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     progress_ = new GenerationProgress(this);
     progress_->hide();
     connect(progress_, &GenerationProgress::cancelRequested, this, &ReportViewer::cancelGeneration);
-    connect(progress_, &GenerationProgress::restartRequested, this, [this] { renderReport(); });
     setStatus(QStringLiteral("..."));
 }
 
@@ -123,18 +128,17 @@ bool ReportViewer::renderReport() {
             // page is laid out; one not shown yet has nothing to paint and no
             // one to answer, so it lays out without turning the event loop.
             const bool onScreen = isVisible();
-            if (onScreen) QCoreApplication::processEvents();
+            if (onScreen) waitUntilPainted();
             pumped.start();
-            if (cancelRequested_) throw GenerationCancelled{};
+            if (!self || cancelRequested_) throw GenerationCancelled{};
             doc = report_->generate([this, &pumped, &self, onScreen](int pages) {
+                if (!onScreen || pumped.elapsed() < kPumpIntervalMs) return;
                 progress_->showRunning(pages);
                 setStatus(QStringLiteral("Gerando páginas... %1").arg(pages));
-                if (onScreen && pumped.elapsed() >= kPumpIntervalMs) {
-                    // Only this window takes input meanwhile (it is modal); its
-                    // actions that need pages are disabled while generating.
-                    QCoreApplication::processEvents();
-                    pumped.restart();
-                }
+                // Only this window takes input meanwhile (it is modal); its
+                // actions that need pages are disabled while generating.
+                QCoreApplication::processEvents();
+                pumped.restart();
                 if (!self || cancelRequested_) throw GenerationCancelled{};
             });
         }
@@ -149,6 +153,30 @@ bool ReportViewer::renderReport() {
         setStatus(QStringLiteral("Geração cancelada"));
         return false;
     }
+}
+
+// A window just shown is drawn only once the window system has exposed it,
+// which can come after the first events are handled.
+void ReportViewer::waitUntilPainted() {
+    QElapsedTimer waited;
+    waited.start();
+    QWidget* win = window();
+    const QWindow* handle = win->windowHandle();
+    // A window opened maximised may be exposed first at its normal size and
+    // enlarged by the window manager a moment later: the larger window is the
+    // one to paint.
+    auto settled = [&] {
+        if (!handle || !handle->isExposed()) return false;
+        if (!(win->windowState() & Qt::WindowMaximized) || !win->screen()) return true;
+        const QSize room = win->screen()->availableGeometry().size();
+        return win->frameGeometry().width() >= room.width() - 16 && win->frameGeometry().height() >= room.height() - 16;
+    };
+    QCoreApplication::processEvents();
+    while (!settled() && waited.elapsed() < kExposeWaitMs) {
+        QThread::msleep(5);
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();  // the paint that follows the exposure
 }
 
 void ReportViewer::cancelGeneration() {

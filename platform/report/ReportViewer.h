@@ -32,7 +32,7 @@ public:
     // While it runs, a panel counts the pages laid out and offers to cancel;
     // the events of the window are handled between pages, so it stays painted.
     // Returns false when the user cancelled: no pages, and the panel offers to
-    // start again.
+    // start again (its restartRequested; the window decides what runs it).
     bool renderReport();
     bool isGenerating() const { return generating_; }
     // Ends a running generation at the next page (the layout is abandoned).
@@ -119,7 +119,7 @@ private:
     void setStatus(const QString& s);
     void paintPage(QPainter& p);
     void placeProgress();
-    void pageLaidOut(int pages);
+    void waitUntilPainted();
     bool wheel(QWheelEvent* e);
     void showHit();
 

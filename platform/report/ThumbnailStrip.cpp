@@ -8,10 +8,14 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QTimer>
 #include <memory>
 
 namespace report {
 
+// Pictures are drawn one per turn of the event loop, after the page on
+// display: a request for one not drawn yet gets a blank sheet and a later
+// dataChanged.
 class ThumbnailModel : public QAbstractListModel {
 public:
     explicit ThumbnailModel(const ReportViewer& viewer, QObject* parent)
@@ -21,6 +25,7 @@ public:
         beginResetModel();
         renderer_.reset();
         pictures_.clear();
+        wanted_.clear();
         endResetModel();
     }
 
@@ -45,29 +50,52 @@ public:
         }
     }
 
-private:
-    QPixmap picture(int page) const {
+    QPixmap drawn(int page) {
         if (const QPixmap* cached = pictures_.object(page)) return *cached;
-        const QSize size = pictureSize();
-        auto pm = std::make_unique<QPixmap>(size);
+        auto pm = std::make_unique<QPixmap>(pictureSize());
         pm->fill(Qt::white);
         {
             if (!renderer_) renderer_ = std::make_unique<PageRenderer>(viewer_.document());
             QPainter p(pm.get());
             p.setRenderHint(QPainter::Antialiasing, true);
             p.setRenderHint(QPainter::TextAntialiasing, true);
-            renderer_->render(p, page, size.width() / viewer_.document().pageSize.width());
+            renderer_->render(p, page, pm->width() / viewer_.document().pageSize.width());
             p.setPen(QColor(120, 120, 120));
-            p.drawRect(QRect(QPoint(), size).adjusted(0, 0, -1, -1));
+            p.drawRect(pm->rect().adjusted(0, 0, -1, -1));
         }
         const QPixmap result = *pm;
         pictures_.insert(page, pm.release());
         return result;
     }
 
+private:
+    QPixmap picture(int page) const {
+        if (const QPixmap* cached = pictures_.object(page)) return *cached;
+        if (!wanted_.contains(page)) {
+            // data() is const for its callers; the drawing it asks for is not.
+            auto* self = const_cast<ThumbnailModel*>(this);
+            if (wanted_.isEmpty()) QTimer::singleShot(0, self, [self] { self->drawNext(); });
+            wanted_.append(page);
+        }
+        QPixmap blank(pictureSize());
+        blank.fill(Qt::white);
+        return blank;
+    }
+
+    void drawNext() {
+        if (wanted_.isEmpty()) return;
+        const int page = wanted_.takeFirst();
+        if (page < viewer_.pageCount()) {
+            drawn(page);
+            emit dataChanged(index(page, 0), index(page, 0), {Qt::DecorationRole});
+        }
+        if (!wanted_.isEmpty()) QTimer::singleShot(0, this, [this] { drawNext(); });
+    }
+
     const ReportViewer& viewer_;
-    mutable std::unique_ptr<PageRenderer> renderer_;
-    mutable QCache<int, QPixmap> pictures_{200};
+    std::unique_ptr<PageRenderer> renderer_;
+    QCache<int, QPixmap> pictures_{200};
+    mutable QList<int> wanted_;  // in the order asked for
 };
 
 ThumbnailStrip::ThumbnailStrip(ReportViewer* viewer, QWidget* parent)
@@ -86,7 +114,7 @@ ThumbnailStrip::ThumbnailStrip(ReportViewer* viewer, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFixedWidth(kThumbnailWidth + 2 * spacing() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth() + 4);
     setFocusPolicy(Qt::NoFocus);  // keys stay with the page box
-    setBackgroundRole(QPalette::Dark);
+    viewport()->setBackgroundRole(QPalette::Dark);  // as around the page
 
     connect(viewer_, &ReportViewer::documentChanged, this, [this] {
         model_->documentChanged();

@@ -38,9 +38,11 @@ class TestPreview7 : public QObject {
 
     // Opens the window as Execute does, without its modal loop, so that each
     // check runs straight in the test.
-    void open()
+    void open(QSizeF paper = {})
     {
         sample = std::make_unique<SmallReport>();
+        if (paper.isValid())
+            sample->rel.page.paperSize = paper;
         preview = std::make_unique<TCF_Preview7>();
         preview->ppViewer1->setReport(&sample->rel);
         preview->show();
@@ -98,7 +100,7 @@ private slots:
         for (const Button& e : {Button{preview->B_Sair, "&Sair", "Fechar a janela"},
                                 Button{preview->B_Imprime, "&Imprime", "Imprimir o relatório"},
                                 Button{preview->B_SalvarPdf, "Salvar PDF", "Salvar o relatório em um arquivo PDF"}}) {
-            QCOMPARE(e.b->size(), QSize(65, 50));
+            QCOMPARE(e.b->size(), QSize(e.b == preview->B_SalvarPdf ? 80 : 65, 50));
             QCOMPARE(e.b->text(), e.caption);
             QCOMPARE(e.b->toolTip(), e.hint);
             QVERIFY(e.b->font().bold());
@@ -249,7 +251,9 @@ private slots:
 
     void pageDownWalksDownAndOnToTheNextPage()
     {
-        open();
+        // Legal paper: at page width it is taller than the offscreen screen
+        // also beside the thumbnails, so the walk takes several steps.
+        open(QSizeF(216, 356));
         const int inc = preview->ppViewer1->lineIncrement();
         const int bottom = vbar()->maximum();
         QVERIFY(inc > 0);

@@ -164,6 +164,8 @@ private slots:
         QCOMPARE(panel->button()->text(), QStringLiteral("Gerar novamente"));
         QCOMPARE(preview->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(!preview->B_Imprime->isEnabled());
+        // ... and looks it: the navy caption is for enabled buttons only.
+        QVERIFY(preview->B_Imprime->palette().color(QPalette::Disabled, QPalette::ButtonText) != QColor(0, 0, 128));
 
         // Usable: the page box takes keys, and starting again lays every page out.
         QTest::keyClick(preview->NumEdit1, Qt::Key_PageDown);
@@ -298,19 +300,22 @@ private slots:
         QCOMPARE(marked(), 3);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(preview->NumEdit1));
 
-        // A thumbnail is a picture of its page: its text drawn dark on white.
-        const QPixmap pm = strip->model()->index(0, 0).data(Qt::DecorationRole).value<QPixmap>();
-        QVERIFY(!pm.isNull());
-        QVERIFY(pm.width() == report::ThumbnailStrip::kThumbnailWidth);
-        const QImage img = pm.toImage();
-        int dark = 0, white = 0;
-        for (int y = 2; y < img.height() - 2; ++y)
-            for (int x = 2; x < img.width() - 2; ++x) {
-                dark += img.pixelColor(x, y).lightness() < 160;
-                white += img.pixelColor(x, y).lightness() > 250;
-            }
-        QVERIFY(dark > 20);
-        QVERIFY(white > img.width() * img.height() / 2);
+        // A thumbnail is a picture of its page, drawn soon after it comes into
+        // view: its text dark on white.
+        auto darkAndWhite = [&](int row) {
+            const QImage img = strip->model()->index(row, 0).data(Qt::DecorationRole).value<QPixmap>().toImage();
+            int dark = 0, white = 0;
+            for (int y = 2; y < img.height() - 2; ++y)
+                for (int x = 2; x < img.width() - 2; ++x) {
+                    dark += img.pixelColor(x, y).lightness() < 160;
+                    white += img.pixelColor(x, y).lightness() > 250;
+                }
+            return QPair<int, int>(dark, white * 2 > img.width() * img.height() ? 1 : 0);
+        };
+        QCOMPARE(strip->model()->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().width(),
+                 report::ThumbnailStrip::kThumbnailWidth);
+        QTRY_VERIFY(darkAndWhite(0).first > 20);
+        QCOMPARE(darkAndWhite(0).second, 1);
         saveArtefact(strip, QStringLiteral("preview-thumbnails.png"));
     }
 

@@ -486,3 +486,26 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// A viewer counts pages as they are laid out and may abandon the layout.
+TEST(Layout, EachPageLeftIsReportedOnceAndTheCallbackCanEndTheLayout) {
+    Fixture f;
+    for (int i = 0; i < 23; ++i) f.rows.addRow({i, 0, 0, 0});
+    f.detailLabel(6);
+    std::vector<int> heard;
+    const Document doc = f.r.generate([&](int pages) { heard.push_back(pages); });
+    ASSERT_EQ(doc.pageCount(), 8);
+    // Pages 1 to 7 are left for the next; the last one ends with the layout.
+    EXPECT_EQ(heard, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+
+    struct Stop {};
+    int calls = 0;
+    EXPECT_THROW(f.r.generate([&](int pages) {
+        ++calls;
+        if (pages == 3) throw Stop{};
+    }),
+                 Stop);
+    EXPECT_EQ(calls, 3);
+    // The report lays out again in full afterwards.
+    EXPECT_EQ(f.r.generate().pageCount(), 8);
+}
