@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 #include <string>
@@ -103,6 +104,34 @@ void resultDate(sqlite3_context* ctx, const QDateTime& d) { resultText(ctx, form
 
 
 // ---- text ---------------------------------------------------------------
+
+// A VARCHAR2 in SQL holds at most 4,000 bytes.
+constexpr qsizetype kVarcharBytes = 4000;
+
+QString tooLong() { return QStringLiteral("ORA-01489: result of string concatenation is too long"); }
+
+// The UTF-8 bytes of a value, read in place for text.
+QByteArray utf8Of(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) == SQLITE_TEXT)
+        return QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    return text(v).toUtf8();
+}
+
+// Cut to the first 4,000 bytes, never inside a character.
+QString fitVarchar(const QString& s)
+{
+    if (s.size() * 3 <= kVarcharBytes)
+        return s;
+    QByteArray utf8 = s.toUtf8();
+    if (utf8.size() <= kVarcharBytes)
+        return s;
+    qsizetype cut = kVarcharBytes;
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+        --cut;
+    utf8.truncate(cut);
+    return QString::fromUtf8(utf8);
+}
 
 // Changes the case of UTF-8 text byte by byte when every character is ASCII
 // or Latin-1 (Portuguese text), where the other case has the same length;
@@ -296,18 +325,20 @@ void padFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     double nD = 0;
     if (!needNumber(ctx, argv[1], nD))
         return;
-    const qsizetype n = qsizetype(std::trunc(nD));
-    if (n < 1)
+    if (!(nD >= 1))
         return sqlite3_result_null(ctx);
+    // In SQL the padded text stops at the VARCHAR2 limit: never more than 4,000
+    // characters are built, then cut to 4,000 bytes.
+    const qsizetype n = qsizetype(std::min(std::trunc(nD), double(kVarcharBytes)));
     QString s = text(argv[0]);
     const QString pad = argc > 2 ? text(argv[2]) : QStringLiteral(" ");
     if (s.size() >= n)
-        return resultText(ctx, s.left(n));
+        return resultText(ctx, fitVarchar(s.left(n)));
     QString fill;
     while (fill.size() < n - s.size())
         fill += pad;
     fill.truncate(n - s.size());
-    resultText(ctx, Left ? fill + s : s + fill);
+    resultText(ctx, fitVarchar(Left ? fill + s : s + fill));
 }
 
 void replaceFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -317,18 +348,33 @@ void replaceFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     QString s = text(argv[0]);
     if (isNull(argv[1]))
         return resultText(ctx, s);
+    const QString what = text(argv[1]);
     const QString with = argc > 2 && !isNull(argv[2]) ? text(argv[2]) : QString();
-    resultText(ctx, s.replace(text(argv[1]), with));
+    // Bound the result before building it (a short text can grow a thousandfold):
+    // a UTF-8 text has at least as many bytes as UTF-16 units.
+    if (with.size() > what.size() && s.count(what) * (with.size() - what.size()) + s.size() > kVarcharBytes)
+        return resultError(ctx, tooLong());
+    s.replace(what, with);
+    if (s.size() * 3 > kVarcharBytes && s.toUtf8().size() > kVarcharBytes)
+        return resultError(ctx, tooLong());
+    resultText(ctx, s);
 }
 
 // || and CONCAT: NULL operands count as empty text; numbers as Oracle writes them.
+// Past 4,000 bytes Oracle refuses the result (ORA-01489).
 void concatFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    QString out;
-    for (int i = 0; i < argc; ++i)
-        if (!isNull(argv[i]))
-            out += text(argv[i]);
-    resultText(ctx, out);
+    QByteArray out;
+    for (int i = 0; i < argc; ++i) {
+        if (isNull(argv[i]))
+            continue;
+        out += utf8Of(argv[i]);
+        if (out.size() > kVarcharBytes)
+            return resultError(ctx, tooLong());
+    }
+    if (out.isEmpty())
+        return sqlite3_result_null(ctx);
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
 void chrFn(sqlite3_context* ctx, int, sqlite3_value** argv)

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <map>
+#include <unordered_map>
 
 namespace oraclesqlite {
 
@@ -154,7 +155,21 @@ private:
     }
 
     // Output column names (and types) of a query, as its first block names them.
+    // Worked out once per query: a derived table's columns are asked for by
+    // every block around it, and nesting must not make that quadratic.
     bool outputColumns(Query& q, const Scope* parent, std::vector<ColumnDef>& out)
+    {
+        auto it = columns_.find(&q);
+        if (it == columns_.end()) {
+            std::vector<ColumnDef> cols;
+            const bool known = outputColumnsUncached(q, parent, cols);
+            it = columns_.emplace(&q, std::make_pair(known, std::move(cols))).first;
+        }
+        out.insert(out.end(), it->second.second.begin(), it->second.second.end());
+        return it->second.first;
+    }
+
+    bool outputColumnsUncached(Query& q, const Scope* parent, std::vector<ColumnDef>& out)
     {
         Query::Term& first = q.terms.front();
         if (first.nested)
@@ -270,7 +285,31 @@ private:
         return s;
     }
 
+    // A node always stands in the same scope, so its type is worked out once:
+    // without this, every step of a long chain would retype the steps before it.
     Type typeOf(const Expr& e, const Scope& scope) const
+    {
+        auto it = types_.find(&e);
+        if (it != types_.end())
+            return it->second;
+        const Type t = typeOfUncached(e, scope);
+        types_.emplace(&e, t);
+        return t;
+    }
+
+    // The type after one step of an additive chain.
+    static Type additiveType(Type left, const QString& op, Type right)
+    {
+        if (op == u"||")
+            return Type::Unknown;
+        if (left == Type::Date && right != Type::Date)
+            return Type::Date;
+        if (op == u"+" && right == Type::Date && left != Type::Date)
+            return Type::Date;
+        return Type::Unknown;
+    }
+
+    Type typeOfUncached(const Expr& e, const Scope& scope) const
     {
         switch (e.kind) {
         case Expr::DateLiteral: return Type::Date;
@@ -281,13 +320,14 @@ private:
         }
         case Expr::Paren: return typeOf(*e.args[0], scope);
         case Expr::Cast: return e.text.startsWith(QLatin1String("DATE")) ? Type::Date : Type::Unknown;
-        case Expr::Binary:
-            if ((e.text == u"+" || e.text == u"-") && typeOf(*e.args[0], scope) == Type::Date
-                && typeOf(*e.args[1], scope) != Type::Date)
-                return Type::Date;
-            if (e.text == u"+" && typeOf(*e.args[1], scope) == Type::Date)
-                return Type::Date;
-            return Type::Unknown;
+        case Expr::Chain: {
+            if (e.ops.front() != u"+" && e.ops.front() != u"-" && e.ops.front() != u"||")
+                return Type::Unknown;
+            Type t = typeOf(*e.args[0], scope);
+            for (size_t i = 1; i < e.args.size(); ++i)
+                t = additiveType(t, e.ops[i - 1], typeOf(*e.args[i], scope));
+            return t;
+        }
         case Expr::Case: {
             const size_t first = e.hasOperand ? 2 : 1;
             return first < e.args.size() ? typeOf(*e.args[first], scope) : Type::Unknown;
@@ -432,10 +472,10 @@ private:
 
     static void conjuncts(ExprPtr& e, std::vector<ExprPtr*>& out)
     {
-        if (e->kind == Expr::Binary && e->text == u"AND") {
-            conjuncts(e->args[0], out);
-            conjuncts(e->args[1], out);
-        } else if (e->kind == Expr::Paren && e->args[0]->kind == Expr::Binary && e->args[0]->text == u"AND") {
+        if (e->isChainOf("AND")) {
+            for (ExprPtr& a : e->args)
+                conjuncts(a, out);
+        } else if (e->kind == Expr::Paren && e->args[0]->isChainOf("AND")) {
             conjuncts(e->args[0], out);
         } else {
             out.push_back(&e);
@@ -453,7 +493,7 @@ private:
     {
         if (e.kind == Expr::Column)
             (e.outerMark ? info.marked : info.plain).push_back(&e);
-        if (e.kind == Expr::Binary && e.text == u"OR")
+        if (e.isChainOf("OR"))
             info.hasOr = true;
         if (e.query)
             info.hasSubquery = true;
@@ -606,7 +646,7 @@ private:
                 for (size_t ci : onConds[order[k]])
                     on << expr(**conds[ci], scope);
                 marksAllowed_ = false;
-                out += QStringLiteral(" LEFT JOIN ") + sourceText(ref, scope) + QStringLiteral(" ON ") + on.join(QStringLiteral(" AND "));
+                out += QStringLiteral(" LEFT JOIN ") + sourceText(ref, scope) + QStringLiteral(" ON ") + logical(on, QStringLiteral("AND"));
                 continue;
             }
             if (k > 0) {
@@ -636,7 +676,7 @@ private:
                 where << expr(**conds[ci], scope);
         marksAllowed_ = false;
         if (!where.isEmpty())
-            out += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+            out += QStringLiteral(" WHERE ") + logical(where, QStringLiteral("AND"));
         return out;
     }
 
@@ -741,16 +781,6 @@ private:
         return expr(e, scope);
     }
 
-    void concatOperands(const Expr& e, std::vector<const Expr*>& out)
-    {
-        if (e.kind == Expr::Binary && e.text == u"||") {
-            concatOperands(*e.args[0], out);
-            concatOperands(*e.args[1], out);
-        } else {
-            out.push_back(&e);
-        }
-    }
-
     QString args(const Expr& e, const Scope& scope, size_t from = 0)
     {
         QStringList a;
@@ -785,7 +815,8 @@ private:
         }
         case Expr::Star: throw translateError(QStringLiteral("* fora da lista do SELECT"), e.pos);
         case Expr::Unary: return u'(' + e.text + expr(*e.args[0], scope) + u')';
-        case Expr::Binary: return binaryExpr(e, scope);
+        case Expr::Binary: return u'(' + operand(*e.args[0], *e.args[1], scope) + u' ' + e.text + u' ' + operand(*e.args[1], *e.args[0], scope) + u')';
+        case Expr::Chain: return chainExpr(e, scope);
         case Expr::Not: return QStringLiteral("(NOT ") + expr(*e.args[0], scope) + u')';
         case Expr::IsNull:
             return u'(' + expr(*e.args[0], scope) + (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
@@ -825,7 +856,9 @@ private:
                 s += QStringLiteral(" ELSE ") + expr(*e.args.back(), scope);
             return s + QStringLiteral(" END");
         }
-        case Expr::Paren: return u'(' + expr(*e.args[0], scope) + u')';
+        // Every composite form is written in parentheses already; one more pair
+        // per Oracle pair would spend SQLite's parser stack for nothing.
+        case Expr::Paren: return expr(*e.args[0], scope);
         case Expr::Row: return u'(' + args(e, scope) + u')';
         case Expr::Cast: return castExpr(e, scope);
         case Expr::Call: return callExpr(e, scope);
@@ -833,39 +866,112 @@ private:
         return {};
     }
 
-    QString binaryExpr(const Expr& e, const Scope& scope)
+    // A long run of operands of one associative operator (AND, OR, ||) is
+    // joined in groups of at most kGroup, then the groups the same way, so
+    // SQLite's tree and parser stack grow with the logarithm of the run.
+    template <typename Join>
+    static QString grouped(QStringList parts, Join join)
     {
-        const Expr& l = *e.args[0];
-        const Expr& r = *e.args[1];
-        const QString& op = e.text;
-        if (op == u"||") {
-            std::vector<const Expr*> ops;
-            concatOperands(e, ops);
-            QStringList parts;
-            for (const Expr* o : ops) {
-                const QString s = expr(*o, scope);
-                parts << (typeOf(*o, scope) == Type::Date ? QStringLiteral("ORA_TO_CHAR(%1)").arg(s) : s);
+        while (parts.size() > kGroup) {
+            QStringList groups;
+            for (qsizetype i = 0; i < parts.size(); i += kGroup)
+                groups << join(parts.mid(i, kGroup));
+            parts = std::move(groups);
+        }
+        return join(parts);
+    }
+
+    static QString logical(QStringList parts, const QString& op)
+    {
+        if (parts.size() == 1)
+            return parts.front();
+        const QString sep = u' ' + op + u' ';
+        return grouped(std::move(parts), [&](const QStringList& g) { return u'(' + g.join(sep) + u')'; });
+    }
+
+    // || of any length (a NULL operand adds nothing, so regrouping keeps the value).
+    static QString concatCall(QStringList parts)
+    {
+        return grouped(std::move(parts), [](const QStringList& g) {
+            return QStringLiteral("ORA_CONCAT(") + g.join(QStringLiteral(", ")) + u')';
+        });
+    }
+
+    QString concatOperand(const QString& text, Type type) const
+    {
+        return type == Type::Date ? QStringLiteral("ORA_TO_CHAR(%1)").arg(text) : text;
+    }
+
+    // The text of a chain as it is built: plain + - * steps are written flat,
+    // "a + b - c", and parenthesised once, when something wraps them or at the end.
+    struct Accumulator {
+        QString text;
+        bool open = false;
+        const QString& closed()
+        {
+            if (open) {
+                text = u'(' + text + u')';
+                open = false;
             }
-            return QStringLiteral("ORA_CONCAT(") + parts.join(QStringLiteral(", ")) + u')';
+            return text;
         }
+    };
+
+    QString chainExpr(const Expr& e, const Scope& scope)
+    {
+        const QString& first = e.ops.front();
+        if (first == u"AND" || first == u"OR") {
+            QStringList parts;
+            for (const ExprPtr& a : e.args)
+                parts << expr(*a, scope);
+            return logical(std::move(parts), first);
+        }
+        // Left to right, as Oracle evaluates one precedence level.
+        Accumulator acc{expr(*e.args[0], scope)};
+        Type type = typeOf(*e.args[0], scope);
+        QStringList concat;  // a run of || operands not yet joined
+        for (size_t i = 1; i < e.args.size(); ++i) {
+            const QString& op = e.ops[i - 1];
+            const Expr& r = *e.args[i];
+            const Type rt = typeOf(r, scope);
+            if (op == u"||") {
+                if (concat.isEmpty())
+                    concat << concatOperand(acc.closed(), type);
+                concat << concatOperand(expr(r, scope), rt);
+                type = Type::Unknown;
+                continue;
+            }
+            if (!concat.isEmpty()) {
+                acc = Accumulator{concatCall(std::move(concat))};
+                concat.clear();
+            }
+            arithmetic(acc, type, op, r, rt, scope);
+            type = additiveType(type, op, rt);
+        }
+        return concat.isEmpty() ? acc.closed() : concatCall(std::move(concat));
+    }
+
+    // One step `acc op right` of a chain of + - * /, with DATE arithmetic.
+    void arithmetic(Accumulator& acc, Type lt, const QString& op, const Expr& r, Type rt, const Scope& scope)
+    {
+        const QString right = expr(r, scope);
+        auto wrap = [&](const QString& text) { acc = Accumulator{text}; };
         if (op == u"/")
-            return QStringLiteral("ORA_DIV(%1, %2)").arg(expr(l, scope), expr(r, scope));
+            return wrap(QStringLiteral("ORA_DIV(%1, %2)").arg(acc.closed(), right));
         if (op == u"+" || op == u"-") {
-            const Type lt = typeOf(l, scope), rt = typeOf(r, scope);
             if (lt == Type::Date && rt == Type::Date && op == u"-")
-                return QStringLiteral("ORA_DATE_DIFF(%1, %2)").arg(expr(l, scope), expr(r, scope));
+                return wrap(QStringLiteral("ORA_DATE_DIFF(%1, %2)").arg(acc.closed(), right));
             if (lt == Type::Date && rt == Type::Date)
-                throw translateError(QStringLiteral("soma de duas datas"), e.pos);
+                throw translateError(QStringLiteral("soma de duas datas"), r.pos);
             if (lt == Type::Date)
-                return QStringLiteral("ORA_DATE_ADD(%1, %2%3)").arg(expr(l, scope), op == u"-" ? QStringLiteral("-") : QString(), expr(r, scope));
+                return wrap(QStringLiteral("ORA_DATE_ADD(%1, %2%3)").arg(acc.closed(), op == u"-" ? QStringLiteral("-") : QString(), right));
             if (rt == Type::Date && op == u"+")
-                return QStringLiteral("ORA_DATE_ADD(%1, %2)").arg(expr(r, scope), expr(l, scope));
+                return wrap(QStringLiteral("ORA_DATE_ADD(%1, %2)").arg(right, acc.closed()));
             if (rt == Type::Date)
-                throw translateError(QStringLiteral("número menos data"), e.pos);
+                throw translateError(QStringLiteral("número menos data"), r.pos);
         }
-        if (op == u"AND" || op == u"OR")
-            return u'(' + expr(l, scope) + u' ' + op + u' ' + expr(r, scope) + u')';
-        return u'(' + operand(l, r, scope) + u' ' + op + u' ' + operand(r, l, scope) + u')';
+        acc.text += u' ' + op + u' ' + right;
+        acc.open = true;
     }
 
     QString castExpr(const Expr& e, const Scope& scope)
@@ -883,16 +989,25 @@ private:
 
     QString routineCall(const Expr& e, const Scope& scope)
     {
+        argumentLimit(e);
         QStringList parts;
         for (const Ident& p : e.names)
             parts << p.name.toUpper();
         return parts.join(QStringLiteral("__")) + u'(' + args(e, scope) + u')';
     }
 
+    // SQLite passes at most 127 arguments to a function.
+    static void argumentLimit(const Expr& e)
+    {
+        if (e.args.size() > kMaxCallArgs)
+            throw translateError(QStringLiteral("chamada de %1 com mais de %2 argumentos").arg(dottedName(e.names)).arg(kMaxCallArgs), e.pos);
+    }
+
     void arity(const Expr& e, const QString& f, size_t min, size_t max)
     {
         if (e.star || e.args.size() < min || e.args.size() > max)
             throw translateError(QStringLiteral("%1 com %2 argumento(s)").arg(f).arg(e.args.size()), e.pos);
+        argumentLimit(e);
     }
 
     QString window(const Expr& e, const Scope& scope)
@@ -985,6 +1100,8 @@ private:
     {
         if (e.args.size() < 3)
             throw translateError(QStringLiteral("DECODE com %1 argumento(s)").arg(e.args.size()), e.pos);
+        if (e.args.size() > 255)
+            throw dataset::DatabaseError(QStringLiteral("ORA-00939: too many arguments for function"));
         const Expr& subject = *e.args[0];
         const bool hasDefault = e.args.size() % 2 == 0;
         const size_t pairsEnd = hasDefault ? e.args.size() - 1 : e.args.size();
@@ -1009,7 +1126,12 @@ private:
         return out + QStringLiteral(" END)");
     }
 
+    static constexpr qsizetype kGroup = 64;  // ORA_CONCAT takes up to 64 operands
+    static constexpr size_t kMaxCallArgs = 127;
+
     const SchemaInfo* schema_;
+    mutable std::unordered_map<const Expr*, Type> types_;
+    std::unordered_map<const Query*, std::pair<bool, std::vector<ColumnDef>>> columns_;
     bool marksAllowed_ = false;
     int derivedCount_ = 0;
 };

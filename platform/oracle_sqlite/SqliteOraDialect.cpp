@@ -2,7 +2,7 @@
 
 #include "ConnectionSetup.h"
 #include "OracleFormat.h"
-#include "Rewriter.h"
+#include "SqliteLimits.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DatabaseError.h"
 
@@ -70,7 +70,7 @@ QString SqliteOraDialect::translate(const QString& sql)
     auto it = cache_.constFind(sql);
     if (it != cache_.constEnd())
         return *it;
-    Translation t = rewrite(sql, schema_.get());
+    Translation t = rewriteFor(db_, sql, schema_.get());
     if (t.cacheable) {
         if (cache_.size() >= kCacheLimit)
             cache_.clear();

@@ -6,6 +6,7 @@
 #include "platform/oracle_sqlite/ConnectionSetup.h"
 #include "platform/oracle_sqlite/Rewriter.h"
 #include "platform/oracle_sqlite/Schema.h"
+#include "platform/oracle_sqlite/SqliteLimits.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -108,7 +109,7 @@ public:
         sqlite3_close(plain_);
     }
 
-    QString translate(const QString& oracleSql) const { return oraclesqlite::rewrite(oracleSql, schema_.get()).sql; }
+    QString translate(const QString& oracleSql) const { return oraclesqlite::rewriteFor(db_, oracleSql, schema_.get()).sql; }
 
     // An Oracle statement through the rewriter; binds by upper-case name.
     Result query(const QString& oracleSql, const Binds& binds = {})
