@@ -361,6 +361,12 @@ void replaceFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 }
 
 // || and CONCAT: NULL operands count as empty text; numbers as Oracle writes them.
+// NVL with both arguments evaluated, as Oracle evaluates them.
+void nvlFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_result_value(ctx, isNull(argv[0]) ? argv[1] : argv[0]);
+}
+
 // Past 4,000 bytes Oracle refuses the result (ORA-01489).
 void concatFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -440,6 +446,24 @@ void toDateFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         } catch (const FormatError&) {
             return resultDate(ctx, format::parseDate(s, QStringLiteral("DD/MM/YYYY")));
         }
+    } catch (const FormatError& e) {
+        resultError(ctx, QString::fromUtf8(e.what()));
+    }
+}
+
+// A text reaching a DATE: read by the session's format, dd/mm/yyyy with an
+// optional hh24:mi[:ss]; Oracle's error when it does not fit.
+void sessionDateFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const QString s = text(argv[0]).trimmed();
+    const qsizetype colons = s.count(u':');
+    const QString fmt = colons == 0 ? QStringLiteral("DD/MM/YYYY")
+        : colons == 1              ? QStringLiteral("DD/MM/YYYY HH24:MI")
+                                   : QStringLiteral("DD/MM/YYYY HH24:MI:SS");
+    try {
+        resultDate(ctx, format::parseDate(s, fmt));
     } catch (const FormatError& e) {
         resultError(ctx, QString::fromUtf8(e.what()));
     }
@@ -684,6 +708,7 @@ bool installFunctions(sqlite3* db, SessionState* state)
         {"ORA_CONCAT", 1, 64, concatFn},    {"ORA_CHR", 1, 1, chrFn},
         {"ORA_ASCII", 1, 1, asciiFn},       {"ORA_TO_CHAR", 1, 2, toCharFn},
         {"ORA_TO_DATE", 1, 2, toDateFn},    {"ORA_TO_NUMBER", 1, 1, toNumberFn},
+        {"ORA_SESSION_DATE", 1, 1, sessionDateFn}, {"ORA_NVL", 2, 2, nvlFn},
         {"ORA_DIV", 2, 2, divFn},           {"ORA_MOD", 2, 2, modFn},
         {"ORA_ROUND", 1, 2, roundFn},       {"ORA_TRUNC", 1, 2, truncFn},
         {"ORA_FLOOR", 1, 1, mathFn<0>},     {"ORA_CEIL", 1, 1, mathFn<1>},

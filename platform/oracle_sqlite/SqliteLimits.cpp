@@ -6,9 +6,9 @@
 
 namespace oraclesqlite {
 
-Translation rewriteFor(sqlite3* db, const QString& oracleSql, const SchemaInfo* schema)
+Translation rewriteFor(sqlite3* db, const QString& oracleSql, const SchemaInfo* schema, const BindTypes& binds)
 {
-    Translation t = rewrite(oracleSql, schema);
+    Translation t = rewrite(oracleSql, schema, binds);
     if (!db)
         return t;
     sqlite3_stmt* stmt = nullptr;

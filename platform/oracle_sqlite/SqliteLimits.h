@@ -10,6 +10,6 @@ namespace oraclesqlite {
 // with messages that name neither the statement nor the reason, so such a
 // translation is refused here, in the dialect's words. Any other prepare error
 // is left for the run itself to report.
-Translation rewriteFor(sqlite3* db, const QString& oracleSql, const SchemaInfo* schema);
+Translation rewriteFor(sqlite3* db, const QString& oracleSql, const SchemaInfo* schema, const BindTypes& binds = {});
 
 }  // namespace oraclesqlite
