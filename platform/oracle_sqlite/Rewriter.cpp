@@ -923,15 +923,37 @@ private:
         return expr(e, scope);
     }
 
+    // Two text literals are CHAR values: Oracle compares them blank-padded
+    // ('A ' = 'A'), so the comparison is settled here. A VARCHAR2 on either
+    // side compares non-padded, as SQLite does.
+    static QString literalComparison(const QString& op, const QString& a, const QString& b)
+    {
+        if (a.isEmpty() || b.isEmpty())
+            return QStringLiteral("(NULL %1 NULL)").arg(op);  // '' is NULL
+        const qsizetype n = std::max(a.size(), b.size());
+        const QByteArray x = a.leftJustified(n, u' ').toUtf8(), y = b.leftJustified(n, u' ').toUtf8();
+        const int c = x < y ? -1 : x > y ? 1 : 0;
+        const bool r = op == u"=" ? c == 0 : op == u"<>" ? c != 0 : op == u"<" ? c < 0 : op == u">" ? c > 0 : op == u"<=" ? c <= 0 : c >= 0;
+        return r ? QStringLiteral("(1 = 1)") : QStringLiteral("(1 = 0)");
+    }
+
     // x IN (a, b): x = a OR x = b, each pair converted on its own. When x is
     // written the same way against every item the IN form is kept.
     QString inList(const Expr& e, const Scope& scope)
     {
         const Expr& subject = *e.args[0];
         QStringList subjects, items;
+        bool literals = subject.kind == Expr::String;
         for (size_t i = 1; i < e.args.size(); ++i) {
             subjects << comparedSide(subject, *e.args[i], scope);
             items << comparedSide(*e.args[i], subject, scope);
+            literals = literals && e.args[i]->kind == Expr::String;
+        }
+        if (literals) {
+            QStringList pairs;
+            for (size_t i = 1; i < e.args.size(); ++i)
+                pairs << literalComparison(e.negated ? QStringLiteral("<>") : QStringLiteral("="), subject.text, e.args[i]->text);
+            return logical(pairs, e.negated ? QStringLiteral("AND") : QStringLiteral("OR"));
         }
         if (subjects.count(subjects.front()) == subjects.size())
             return u'(' + subjects.front() + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
@@ -1031,6 +1053,8 @@ private:
         case Expr::Star: throw translateError(QStringLiteral("* fora da lista do SELECT"), e.pos);
         case Expr::Unary: return u'(' + e.text + as(*e.args[0], Type::Number, scope) + u')';
         case Expr::Binary:
+            if (e.args[0]->kind == Expr::String && e.args[1]->kind == Expr::String)
+                return literalComparison(e.text, e.args[0]->text, e.args[1]->text);
             return u'(' + comparedSide(*e.args[0], *e.args[1], scope) + u' ' + e.text + u' ' + comparedSide(*e.args[1], *e.args[0], scope) + u')';
         case Expr::Chain: return chainExpr(e, scope);
         case Expr::Not: return QStringLiteral("(NOT ") + expr(*e.args[0], scope) + u')';
@@ -1098,14 +1122,15 @@ private:
     }
 
     // The text of a chain as it is built: plain + - * steps are written flat,
-    // "a + b - c", and parenthesised once, when something wraps them or at the end.
+    // "a + b - c", and closed once, when something wraps them or at the end, in
+    // ORA_NUM, which drops the binary noise of doubles (0.1 + 0.2 = 0.3).
     struct Accumulator {
         QString text;
         bool open = false;
         const QString& closed()
         {
             if (open) {
-                text = u'(' + text + u')';
+                text = QStringLiteral("ORA_NUM(") + text + u')';
                 open = false;
             }
             return text;
@@ -1179,7 +1204,15 @@ private:
     {
         const QString inner = expr(*e.args[0], scope);
         const QString t = e.text;
-        if (t.startsWith(QLatin1String("NUMBER")) || t.startsWith(QLatin1String("INTEGER")) || t.startsWith(QLatin1String("FLOAT")))
+        static const QRegularExpression scaled(QStringLiteral(R"(^NUMBER\((\d+)(?:,(-?\d+))?\)$)"));
+        if (const auto m = scaled.match(t); m.hasMatch()) {
+            // Rounded to the scale, ORA-01438 past the precision.
+            const QString num = typeOf(*e.args[0], scope) == Type::Number ? inner : QStringLiteral("ORA_TO_NUMBER(%1)").arg(inner);
+            return QStringLiteral("ORA_CAST_NUMBER(%1, %2, %3)").arg(num, m.captured(1), m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2));
+        }
+        if (t == u"INTEGER")
+            return QStringLiteral("ORA_CAST_NUMBER(ORA_TO_NUMBER(%1), 38, 0)").arg(inner);
+        if (t.startsWith(QLatin1String("NUMBER")) || t.startsWith(QLatin1String("FLOAT")))
             return QStringLiteral("ORA_TO_NUMBER(%1)").arg(inner);
         if (t.startsWith(QLatin1String("VARCHAR")) || t.startsWith(QLatin1String("CHAR")))
             return QStringLiteral("ORA_TO_CHAR(%1)").arg(inner);
@@ -1262,7 +1295,9 @@ private:
             if (f == u"COUNT" && e.star)
                 return QStringLiteral("COUNT(*)") + window(e, scope);
             arity(e, f, 1, 1);
-            return f + u'(' + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + args(e, scope) + u')' + window(e, scope);
+            // SUM adds decimals exactly (ORA_SUM); SQLite's own is kept as a window function.
+            const QString name = f == u"SUM" && !e.over ? QStringLiteral("ORA_SUM") : f;
+            return name + u'(' + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + args(e, scope) + u')' + window(e, scope);
         }
         if (e.over && !ranking.contains(f))
             throw translateError(QStringLiteral("OVER em %1").arg(f), e.pos);
