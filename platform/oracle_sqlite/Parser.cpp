@@ -804,11 +804,15 @@ private:
         if (peek().isSymbol("("))
             return callExpr(std::move(parts), at);
         if (parts.size() == 1 && !parts[0].quoted) {
-            static const QSet<QString> pseudo = {"SYSDATE", "USER", "SYSTIMESTAMP", "CURRENT_DATE", "CURRENT_TIMESTAMP"};
+            // CURRENT_DATE is the session's date, the database's here, under its own name.
+            static const QSet<QString> pseudo = {"SYSDATE", "USER", "CURRENT_DATE"};
             static const QSet<QString> refused = {"ROWNUM", "LEVEL", "UID", "SESSIONTIMEZONE", "DBTIMEZONE",
                                                   "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE", "ORA_ROWSCN"};
+            static const QSet<QString> timestamps = {"SYSTIMESTAMP", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP"};
             if (pseudo.contains(last))
-                return make(Expr::Pseudo, at, last == u"USER" ? last : QStringLiteral("SYSDATE"));
+                return make(Expr::Pseudo, at, last);
+            if (timestamps.contains(last))
+                refuse(QStringLiteral("%1 (TIMESTAMP com frações de segundo e fuso horário)").arg(last), at);
             if (refused.contains(last))
                 refuse(QStringLiteral("pseudocoluna %1").arg(last), at);
         }

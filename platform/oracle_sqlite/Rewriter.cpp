@@ -377,7 +377,7 @@ private:
             }
             return Type::Unknown;
         }
-        case Expr::Pseudo: return e.text == u"SYSDATE" ? Type::Date : Type::Text;
+        case Expr::Pseudo: return e.text == u"USER" ? Type::Text : Type::Date;
         case Expr::Column: {
             if (isRoutineName(e, scope))
                 return Type::Unknown;
@@ -443,6 +443,8 @@ private:
             return t == Type::Date ? Type::Date : t == Type::Unknown ? Type::Unknown : Type::Number;
         }
         if (f == u"NVL" || f == u"COALESCE" || f == u"MAX" || f == u"MIN" || f == u"GREATEST" || f == u"LEAST" || f == u"NULLIF")
+            return typeOf(*e.args[0], scope);
+        if (f == u"LAG" || f == u"LEAD")
             return typeOf(*e.args[0], scope);
         if (f == u"NVL2" && e.args.size() > 1)
             return typeOf(*e.args[1], scope);
@@ -1298,6 +1300,20 @@ private:
             // SUM adds decimals exactly (ORA_SUM); SQLite's own is kept as a window function.
             const QString name = f == u"SUM" && !e.over ? QStringLiteral("ORA_SUM") : f;
             return name + u'(' + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + args(e, scope) + u')' + window(e, scope);
+        }
+        // LAG/LEAD(x [, offset [, default]]): the default takes x's type.
+        if (f == u"LAG" || f == u"LEAD") {
+            if (!e.over)
+                throw translateError(QStringLiteral("%1 sem OVER").arg(f), e.pos);
+            if (e.over->orderBy.empty())
+                throw dataset::DatabaseError(QStringLiteral("ORA-30485: missing ORDER BY expression in the window specification"));
+            arity(e, f, 1, 3);
+            QStringList a{expr(*e.args[0], scope)};
+            if (e.args.size() > 1)
+                a << as(*e.args[1], Type::Number, scope);
+            if (e.args.size() > 2)
+                a << as(*e.args[2], typeOf(*e.args[0], scope), scope);
+            return f + u'(' + a.join(QStringLiteral(", ")) + u')' + window(e, scope);
         }
         if (e.over && !ranking.contains(f))
             throw translateError(QStringLiteral("OVER em %1").arg(f), e.pos);

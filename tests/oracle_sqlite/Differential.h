@@ -59,7 +59,7 @@ inline Verdict judge(oratest::OraTestDb& db, const Expr& e, const Binds& binds)
         try {
             got = db.query(sql, bindsOf(binds)).joined();
         } catch (const dataset::DatabaseError& err) {
-            if (err.message().contains(QLatin1String("não suportada"))) {
+            if (err.message().contains(QStringLiteral("não suportada"))) {
                 v.refused = true;
                 return v;
             }

@@ -81,4 +81,36 @@ TEST(OracleNumbers, DecimalArithmeticAsOracleKeepsIt)
     });
 }
 
+// Headings as Oracle names the column; LAG/LEAD over an ordered window.
+TEST(OracleHeadingsAndWindows, CurrentDateKeepsItsNameAndLagLeadRun)
+{
+    OraTestDb db(kFixture);
+    const auto r = db.query(QStringLiteral("SELECT CURRENT_DATE, SYSDATE FROM DUAL"));
+    EXPECT_EQ(r.columns.join(u',').toStdString(), "CURRENT_DATE,SYSDATE");
+    EXPECT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(db.query(QStringLiteral("SELECT ID, LAG(CODIGO, 1, 0) OVER (ORDER BY ID) FROM ZOLTA_PEC.PRECO WHERE ID <= 3 ORDER BY ID"))
+                  .joined().toStdString(),
+              "1|0;2|1;3|2");
+    EXPECT_EQ(db.query(QStringLiteral("SELECT LEAD(ID) OVER (ORDER BY ID DESC) FROM ZOLTA_PEC.PRECO WHERE ID >= 9 ORDER BY ID"))
+                  .joined().toStdString(),
+              "~;9");
+    // What stays refused names itself.
+    const std::pair<const char*, const char*> refused[] = {
+        {"SELECT SYSTIMESTAMP FROM DUAL", "SYSTIMESTAMP"},
+        {"SELECT LAG(ID) OVER (PARTITION BY ID) FROM ZOLTA_PEC.PRECO", "ORA-30485"},
+        {"SELECT ROWNUM FROM DUAL", "ROWNUM"},
+        {"WITH X AS (SELECT 1 A FROM DUAL) SELECT A FROM X", "WITH"},
+        {"SELECT LISTAGG(NOME, ',') WITHIN GROUP (ORDER BY NOME) FROM ZOLTA_PEC.PRECO", "WITHIN"},
+        {"SELECT 1 FROM DUAL CONNECT BY LEVEL < 3", "CONNECT BY"},
+    };
+    for (const auto& [sql, construct] : refused) {
+        try {
+            db.query(QString::fromUtf8(sql));
+            ADD_FAILURE() << "answered: " << sql;
+        } catch (const dataset::DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(construct))) << sql << ": " << e.message().toStdString();
+        }
+    }
+}
+
 }  // namespace
