@@ -132,6 +132,17 @@ public:
         return runSqlite(db_, translate(oracleSql, binds), upper);
     }
 
+    // The rows of an Oracle statement through the rewriter, or "error: " and
+    // the message of the refusal or of the database error.
+    QString outcome(const QString& oracleSql, const Binds& binds = {})
+    {
+        try {
+            return query(oracleSql, binds).joined();
+        } catch (const std::exception& e) {
+            return QStringLiteral("error: ") + QString::fromUtf8(e.what());
+        }
+    }
+
     // The same text run by plain SQLite, untranslated, as a reference of what
     // SQLite alone would answer. Returns the rows, or "error: ...".
     QString plain(const QString& sql, const Binds& binds = {})

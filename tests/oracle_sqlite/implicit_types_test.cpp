@@ -2,10 +2,9 @@
 // answer Oracle gives (rows, or Oracle's error), and the same text on plain
 // SQLite, which answers differently or fails, so each case proves the dialect.
 // The session reads dates as dd/mm/yyyy [hh24:mi[:ss]] (NLS_DATE_FORMAT).
-#include "OraTestDb.h"
+#include "CaseTable.h"
 
 #include <QDateTime>
-#include <gtest/gtest.h>
 
 using oratest::Binds;
 using oratest::OraTestDb;
@@ -28,31 +27,12 @@ struct Case {
 
 const QDateTime kDay(QDate(2026, 12, 15), QTime(0, 0));
 
-QString outcome(OraTestDb& db, const Case& c)
-{
-    try {
-        return db.query(QString::fromUtf8(c.sql), c.binds).joined();
-    } catch (const std::exception& e) {
-        return QStringLiteral("error: ") + QString::fromUtf8(e.what());
-    }
-}
-
 void runTable(const std::vector<Case>& cases)
 {
     OraTestDb db(kFixture);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString got = outcome(db, c);
-        const QString expected = QString::fromUtf8(c.expected);
-        if (expected.startsWith(QLatin1String("error: ")))
-            EXPECT_TRUE(got.startsWith(QLatin1String("error: ")) && got.contains(expected.mid(7))) << c.sql << "\n  gave " << got.toStdString();
-        else
-            EXPECT_EQ(got.toStdString(), c.expected) << c.sql << "\n  as " << db.translate(QString::fromUtf8(c.sql), c.binds).toStdString();
-        // Plain SQLite gets the dates as the driver binds them: stored text.
-        Binds plainBinds;
-        for (const auto& [k, v] : c.binds)
-            plainBinds[k] = v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : v;
-        EXPECT_NE(db.plain(QString::fromUtf8(c.sql), plainBinds).toStdString(), got.toStdString()) << "plain SQLite already agrees: " << c.sql;
+        oratest::expectCase(db, QString::fromUtf8(c.sql), QString::fromUtf8(c.expected), c.binds);
     }
 }
 

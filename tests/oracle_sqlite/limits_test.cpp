@@ -2,9 +2,8 @@
 // answered as Oracle answers it or refused with a clear error, and none of them
 // may crash the process, hang it or build gigabytes. Plain SQLite, given the
 // same text, answers differently (or fails), so each case proves the dialect.
-#include "OraTestDb.h"
+#include "CaseTable.h"
 
-#include <gtest/gtest.h>
 
 using oratest::OraTestDb;
 
@@ -126,30 +125,12 @@ std::vector<Case> cases()
     };
 }
 
-QString outcome(OraTestDb& db, const QString& sql)
-{
-    try {
-        return db.query(sql).joined();
-    } catch (const dataset::DatabaseError& e) {
-        return QStringLiteral("error: ") + e.message();
-    } catch (const std::exception& e) {
-        return QStringLiteral("error: ") + QString::fromUtf8(e.what());
-    }
-}
-
 TEST(OracleLimits, AnsweredAsOracleOrRefusedNeverCrashed)
 {
     OraTestDb db(kFixture);
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.what);
-        const QString got = outcome(db, c.sql);
-        if (c.expected.startsWith(QLatin1String("error: "))) {
-            EXPECT_TRUE(got.startsWith(QLatin1String("error: ")) && got.contains(c.expected.mid(7))) << got.left(300).toStdString();
-        } else {
-            EXPECT_EQ(got.left(300).toStdString(), c.expected.toStdString());
-        }
-        if (c.differs)
-            EXPECT_NE(db.plain(c.sql).left(300).toStdString(), got.left(300).toStdString()) << "plain SQLite already agrees";
+        oratest::expectCase(db, c.sql, c.expected, {}, c.differs);
     }
 }
 

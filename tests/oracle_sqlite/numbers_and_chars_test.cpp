@@ -1,7 +1,7 @@
 // Oracle's decimal numbers and the CHAR semantics of text literals, one table
 // per rule: each statement with the answer Oracle gives, and (where the rule
 // changes anything) the same text on plain SQLite, which answers differently.
-#include "OraTestDb.h"
+#include "CaseTable.h"
 
 #include <gtest/gtest.h>
 
@@ -29,19 +29,7 @@ void runTable(const std::vector<Case>& cases)
     OraTestDb db(kFixture);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QString got;
-        try {
-            got = db.query(QString::fromUtf8(c.sql), c.binds).joined();
-        } catch (const std::exception& e) {
-            got = QStringLiteral("error: ") + QString::fromUtf8(e.what());
-        }
-        const QString expected = QString::fromUtf8(c.expected);
-        if (expected.startsWith(QLatin1String("error: ")))
-            EXPECT_TRUE(got.startsWith(QLatin1String("error: ")) && got.contains(expected.mid(7))) << c.sql << " gave " << got.toStdString();
-        else
-            EXPECT_EQ(got.toStdString(), c.expected) << c.sql << "\n  as " << db.translate(QString::fromUtf8(c.sql), c.binds).toStdString();
-        if (c.differs)
-            EXPECT_NE(db.plain(QString::fromUtf8(c.sql), c.binds).toStdString(), got.toStdString()) << "plain SQLite already agrees: " << c.sql;
+        oratest::expectCase(db, QString::fromUtf8(c.sql), QString::fromUtf8(c.expected), c.binds, c.differs);
     }
 }
 
