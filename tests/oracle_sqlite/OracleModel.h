@@ -457,32 +457,22 @@ private:
             o.either = true;
             return o;
         }
-        Outcome o = isOr ? orOf(x.value, y.value) : andOf(x.value, y.value);
+        Outcome o = logicOf(x.value, y.value, isOr);
         o.either = x.either || y.either;
         return o;
     }
 
-    static Outcome andOf(const Val& a, const Val& b)
+    // Three-valued AND (decided by FALSE) or OR (decided by TRUE).
+    static Outcome logicOf(const Val& a, const Val& b, bool isOr)
     {
+        const double decider = isOr ? 1 : 0;
         Outcome o;
-        if ((a.kind == Val::Num && a.num == 0) || (b.kind == Val::Num && b.num == 0))
-            o.value = truth(false);
+        if ((a.kind == Val::Num && a.num == decider) || (b.kind == Val::Num && b.num == decider))
+            o.value = truth(isOr);
         else if (a.isNull() || b.isNull())
             o.value = Val();
         else
-            o.value = truth(true);
-        return o;
-    }
-
-    static Outcome orOf(const Val& a, const Val& b)
-    {
-        Outcome o;
-        if ((a.kind == Val::Num && a.num == 1) || (b.kind == Val::Num && b.num == 1))
-            o.value = truth(true);
-        else if (a.isNull() || b.isNull())
-            o.value = Val();
-        else
-            o.value = truth(false);
+            o.value = truth(!isOr);
         return o;
     }
 
