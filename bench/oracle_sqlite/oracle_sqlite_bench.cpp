@@ -186,7 +186,36 @@ void BM_TranslateUncached(benchmark::State& st)
         benchmark::DoNotOptimize(oraclesqlite::rewrite(oracle, d.schema.get()));
 }
 
+// A report-like statement of about `bytes` characters: select items of NVL,
+// DECODE, || and date arithmetic, and a WHERE of grouped OR and AND conditions.
+QString statementOfSize(int bytes)
+{
+    QString items, where;
+    for (int i = 0; items.size() + where.size() < bytes; ++i) {
+        items += QStringLiteral(",\n NVL(D.NUMERO_DIA, R.NUMERO_BRINCO) || ' - ' || DECODE(R.RESULTADO_CLASSIFICACAO, 'NR', 'NR', 'EX', '%1', M.DESCRICAO) C%1")
+                     .arg(i);
+        where += QStringLiteral("\n AND (R.SEQUENCIA_ABATE <> %1 OR R.DATA_ABATE + %1 > R.DATA_ABATE OR R.MOTIVO_DESCLASSIFICACAO = 'M%1')").arg(i);
+    }
+    return QStringLiteral("SELECT R.ID_REGISTRO_ABATE") + items
+        + QStringLiteral("\nFROM ZOLTA_PEC.REGISTRO_ABATE R, ZOLTA_PEC.DIA D, ZOLTA_PEC.MOTIVO_DESCLASSIFICACAO M"
+                         "\nWHERE D.ID_DIA(+) = R.ID_DIA AND R.MOTIVO_DESCLASSIFICACAO = M.SIGLA(+)")
+        + where;
+}
+
+// Translation time against statement size, 1 KB to 32 KB: the fitted
+// complexity printed at the end must be O(N) (linear), with a small RMS.
+void BM_TranslateBySize(benchmark::State& st)
+{
+    Day& d = day();
+    const QString oracle = statementOfSize(int(st.range(0)));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(oraclesqlite::rewrite(oracle, d.schema.get()));
+    st.SetComplexityN(oracle.size());
+    st.counters["bytes"] = double(oracle.size());
+}
+
 BENCHMARK(BM_HandWrittenSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranslateBySize)->RangeMultiplier(2)->Range(1 << 10, 32 << 10)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_OracleThroughAdapter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TranslateUncached)->Unit(benchmark::kMicrosecond);
 

@@ -209,7 +209,10 @@ struct Connection::Impl {
 
     int run(const QString& sql, const BoundParams& bound, RowSink* sink) {
         ensureOpen();
-        const PositionalSql statement = toPositional(dialect->translate(sql));
+        QHash<QString, int> bindTypes;
+        for (const BoundParam& p : bound)
+            bindTypes.insert(p.name.toUpper(), p.value.typeId());
+        const PositionalSql statement = toPositional(dialect->translate(sql, bindTypes));
         QVariantList values;
         values.reserve(statement.names.size());
         for (const QString& name : statement.names)

@@ -1,6 +1,7 @@
 #pragma once
 #include "ResultSet.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -32,6 +33,14 @@ public:
     // Named parameters (:NAME) are kept. Throws dataset::DatabaseError with a
     // message naming the construct when the statement cannot be translated.
     virtual QString translate(const QString& sql) { return sql; }
+
+    // The same, knowing what each named parameter is bound as (upper-case name
+    // -> QMetaType id), for a dialect whose translation depends on it.
+    virtual QString translate(const QString& sql, const QHash<QString, int>& bindTypes)
+    {
+        (void)bindTypes;
+        return translate(sql);
+    }
 
     // Value handed to the Qt driver for a bound parameter.
     virtual QVariant bindValue(const QVariant& value) const { return value; }

@@ -42,7 +42,9 @@ struct Expr {
         Pseudo,      // SYSDATE, USER (text, upper case)
         Call,        // names = routine name parts; args; distinct; star; over
         Unary,       // text = "+" / "-"; args[0]
-        Binary,      // text = operator (upper case for AND/OR); args[0], args[1]
+        Binary,      // a comparison: text = operator; args[0], args[1]
+        Chain,       // args[0] ops[0] args[1] ops[1] ... on one precedence level, left to right:
+                     // "+"/"-"/"||", "*"/"/", "AND" or "OR" (a flat node, so length costs no depth)
         Not,         // args[0]
         IsNull,      // args[0]; negated
         InList,      // args[0] IN (args[1..]); negated
@@ -60,6 +62,7 @@ struct Expr {
     QString text;
     std::vector<Ident> names;
     std::vector<ExprPtr> args;
+    std::vector<QString> ops;  // Chain: the operator before args[i + 1]
     QueryPtr query;
     std::unique_ptr<Window> over;
     bool outerMark = false;
@@ -69,6 +72,8 @@ struct Expr {
     bool hasOperand = false;
     bool hasElse = false;
     int pos = 0;
+
+    bool isChainOf(const char* op) const { return kind == Chain && ops.front() == QLatin1String(op); }
 };
 
 struct SelectItem {

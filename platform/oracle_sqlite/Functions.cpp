@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 #include <string>
@@ -103,6 +104,34 @@ void resultDate(sqlite3_context* ctx, const QDateTime& d) { resultText(ctx, form
 
 
 // ---- text ---------------------------------------------------------------
+
+// A VARCHAR2 in SQL holds at most 4,000 bytes.
+constexpr qsizetype kVarcharBytes = 4000;
+
+QString tooLong() { return QStringLiteral("ORA-01489: result of string concatenation is too long"); }
+
+// The UTF-8 bytes of a value, read in place for text.
+QByteArray utf8Of(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) == SQLITE_TEXT)
+        return QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    return text(v).toUtf8();
+}
+
+// Cut to the first 4,000 bytes, never inside a character.
+QString fitVarchar(const QString& s)
+{
+    if (s.size() * 3 <= kVarcharBytes)
+        return s;
+    QByteArray utf8 = s.toUtf8();
+    if (utf8.size() <= kVarcharBytes)
+        return s;
+    qsizetype cut = kVarcharBytes;
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+        --cut;
+    utf8.truncate(cut);
+    return QString::fromUtf8(utf8);
+}
 
 // Changes the case of UTF-8 text byte by byte when every character is ASCII
 // or Latin-1 (Portuguese text), where the other case has the same length;
@@ -296,18 +325,20 @@ void padFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     double nD = 0;
     if (!needNumber(ctx, argv[1], nD))
         return;
-    const qsizetype n = qsizetype(std::trunc(nD));
-    if (n < 1)
+    if (!(nD >= 1))
         return sqlite3_result_null(ctx);
+    // In SQL the padded text stops at the VARCHAR2 limit: never more than 4,000
+    // characters are built, then cut to 4,000 bytes.
+    const qsizetype n = qsizetype(std::min(std::trunc(nD), double(kVarcharBytes)));
     QString s = text(argv[0]);
     const QString pad = argc > 2 ? text(argv[2]) : QStringLiteral(" ");
     if (s.size() >= n)
-        return resultText(ctx, s.left(n));
+        return resultText(ctx, fitVarchar(s.left(n)));
     QString fill;
     while (fill.size() < n - s.size())
         fill += pad;
     fill.truncate(n - s.size());
-    resultText(ctx, Left ? fill + s : s + fill);
+    resultText(ctx, fitVarchar(Left ? fill + s : s + fill));
 }
 
 void replaceFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -317,18 +348,39 @@ void replaceFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     QString s = text(argv[0]);
     if (isNull(argv[1]))
         return resultText(ctx, s);
+    const QString what = text(argv[1]);
     const QString with = argc > 2 && !isNull(argv[2]) ? text(argv[2]) : QString();
-    resultText(ctx, s.replace(text(argv[1]), with));
+    // Bound the result before building it (a short text can grow a thousandfold):
+    // a UTF-8 text has at least as many bytes as UTF-16 units.
+    if (with.size() > what.size() && s.count(what) * (with.size() - what.size()) + s.size() > kVarcharBytes)
+        return resultError(ctx, tooLong());
+    s.replace(what, with);
+    if (s.size() * 3 > kVarcharBytes && s.toUtf8().size() > kVarcharBytes)
+        return resultError(ctx, tooLong());
+    resultText(ctx, s);
 }
 
 // || and CONCAT: NULL operands count as empty text; numbers as Oracle writes them.
+// NVL with both arguments evaluated, as Oracle evaluates them.
+void nvlFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_result_value(ctx, isNull(argv[0]) ? argv[1] : argv[0]);
+}
+
+// Past 4,000 bytes Oracle refuses the result (ORA-01489).
 void concatFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    QString out;
-    for (int i = 0; i < argc; ++i)
-        if (!isNull(argv[i]))
-            out += text(argv[i]);
-    resultText(ctx, out);
+    QByteArray out;
+    for (int i = 0; i < argc; ++i) {
+        if (isNull(argv[i]))
+            continue;
+        out += utf8Of(argv[i]);
+        if (out.size() > kVarcharBytes)
+            return resultError(ctx, tooLong());
+    }
+    if (out.isEmpty())
+        return sqlite3_result_null(ctx);
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
 void chrFn(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -399,6 +451,24 @@ void toDateFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
 }
 
+// A text reaching a DATE: read by the session's format, dd/mm/yyyy with an
+// optional hh24:mi[:ss]; Oracle's error when it does not fit.
+void sessionDateFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const QString s = text(argv[0]).trimmed();
+    const qsizetype colons = s.count(u':');
+    const QString fmt = colons == 0 ? QStringLiteral("DD/MM/YYYY")
+        : colons == 1              ? QStringLiteral("DD/MM/YYYY HH24:MI")
+                                   : QStringLiteral("DD/MM/YYYY HH24:MI:SS");
+    try {
+        resultDate(ctx, format::parseDate(s, fmt));
+    } catch (const FormatError& e) {
+        resultError(ctx, QString::fromUtf8(e.what()));
+    }
+}
+
 void toNumberFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (isNull(argv[0]))
@@ -410,6 +480,11 @@ void toNumberFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 // ---- numbers and dates ------------------------------------------------------
 
+// Oracle keeps decimal numbers; a double holds 15 significant digits of one
+// reliably. A value is read as its 15-digit decimal before it is rounded or
+// cut, so ROUND(1.005, 2) is 1.01 as on Oracle, not the double's 1.00.
+double decimal15(double v) { return std::isfinite(v) ? QString::number(v, 'g', 15).toDouble() : v; }
+
 void divFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
@@ -419,7 +494,7 @@ void divFn(sqlite3_context* ctx, int, sqlite3_value** argv)
         return;
     if (b == 0)
         return resultError(ctx, QStringLiteral("ORA-01476: divisor is equal to zero"));
-    resultNumber(ctx, a / b);
+    resultNumber(ctx, decimal15(a / b));
 }
 
 void modFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -432,10 +507,42 @@ void modFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     resultNumber(ctx, b == 0 ? a : a - b * std::trunc(a / b));
 }
 
-double roundHalfAway(double v, int digits)
+double toScale(double v, int digits, bool cut)
 {
-    const double f = std::pow(10.0, digits);
-    return std::round(v * f) / f;
+    auto apply = [cut](double x) { return cut ? std::trunc(x) : std::round(x); };  // std::round: half away from zero
+    if (digits >= 0) {
+        const double f = std::pow(10.0, std::min(digits, 30));
+        return apply(decimal15(v * f)) / f;
+    }
+    const double f = std::pow(10.0, std::min(-digits, 30));
+    return apply(decimal15(v / f)) * f;
+}
+
+double roundHalfAway(double v, int digits) { return toScale(v, digits, false); }
+
+// The result of + - *: binary noise below the 15th digit dropped, so that
+// 0.1 + 0.2 = 0.3 holds as it does on Oracle. Whole numbers pass untouched.
+void numFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_FLOAT)
+        return sqlite3_result_value(ctx, argv[0]);
+    resultNumber(ctx, decimal15(sqlite3_value_double(argv[0])));
+}
+
+// CAST(x AS NUMBER(p, s)): rounded to s decimals; ORA-01438 when the whole
+// part needs more than p - s digits.
+void castNumberFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    double v = 0;
+    if (!needNumber(ctx, argv[0], v))
+        return;
+    const int p = sqlite3_value_int(argv[1]), s = sqlite3_value_int(argv[2]);
+    const double r = roundHalfAway(v, s);
+    if (std::fabs(r) >= std::pow(10.0, p - s))
+        return resultError(ctx, QStringLiteral("ORA-01438: value larger than specified precision allowed for this column"));
+    resultNumber(ctx, r);
 }
 
 void roundFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -467,8 +574,7 @@ void truncFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     double v = 0, digits = 0;
     if (!needNumber(ctx, argv[0], v) || (argc > 1 && !needNumber(ctx, argv[1], digits)))
         return;
-    const double f = std::pow(10.0, int(digits));
-    resultNumber(ctx, std::trunc(v * f) / f);
+    resultNumber(ctx, toScale(v, int(digits), true));
 }
 
 template <int Kind>  // 0 floor, 1 ceil, 2 sign
@@ -589,6 +695,55 @@ void setRoleFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_null(ctx);
 }
 
+// ---- SUM ----------------------------------------------------------------------
+
+// SUM as Oracle adds decimals: whole numbers exactly, fractions with the
+// rounding error carried (Neumaier) and the total read as its 15-digit decimal,
+// so the sum of many prices is the exact decimal sum.
+struct SumState {
+    qint64 whole = 0;
+    bool overflow = false;
+    double sum = 0, carry = 0;
+    bool any = false, fractional = false;
+};
+
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!st)
+        return sqlite3_result_error_nomem(ctx);
+    if (isNull(argv[0]))
+        return;
+    st->any = true;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && !st->overflow) {
+        qint64 next = 0;
+        if (!__builtin_add_overflow(st->whole, sqlite3_value_int64(argv[0]), &next)) {
+            st->whole = next;
+            return;
+        }
+        st->overflow = true;  // from here on in doubles, the whole part included
+        st->sum = double(st->whole);
+        st->whole = 0;
+    }
+    double v = 0;
+    if (!needNumber(ctx, argv[0], v))
+        return;
+    st->fractional = st->fractional || sqlite3_value_type(argv[0]) != SQLITE_INTEGER;
+    const double t = st->sum + v;
+    st->carry += std::fabs(st->sum) >= std::fabs(v) ? (st->sum - t) + v : (v - t) + st->sum;
+    st->sum = t;
+}
+
+void sumFinal(sqlite3_context* ctx)
+{
+    auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!st || !st->any)
+        return sqlite3_result_null(ctx);
+    if (!st->overflow && !st->fractional)
+        return sqlite3_result_int64(ctx, st->whole);
+    resultNumber(ctx, decimal15(double(st->whole) + st->sum + st->carry));
+}
+
 // ---- WM_CONCAT --------------------------------------------------------------
 
 void wmConcatStep(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -638,6 +793,8 @@ bool installFunctions(sqlite3* db, SessionState* state)
         {"ORA_CONCAT", 1, 64, concatFn},    {"ORA_CHR", 1, 1, chrFn},
         {"ORA_ASCII", 1, 1, asciiFn},       {"ORA_TO_CHAR", 1, 2, toCharFn},
         {"ORA_TO_DATE", 1, 2, toDateFn},    {"ORA_TO_NUMBER", 1, 1, toNumberFn},
+        {"ORA_SESSION_DATE", 1, 1, sessionDateFn}, {"ORA_NVL", 2, 2, nvlFn},
+        {"ORA_NUM", 1, 1, numFn},           {"ORA_CAST_NUMBER", 3, 3, castNumberFn},
         {"ORA_DIV", 2, 2, divFn},           {"ORA_MOD", 2, 2, modFn},
         {"ORA_ROUND", 1, 2, roundFn},       {"ORA_TRUNC", 1, 2, truncFn},
         {"ORA_FLOOR", 1, 1, mathFn<0>},     {"ORA_CEIL", 1, 1, mathFn<1>},
@@ -653,6 +810,7 @@ bool installFunctions(sqlite3* db, SessionState* state)
     ok = ok && sqlite3_create_function_v2(db, "ORA_USER", 0, SQLITE_UTF8, state, userFn, nullptr, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function_v2(db, "ORA_SET_ROLE", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, setRoleFn, nullptr, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function_v2(db, "WM_CONCAT", 1, SQLITE_UTF8, nullptr, nullptr, wmConcatStep, wmConcatFinal, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function_v2(db, "ORA_SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sumStep, sumFinal, nullptr) == SQLITE_OK;
     // Oracle's LIKE tells upper from lower case.
     ok = ok && sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr) == SQLITE_OK;
     return ok;

@@ -12,6 +12,12 @@ using namespace ast;
 namespace {
 
 constexpr int kMaxDepth = 200;
+// SQLite bounds an expression tree at 1,000 levels; each + - * / step is one.
+constexpr int kMaxArithmeticChain = 500;
+// Oracle's own limits (ORA-01795, ORA-01792) and SQLite's on compound SELECTs.
+constexpr int kMaxInList = 1000;
+constexpr int kMaxSelectItems = 1000;
+constexpr int kMaxSetTerms = 500;
 
 const QSet<QString>& reservedWords()
 {
@@ -177,8 +183,10 @@ private:
     bool isQueryStart(int ahead) const
     {
         int k = ahead;
-        while (peek(k).isSymbol("("))
-            ++k;
+        while (peek(k).isSymbol("(")) {
+            if (++k - ahead > kMaxDepth)
+                fail(QStringLiteral("expressão aninhada demais"));
+        }
         return peek(k).isWord("SELECT") || peek(k).isWord("WITH");
     }
 
@@ -235,6 +243,8 @@ private:
                 op = QStringLiteral("EXCEPT");
             else
                 break;
+            if (q->terms.size() >= size_t(kMaxSetTerms))
+                refuse(QStringLiteral("mais de %1 consultas unidas por UNION/INTERSECT/MINUS").arg(kMaxSetTerms), peek().pos);
             q->terms.push_back(term(op));
         }
         if (accept("ORDER")) {
@@ -292,9 +302,11 @@ private:
             b->distinct = true;
         else
             accept("ALL");
-        do
+        do {
+            if (b->items.size() >= size_t(kMaxSelectItems))
+                throw dataset::DatabaseError(QStringLiteral("ORA-01792: maximum number of columns in a table or view is 1000"));
             b->items.push_back(selectItem());
-        while (acceptSymbol(","));
+        } while (acceptSymbol(","));
         if (peek().isWord("INTO"))
             refuse(QStringLiteral("SELECT ... INTO"), peek().pos);
         expectWord("FROM");
@@ -452,21 +464,47 @@ private:
         return e;
     }
 
+    // One precedence level: `first` followed by operators of `level` (as
+    // `accepted` reads them) and their right operands, kept as one flat Chain.
+    template <typename Operand, typename Accepted>
+    ExprPtr chain(ExprPtr first, Accepted accepted, Operand operand, const QString& level)
+    {
+        QString op = accepted();
+        if (op.isEmpty())
+            return first;
+        auto c = make(Expr::Chain, first->pos);
+        c->args.push_back(std::move(first));
+        int arithmetic = 0;
+        do {
+            // SQLite nests each arithmetic step one level deeper; || and AND/OR are
+            // regrouped by the rewriter and have no such bound.
+            if (op != u"||" && op != u"AND" && op != u"OR" && ++arithmetic > kMaxArithmeticChain)
+                refuse(QStringLiteral("%1 com mais de %2 operadores seguidos").arg(level).arg(kMaxArithmeticChain), c->pos);
+            c->ops.push_back(op);
+            c->args.push_back((this->*operand)());
+        } while (!(op = accepted()).isEmpty());
+        return c;
+    }
+
+    QString acceptWordOp(const char* word) { return accept(word) ? QString::fromLatin1(word) : QString(); }
+
+    QString acceptSymbolOp(std::initializer_list<const char*> symbols)
+    {
+        for (const char* s : symbols)
+            if (peek().isSymbol(s))
+                return next().text;
+        return {};
+    }
+
     ExprPtr expr()
     {
         DepthGuard guard(*this);
-        ExprPtr l = andExpr();
-        while (accept("OR"))
-            l = binary(QStringLiteral("OR"), std::move(l), andExpr());
-        return l;
+        return chain(andExpr(), [this] { return acceptWordOp("OR"); }, &Parser::andExpr, QStringLiteral("OR"));
     }
 
     ExprPtr andExpr()
     {
-        ExprPtr l = notExpr();
-        while (accept("AND"))
-            l = binary(QStringLiteral("AND"), std::move(l), notExpr());
-        return l;
+        return chain(notExpr(), [this] { return acceptWordOp("AND"); }, &Parser::notExpr, QStringLiteral("AND"));
     }
 
     ExprPtr notExpr()
@@ -520,9 +558,11 @@ private:
             } else {
                 e = make(Expr::InList, l->pos);
                 e->args.push_back(std::move(l));
-                do
+                do {
+                    if (e->args.size() > size_t(kMaxInList))
+                        throw dataset::DatabaseError(QStringLiteral("ORA-01795: maximum number of expressions in a list is 1000"));
                     e->args.push_back(expr());
-                while (acceptSymbol(","));
+                } while (acceptSymbol(","));
             }
             expectSymbol(")");
             e->negated = negated;
@@ -556,28 +596,14 @@ private:
     // Oracle puts || on the level of binary + and -, left to right.
     ExprPtr additive()
     {
-        ExprPtr l = multiplicative();
-        for (;;) {
-            if (peek().isSymbol("+") || peek().isSymbol("-") || peek().isSymbol("||")) {
-                QString op = next().text;
-                l = binary(op, std::move(l), multiplicative());
-            } else {
-                return l;
-            }
-        }
+        return chain(multiplicative(), [this] { return acceptSymbolOp({"+", "-", "||"}); }, &Parser::multiplicative,
+                     QStringLiteral("expressão com + e -"));
     }
 
     ExprPtr multiplicative()
     {
-        ExprPtr l = unary();
-        for (;;) {
-            if (peek().isSymbol("*") || peek().isSymbol("/")) {
-                QString op = next().text;
-                l = binary(op, std::move(l), unary());
-            } else {
-                return l;
-            }
-        }
+        return chain(unary(), [this] { return acceptSymbolOp({"*", "/"}); }, &Parser::unary,
+                     QStringLiteral("expressão com * e /"));
     }
 
     ExprPtr unary()
@@ -598,7 +624,12 @@ private:
         const Token& t = peek();
         switch (t.kind) {
         case Token::Number: next(); return make(Expr::Number, t.pos, t.text);
-        case Token::String: next(); return make(Expr::String, t.pos, t.text);
+        case Token::String:
+            // A text literal is a VARCHAR2: at most 4,000 bytes.
+            if (t.text.size() > 1333 && t.text.toUtf8().size() > 4000)
+                throw dataset::DatabaseError(QStringLiteral("ORA-01704: string literal too long"));
+            next();
+            return make(Expr::String, t.pos, t.text);
         case Token::Bind:
             next();
             if (peek().isWord("INDICATOR"))
@@ -773,11 +804,15 @@ private:
         if (peek().isSymbol("("))
             return callExpr(std::move(parts), at);
         if (parts.size() == 1 && !parts[0].quoted) {
-            static const QSet<QString> pseudo = {"SYSDATE", "USER", "SYSTIMESTAMP", "CURRENT_DATE", "CURRENT_TIMESTAMP"};
+            // CURRENT_DATE is the session's date, the database's here, under its own name.
+            static const QSet<QString> pseudo = {"SYSDATE", "USER", "CURRENT_DATE"};
             static const QSet<QString> refused = {"ROWNUM", "LEVEL", "UID", "SESSIONTIMEZONE", "DBTIMEZONE",
                                                   "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE", "ORA_ROWSCN"};
+            static const QSet<QString> timestamps = {"SYSTIMESTAMP", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP"};
             if (pseudo.contains(last))
-                return make(Expr::Pseudo, at, last == u"USER" ? last : QStringLiteral("SYSDATE"));
+                return make(Expr::Pseudo, at, last);
+            if (timestamps.contains(last))
+                refuse(QStringLiteral("%1 (TIMESTAMP com frações de segundo e fuso horário)").arg(last), at);
             if (refused.contains(last))
                 refuse(QStringLiteral("pseudocoluna %1").arg(last), at);
         }

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <map>
+#include <unordered_map>
 
 namespace oraclesqlite {
 
@@ -14,7 +15,59 @@ using namespace ast;
 
 namespace {
 
-enum class Type { Unknown, Date };
+// What Oracle knows of a value's type at parse time. Unknown: a routine's
+// result, a column of a table the schema does not describe, NULL, a condition.
+enum class Type { Unknown, Date, Number, Text };
+
+const char* typeName(Type t)
+{
+    switch (t) {
+    case Type::Date: return "DATE";
+    case Type::Number: return "NUMBER";
+    case Type::Text: return "CHAR";
+    case Type::Unknown: break;
+    }
+    return "?";
+}
+
+// Oracle refuses to mix a DATE and a NUMBER where one type is needed.
+dataset::DatabaseError inconsistent(Type expected, Type got)
+{
+    return dataset::DatabaseError(QStringLiteral("ORA-00932: inconsistent datatypes: expected %1 got %2")
+                                      .arg(QLatin1String(typeName(expected)), QLatin1String(typeName(got))));
+}
+
+Type declaredType(const QString& declType)
+{
+    const QString t = declType.toUpper();
+    if (t.startsWith(QLatin1String("DATE")) || t.startsWith(QLatin1String("TIMESTAMP")))
+        return Type::Date;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CLOB")))
+        return Type::Text;
+    static const char* const numeric[] = {"NUMBER", "NUMERIC", "DECIMAL", "INT", "FLOAT", "REAL", "DOUB"};
+    for (const char* n : numeric)
+        if (t.contains(QLatin1String(n)))
+            return Type::Number;
+    return Type::Unknown;
+}
+
+const char* declOf(Type t)
+{
+    switch (t) {
+    case Type::Date: return "DATE";
+    case Type::Number: return "NUMBER";
+    case Type::Text: return "VARCHAR2(4000)";
+    case Type::Unknown: break;
+    }
+    return "";
+}
+
+// A text that Oracle reads as a number: the form TO_NUMBER accepts without a format.
+bool isNumberText(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
+    return re.match(text).hasMatch();
+}
 
 QString quoteIdent(const QString& name)
 {
@@ -82,7 +135,7 @@ struct Resolved {
 
 class Writer {
 public:
-    explicit Writer(const SchemaInfo* schema) : schema_(schema) {}
+    Writer(const SchemaInfo* schema, const BindTypes& binds) : schema_(schema), binds_(binds) {}
 
     Translation statement(Statement& st)
     {
@@ -154,7 +207,21 @@ private:
     }
 
     // Output column names (and types) of a query, as its first block names them.
+    // Worked out once per query: a derived table's columns are asked for by
+    // every block around it, and nesting must not make that quadratic.
     bool outputColumns(Query& q, const Scope* parent, std::vector<ColumnDef>& out)
+    {
+        auto it = columns_.find(&q);
+        if (it == columns_.end()) {
+            std::vector<ColumnDef> cols;
+            const bool known = outputColumnsUncached(q, parent, cols);
+            it = columns_.emplace(&q, std::make_pair(known, std::move(cols))).first;
+        }
+        out.insert(out.end(), it->second.second.begin(), it->second.second.end());
+        return it->second.first;
+    }
+
+    bool outputColumnsUncached(Query& q, const Scope* parent, std::vector<ColumnDef>& out)
     {
         Query::Term& first = q.terms.front();
         if (first.nested)
@@ -172,9 +239,8 @@ private:
             }
             ColumnDef c;
             c.name = outputName(item, scope);
-            if (typeOf(*item.expr, scope) == Type::Date)
-                c.declType = QStringLiteral("DATE");
-            else if (item.expr->kind == Expr::Column) {
+            c.declType = QLatin1String(declOf(typeOf(*item.expr, scope)));
+            if (item.expr->kind == Expr::Column) {
                 const Resolved r = resolve(*item.expr, scope);
                 if (r.column)
                     c.declType = r.column->declType;
@@ -270,28 +336,69 @@ private:
         return s;
     }
 
+    // A node always stands in the same scope, so its type is worked out once:
+    // without this, every step of a long chain would retype the steps before it.
     Type typeOf(const Expr& e, const Scope& scope) const
     {
+        auto it = types_.find(&e);
+        if (it != types_.end())
+            return it->second;
+        const Type t = typeOfUncached(e, scope);
+        types_.emplace(&e, t);
+        return t;
+    }
+
+    // The type after one step of an additive chain.
+    static Type additiveType(Type left, const QString& op, Type right)
+    {
+        if (op == u"||")
+            return Type::Text;
+        if (left == Type::Date && right != Type::Date)
+            return Type::Date;
+        if (op == u"+" && right == Type::Date && left != Type::Date)
+            return Type::Date;
+        if (left == Type::Unknown || right == Type::Unknown)
+            return Type::Unknown;  // may be a DATE the schema does not show
+        return Type::Number;
+    }
+
+    Type typeOfUncached(const Expr& e, const Scope& scope) const
+    {
         switch (e.kind) {
+        case Expr::Number: return Type::Number;
+        case Expr::String: return e.text.isEmpty() ? Type::Unknown : Type::Text;  // '' is NULL
         case Expr::DateLiteral: return Type::Date;
-        case Expr::Pseudo: return e.text == u"SYSDATE" ? Type::Date : Type::Unknown;
+        case Expr::Bind: {
+            switch (binds_.value(e.text.toUpper(), BindType::Unknown)) {
+            case BindType::Date: return Type::Date;
+            case BindType::Number: return Type::Number;
+            case BindType::Text: return Type::Text;
+            case BindType::Unknown: break;
+            }
+            return Type::Unknown;
+        }
+        case Expr::Pseudo: return e.text == u"USER" ? Type::Text : Type::Date;
         case Expr::Column: {
+            if (isRoutineName(e, scope))
+                return Type::Unknown;
             const Resolved r = resolve(e, scope);
-            return r.column && r.column->isDate() ? Type::Date : Type::Unknown;
+            return r.column ? declaredType(r.column->declType) : Type::Unknown;
         }
         case Expr::Paren: return typeOf(*e.args[0], scope);
-        case Expr::Cast: return e.text.startsWith(QLatin1String("DATE")) ? Type::Date : Type::Unknown;
-        case Expr::Binary:
-            if ((e.text == u"+" || e.text == u"-") && typeOf(*e.args[0], scope) == Type::Date
-                && typeOf(*e.args[1], scope) != Type::Date)
-                return Type::Date;
-            if (e.text == u"+" && typeOf(*e.args[1], scope) == Type::Date)
-                return Type::Date;
-            return Type::Unknown;
-        case Expr::Case: {
-            const size_t first = e.hasOperand ? 2 : 1;
-            return first < e.args.size() ? typeOf(*e.args[first], scope) : Type::Unknown;
+        case Expr::Unary: return typeOf(*e.args[0], scope) == Type::Unknown ? Type::Unknown : Type::Number;
+        case Expr::Cast: return declaredType(e.text);
+        case Expr::Chain: {
+            const QString& op = e.ops.front();
+            if (op == u"AND" || op == u"OR")
+                return Type::Unknown;
+            if (op == u"*" || op == u"/")
+                return Type::Number;
+            Type t = typeOf(*e.args[0], scope);
+            for (size_t i = 1; i < e.args.size(); ++i)
+                t = additiveType(t, e.ops[i - 1], typeOf(*e.args[i], scope));
+            return t;
         }
+        case Expr::Case: return caseResultType(e, scope);
         case Expr::Subquery: {
             Query::Term& t = e.query->terms.front();
             if (!t.block || t.block->items.empty() || t.block->items[0].expr->kind == Expr::Star)
@@ -299,21 +406,51 @@ private:
             Scope inner = const_cast<Writer*>(this)->scopeOf(t.block->from, &scope);
             return typeOf(*t.block->items[0].expr, inner);
         }
-        case Expr::Call: {
-            if (e.names.size() != 1 || e.args.empty())
-                return Type::Unknown;
-            const QString f = e.names[0].normalized();
-            if (f == u"TO_DATE" || f == u"ADD_MONTHS" || f == u"LAST_DAY")
-                return Type::Date;
-            if (f == u"NVL" || f == u"COALESCE" || f == u"TRUNC" || f == u"MAX" || f == u"MIN"
-                || f == u"GREATEST" || f == u"LEAST" || f == u"NVL2")
-                return typeOf(*e.args[f == u"NVL2" && e.args.size() > 1 ? 1 : 0], scope);
-            if (f == u"DECODE" && e.args.size() >= 3)
-                return typeOf(*e.args[2], scope);
-            return Type::Unknown;
-        }
+        case Expr::Call: return callType(e, scope);
         default: return Type::Unknown;
         }
+    }
+
+    // The first result that is not NULL gives a CASE its type.
+    Type caseResultType(const Expr& e, const Scope& scope) const
+    {
+        const size_t end = e.args.size() - (e.hasElse ? 1 : 0);
+        for (size_t i = e.hasOperand ? 2 : 1; i < end; i += 2)
+            if (const Type t = typeOf(*e.args[i], scope); t != Type::Unknown)
+                return t;
+        return e.hasElse ? typeOf(*e.args.back(), scope) : Type::Unknown;
+    }
+
+    Type callType(const Expr& e, const Scope& scope) const
+    {
+        if (e.names.size() != 1)
+            return Type::Unknown;  // a routine of the host database
+        static const QSet<QString> text = {"TO_CHAR", "SUBSTR", "UPPER", "LOWER", "INITCAP", "TRIM", "LTRIM", "RTRIM",
+                                           "LPAD", "RPAD", "REPLACE", "CONCAT", "CHR", "WM_CONCAT"};
+        static const QSet<QString> number = {"TO_NUMBER", "LENGTH", "INSTR", "MOD", "ABS", "SIGN", "FLOOR", "CEIL",
+                                             "COUNT", "SUM", "AVG", "ASCII", "ROW_NUMBER", "RANK", "DENSE_RANK"};
+        const QString f = e.names[0].normalized();
+        if (text.contains(f))
+            return Type::Text;
+        if (number.contains(f))
+            return Type::Number;
+        if (f == u"TO_DATE" || f == u"ADD_MONTHS" || f == u"LAST_DAY")
+            return Type::Date;
+        if (e.args.empty())
+            return Type::Unknown;
+        if (f == u"TRUNC" || f == u"ROUND") {
+            const Type t = typeOf(*e.args[0], scope);
+            return t == Type::Date ? Type::Date : t == Type::Unknown ? Type::Unknown : Type::Number;
+        }
+        if (f == u"NVL" || f == u"COALESCE" || f == u"MAX" || f == u"MIN" || f == u"GREATEST" || f == u"LEAST" || f == u"NULLIF")
+            return typeOf(*e.args[0], scope);
+        if (f == u"LAG" || f == u"LEAD")
+            return typeOf(*e.args[0], scope);
+        if (f == u"NVL2" && e.args.size() > 1)
+            return typeOf(*e.args[1], scope);
+        if (f == u"DECODE" && e.args.size() >= 3)
+            return typeOf(*e.args[2], scope);
+        return Type::Unknown;
     }
 
     QString outputName(const SelectItem& item, const Scope& scope) const
@@ -432,10 +569,10 @@ private:
 
     static void conjuncts(ExprPtr& e, std::vector<ExprPtr*>& out)
     {
-        if (e->kind == Expr::Binary && e->text == u"AND") {
-            conjuncts(e->args[0], out);
-            conjuncts(e->args[1], out);
-        } else if (e->kind == Expr::Paren && e->args[0]->kind == Expr::Binary && e->args[0]->text == u"AND") {
+        if (e->isChainOf("AND")) {
+            for (ExprPtr& a : e->args)
+                conjuncts(a, out);
+        } else if (e->kind == Expr::Paren && e->args[0]->isChainOf("AND")) {
             conjuncts(e->args[0], out);
         } else {
             out.push_back(&e);
@@ -453,7 +590,7 @@ private:
     {
         if (e.kind == Expr::Column)
             (e.outerMark ? info.marked : info.plain).push_back(&e);
-        if (e.kind == Expr::Binary && e.text == u"OR")
+        if (e.isChainOf("OR"))
             info.hasOr = true;
         if (e.query)
             info.hasSubquery = true;
@@ -606,7 +743,7 @@ private:
                 for (size_t ci : onConds[order[k]])
                     on << expr(**conds[ci], scope);
                 marksAllowed_ = false;
-                out += QStringLiteral(" LEFT JOIN ") + sourceText(ref, scope) + QStringLiteral(" ON ") + on.join(QStringLiteral(" AND "));
+                out += QStringLiteral(" LEFT JOIN ") + sourceText(ref, scope) + QStringLiteral(" ON ") + logical(on, QStringLiteral("AND"));
                 continue;
             }
             if (k > 0) {
@@ -636,7 +773,7 @@ private:
                 where << expr(**conds[ci], scope);
         marksAllowed_ = false;
         if (!where.isEmpty())
-            out += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+            out += QStringLiteral(" WHERE ") + logical(where, QStringLiteral("AND"));
         return out;
     }
 
@@ -682,7 +819,7 @@ private:
                 col = target.column(st.columns[i].normalized());
             else if (st.columns.empty() && i < target.columns.size())
                 col = &target.columns[i];
-            vals << (col && col->isDate() ? dateSide(v, scope) : expr(v, scope));
+            vals << (col ? as(v, declaredType(col->declType), scope) : expr(v, scope));
         }
         return out + QStringLiteral(" VALUES (") + vals.join(QStringLiteral(", ")) + u')';
     }
@@ -697,7 +834,7 @@ private:
         const Source& target = scope.sources.front();
         for (Assignment& a : st.sets) {
             const ColumnDef* col = target.column(a.column.normalized());
-            sets << quoteIdent(a.column) + QStringLiteral(" = ") + (col && col->isDate() ? dateSide(*a.value, scope) : expr(*a.value, scope));
+            sets << quoteIdent(a.column) + QStringLiteral(" = ") + (col ? as(*a.value, declaredType(col->declType), scope) : expr(*a.value, scope));
         }
         out += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
         if (st.where) {
@@ -723,32 +860,164 @@ private:
     }
 
     // ---- expressions -------------------------------------------------------
-    // An operand compared with a DATE: 'dd/mm/yyyy' text reads as that date.
-    QString dateSide(const Expr& e, const Scope& scope)
+    // ---- implicit conversions ---------------------------------------------
+    // `e` as a value of type `target`, converted as Oracle converts implicitly:
+    // text to DATE by the session format (dd/mm/yyyy [hh24:mi[:ss]], ORA-01858/
+    // ORA-01861 otherwise), text to NUMBER (ORA-01722 otherwise), NUMBER and
+    // DATE to text. A value of unknown type is left as it is.
+    QString as(const Expr& e, Type target, const Scope& scope)
     {
-        if (e.kind == Expr::String) {
-            const QString iso = dmyToIso(e.text);
-            if (!iso.isEmpty())
-                return quoteString(iso);
+        const Type t = typeOf(e, scope);
+        if (t == target || t == Type::Unknown || target == Type::Unknown)
+            return expr(e, scope);
+        if (t == Type::Text && target == Type::Date) {
+            if (e.kind == Expr::String) {
+                const QString iso = dmyToIso(e.text);
+                if (!iso.isEmpty())
+                    return quoteString(iso);
+            }
+            return QStringLiteral("ORA_SESSION_DATE(%1)").arg(expr(e, scope));
+        }
+        if (t == Type::Text && target == Type::Number) {
+            if (e.kind == Expr::String && isNumberText(e.text))
+                return u'(' + e.text.trimmed() + u')';
+            return QStringLiteral("ORA_TO_NUMBER(%1)").arg(expr(e, scope));
+        }
+        if (target == Type::Text)
+            return QStringLiteral("ORA_TO_CHAR(%1)").arg(expr(e, scope));
+        throw inconsistent(target, t);
+    }
+
+    // The type two compared values meet in: a text compared with a DATE or a
+    // NUMBER is read as one; a DATE against a NUMBER is ORA-00932.
+    static Type meetingType(Type a, Type b)
+    {
+        if (a == b || a == Type::Unknown || b == Type::Unknown)
+            return Type::Unknown;
+        if (a == Type::Text)
+            return b;
+        if (b == Type::Text)
+            return a;
+        throw inconsistent(a, b);
+    }
+
+    bool isComputed(const Expr& e, const Scope& scope) const
+    {
+        return e.kind == Expr::Call || e.kind == Expr::Subquery || (e.kind == Expr::Column && isRoutineName(e, scope));
+    }
+
+    // One side of a comparison. A routine's result against a number is read as
+    // a number, as Oracle would whatever the routine returns; against a
+    // 'dd/mm/yyyy' text it may be a DATE or a text, and the answer would depend
+    // on which: refused.
+    QString comparedSide(const Expr& e, const Expr& other, const Scope& scope)
+    {
+        const Type t = typeOf(e, scope), ot = typeOf(other, scope);
+        const Type meet = meetingType(t, ot);
+        if (meet != Type::Unknown)
+            return as(e, meet, scope);
+        if (t == Type::Unknown && isComputed(e, scope)) {
+            if (ot == Type::Number)
+                return QStringLiteral("ORA_TO_NUMBER(%1)").arg(expr(e, scope));
+            if (other.kind == Expr::String && !dmyToIso(other.text).isEmpty())
+                throw translateError(QStringLiteral("comparação de '%1' com valor de tipo desconhecido (DATE ou texto?)").arg(other.text), e.pos);
         }
         return expr(e, scope);
     }
 
-    QString operand(const Expr& e, const Expr& other, const Scope& scope)
+    // Two text literals are CHAR values: Oracle compares them blank-padded
+    // ('A ' = 'A'), so the comparison is settled here. A VARCHAR2 on either
+    // side compares non-padded, as SQLite does.
+    static QString literalComparison(const QString& op, const QString& a, const QString& b)
     {
-        if (e.kind == Expr::String && typeOf(other, scope) == Type::Date)
-            return dateSide(e, scope);
-        return expr(e, scope);
+        if (a.isEmpty() || b.isEmpty())
+            return QStringLiteral("(NULL %1 NULL)").arg(op);  // '' is NULL
+        const qsizetype n = std::max(a.size(), b.size());
+        const QByteArray x = a.leftJustified(n, u' ').toUtf8(), y = b.leftJustified(n, u' ').toUtf8();
+        const int c = x < y ? -1 : x > y ? 1 : 0;
+        const bool r = op == u"=" ? c == 0 : op == u"<>" ? c != 0 : op == u"<" ? c < 0 : op == u">" ? c > 0 : op == u"<=" ? c <= 0 : c >= 0;
+        return r ? QStringLiteral("(1 = 1)") : QStringLiteral("(1 = 0)");
     }
 
-    void concatOperands(const Expr& e, std::vector<const Expr*>& out)
+    // x IN (a, b): x = a OR x = b, each pair converted on its own. When x is
+    // written the same way against every item the IN form is kept.
+    QString inList(const Expr& e, const Scope& scope)
     {
-        if (e.kind == Expr::Binary && e.text == u"||") {
-            concatOperands(*e.args[0], out);
-            concatOperands(*e.args[1], out);
-        } else {
-            out.push_back(&e);
+        const Expr& subject = *e.args[0];
+        QStringList subjects, items;
+        bool literals = subject.kind == Expr::String;
+        for (size_t i = 1; i < e.args.size(); ++i) {
+            subjects << comparedSide(subject, *e.args[i], scope);
+            items << comparedSide(*e.args[i], subject, scope);
+            literals = literals && e.args[i]->kind == Expr::String;
         }
+        if (literals) {
+            QStringList pairs;
+            for (size_t i = 1; i < e.args.size(); ++i)
+                pairs << literalComparison(e.negated ? QStringLiteral("<>") : QStringLiteral("="), subject.text, e.args[i]->text);
+            return logical(pairs, e.negated ? QStringLiteral("AND") : QStringLiteral("OR"));
+        }
+        if (subjects.count(subjects.front()) == subjects.size())
+            return u'(' + subjects.front() + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
+                + items.join(QStringLiteral(", ")) + QStringLiteral("))");
+        QStringList pairs;
+        for (qsizetype i = 0; i < items.size(); ++i)
+            pairs << u'(' + subjects[i] + (e.negated ? QStringLiteral(" <> ") : QStringLiteral(" = ")) + items[i] + u')';
+        return logical(pairs, e.negated ? QStringLiteral("AND") : QStringLiteral("OR"));
+    }
+
+    // x BETWEEN a AND b: x >= a AND x <= b, each pair converted on its own.
+    QString between(const Expr& e, const Scope& scope)
+    {
+        const Expr& x = *e.args[0];
+        const QString low = comparedSide(x, *e.args[1], scope), high = comparedSide(x, *e.args[2], scope);
+        const QString a = comparedSide(*e.args[1], x, scope), b = comparedSide(*e.args[2], x, scope);
+        if (low == high)
+            return u'(' + low + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) + a + QStringLiteral(" AND ") + b + u')';
+        const QString both = QStringLiteral("(%1 >= %2 AND %3 <= %4)").arg(low, a, high, b);
+        return e.negated ? QStringLiteral("(NOT ") + both + u')' : both;
+    }
+
+    // Oracle converts nothing in a CASE: the compared values, and the results,
+    // must each be of one type (NULLs aside), else ORA-00932.
+    void sameType(const std::vector<const Expr*>& values, const Scope& scope)
+    {
+        Type first = Type::Unknown;
+        for (const Expr* v : values) {
+            const Type t = typeOf(*v, scope);
+            if (t == Type::Unknown)
+                continue;
+            if (first == Type::Unknown)
+                first = t;
+            else if (t != first)
+                throw inconsistent(first, t);
+        }
+    }
+
+    QString caseExpr(const Expr& e, const Scope& scope)
+    {
+        const size_t end = e.args.size() - (e.hasElse ? 1 : 0);
+        std::vector<const Expr*> compared, results;
+        if (e.hasOperand)
+            compared.push_back(e.args[0].get());
+        for (size_t i = e.hasOperand ? 1 : 0; i + 1 < end; i += 2) {
+            if (e.hasOperand)
+                compared.push_back(e.args[i].get());
+            results.push_back(e.args[i + 1].get());
+        }
+        if (e.hasElse)
+            results.push_back(e.args.back().get());
+        sameType(compared, scope);
+        sameType(results, scope);
+        QString s = QStringLiteral("CASE");
+        size_t i = 0;
+        if (e.hasOperand)
+            s += u' ' + expr(*e.args[i++], scope);
+        for (; i + 1 < end; i += 2)
+            s += QStringLiteral(" WHEN ") + expr(*e.args[i], scope) + QStringLiteral(" THEN ") + expr(*e.args[i + 1], scope);
+        if (e.hasElse)
+            s += QStringLiteral(" ELSE ") + expr(*e.args.back(), scope);
+        return s + QStringLiteral(" END");
     }
 
     QString args(const Expr& e, const Scope& scope, size_t from = 0)
@@ -784,48 +1053,33 @@ private:
             return parts.join(u'.');
         }
         case Expr::Star: throw translateError(QStringLiteral("* fora da lista do SELECT"), e.pos);
-        case Expr::Unary: return u'(' + e.text + expr(*e.args[0], scope) + u')';
-        case Expr::Binary: return binaryExpr(e, scope);
+        case Expr::Unary: return u'(' + e.text + as(*e.args[0], Type::Number, scope) + u')';
+        case Expr::Binary:
+            if (e.args[0]->kind == Expr::String && e.args[1]->kind == Expr::String)
+                return literalComparison(e.text, e.args[0]->text, e.args[1]->text);
+            return u'(' + comparedSide(*e.args[0], *e.args[1], scope) + u' ' + e.text + u' ' + comparedSide(*e.args[1], *e.args[0], scope) + u')';
+        case Expr::Chain: return chainExpr(e, scope);
         case Expr::Not: return QStringLiteral("(NOT ") + expr(*e.args[0], scope) + u')';
         case Expr::IsNull:
             return u'(' + expr(*e.args[0], scope) + (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
-        case Expr::InList: {
-            QStringList items;
-            for (size_t i = 1; i < e.args.size(); ++i)
-                items << operand(*e.args[i], *e.args[0], scope);
-            return u'(' + expr(*e.args[0], scope) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
-                + items.join(QStringLiteral(", ")) + QStringLiteral("))");
-        }
+        case Expr::InList: return inList(e, scope);
         case Expr::InQuery:
             return u'(' + expr(*e.args[0], scope) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
                 + query(*e.query, &scope) + QStringLiteral("))");
         case Expr::Like: {
-            QString s = u'(' + expr(*e.args[0], scope) + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
-                + expr(*e.args[1], scope);
+            QString s = u'(' + as(*e.args[0], Type::Text, scope) + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
+                + as(*e.args[1], Type::Text, scope);
             if (e.args.size() > 2)
                 s += QStringLiteral(" ESCAPE ") + expr(*e.args[2], scope);
             return s + u')';
         }
-        case Expr::Between:
-            return u'(' + expr(*e.args[0], scope) + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
-                + operand(*e.args[1], *e.args[0], scope) + QStringLiteral(" AND ") + operand(*e.args[2], *e.args[0], scope) + u')';
+        case Expr::Between: return between(e, scope);
         case Expr::Exists: return QStringLiteral("EXISTS (") + query(*e.query, &scope) + u')';
         case Expr::Subquery: return u'(' + query(*e.query, &scope) + u')';
-        case Expr::Case: {
-            QString s = QStringLiteral("CASE");
-            size_t i = 0;
-            if (e.hasOperand)
-                s += u' ' + expr(*e.args[i++], scope);
-            const size_t end = e.args.size() - (e.hasElse ? 1 : 0);
-            for (; i + 1 < end; i += 2) {
-                const QString when = e.hasOperand ? operand(*e.args[i], *e.args[0], scope) : expr(*e.args[i], scope);
-                s += QStringLiteral(" WHEN ") + when + QStringLiteral(" THEN ") + expr(*e.args[i + 1], scope);
-            }
-            if (e.hasElse)
-                s += QStringLiteral(" ELSE ") + expr(*e.args.back(), scope);
-            return s + QStringLiteral(" END");
-        }
-        case Expr::Paren: return u'(' + expr(*e.args[0], scope) + u')';
+        case Expr::Case: return caseExpr(e, scope);
+        // Every composite form is written in parentheses already; one more pair
+        // per Oracle pair would spend SQLite's parser stack for nothing.
+        case Expr::Paren: return expr(*e.args[0], scope);
         case Expr::Row: return u'(' + args(e, scope) + u')';
         case Expr::Cast: return castExpr(e, scope);
         case Expr::Call: return callExpr(e, scope);
@@ -833,46 +1087,134 @@ private:
         return {};
     }
 
-    QString binaryExpr(const Expr& e, const Scope& scope)
+    // A long run of operands of one associative operator (AND, OR, ||) is
+    // joined in groups of at most kGroup, then the groups the same way, so
+    // SQLite's tree and parser stack grow with the logarithm of the run.
+    template <typename Join>
+    static QString grouped(QStringList parts, Join join)
     {
-        const Expr& l = *e.args[0];
-        const Expr& r = *e.args[1];
-        const QString& op = e.text;
-        if (op == u"||") {
-            std::vector<const Expr*> ops;
-            concatOperands(e, ops);
-            QStringList parts;
-            for (const Expr* o : ops) {
-                const QString s = expr(*o, scope);
-                parts << (typeOf(*o, scope) == Type::Date ? QStringLiteral("ORA_TO_CHAR(%1)").arg(s) : s);
+        while (parts.size() > kGroup) {
+            QStringList groups;
+            for (qsizetype i = 0; i < parts.size(); i += kGroup)
+                groups << join(parts.mid(i, kGroup));
+            parts = std::move(groups);
+        }
+        return join(parts);
+    }
+
+    static QString logical(QStringList parts, const QString& op)
+    {
+        if (parts.size() == 1)
+            return parts.front();
+        const QString sep = u' ' + op + u' ';
+        return grouped(std::move(parts), [&](const QStringList& g) { return u'(' + g.join(sep) + u')'; });
+    }
+
+    // || of any length (a NULL operand adds nothing, so regrouping keeps the value).
+    static QString concatCall(QStringList parts)
+    {
+        return grouped(std::move(parts), [](const QStringList& g) {
+            return QStringLiteral("ORA_CONCAT(") + g.join(QStringLiteral(", ")) + u')';
+        });
+    }
+
+    QString concatOperand(const QString& text, Type type) const
+    {
+        return type == Type::Date ? QStringLiteral("ORA_TO_CHAR(%1)").arg(text) : text;
+    }
+
+    // The text of a chain as it is built: plain + - * steps are written flat,
+    // "a + b - c", and closed once, when something wraps them or at the end, in
+    // ORA_NUM, which drops the binary noise of doubles (0.1 + 0.2 = 0.3).
+    struct Accumulator {
+        QString text;
+        bool open = false;
+        const QString& closed()
+        {
+            if (open) {
+                text = QStringLiteral("ORA_NUM(") + text + u')';
+                open = false;
             }
-            return QStringLiteral("ORA_CONCAT(") + parts.join(QStringLiteral(", ")) + u')';
+            return text;
         }
+    };
+
+    QString chainExpr(const Expr& e, const Scope& scope)
+    {
+        const QString& first = e.ops.front();
+        if (first == u"AND" || first == u"OR") {
+            QStringList parts;
+            for (const ExprPtr& a : e.args)
+                parts << expr(*a, scope);
+            return logical(std::move(parts), first);
+        }
+        // Left to right, as Oracle evaluates one precedence level.
+        Accumulator acc{expr(*e.args[0], scope)};
+        Type type = typeOf(*e.args[0], scope);
+        QStringList concat;  // a run of || operands not yet joined
+        for (size_t i = 1; i < e.args.size(); ++i) {
+            const QString& op = e.ops[i - 1];
+            const Expr& r = *e.args[i];
+            const Type rt = typeOf(r, scope);
+            if (op == u"||") {
+                if (concat.isEmpty())
+                    concat << concatOperand(acc.closed(), type);
+                concat << concatOperand(expr(r, scope), rt);
+                type = Type::Unknown;
+                continue;
+            }
+            if (!concat.isEmpty()) {
+                acc = Accumulator{concatCall(std::move(concat))};
+                concat.clear();
+            }
+            arithmetic(acc, type, op, r, rt, scope);
+            type = additiveType(type, op, rt);
+        }
+        return concat.isEmpty() ? acc.closed() : concatCall(std::move(concat));
+    }
+
+    // One step `acc op right` of a chain of + - * /, with DATE arithmetic.
+    void arithmetic(Accumulator& acc, Type lt, const QString& op, const Expr& r, Type rt, const Scope& scope)
+    {
+        // Text in arithmetic is read as a number (ORA-01722 otherwise); a DATE
+        // only adds and subtracts.
+        if ((op == u"*" || op == u"/") && (lt == Type::Date || rt == Type::Date))
+            throw inconsistent(Type::Number, Type::Date);
+        const QString right = rt == Type::Text ? as(r, Type::Number, scope) : expr(r, scope);
+        if (lt == Type::Text)
+            acc = Accumulator{QStringLiteral("ORA_TO_NUMBER(%1)").arg(acc.closed())};
+        auto wrap = [&](const QString& text) { acc = Accumulator{text}; };
         if (op == u"/")
-            return QStringLiteral("ORA_DIV(%1, %2)").arg(expr(l, scope), expr(r, scope));
+            return wrap(QStringLiteral("ORA_DIV(%1, %2)").arg(acc.closed(), right));
         if (op == u"+" || op == u"-") {
-            const Type lt = typeOf(l, scope), rt = typeOf(r, scope);
             if (lt == Type::Date && rt == Type::Date && op == u"-")
-                return QStringLiteral("ORA_DATE_DIFF(%1, %2)").arg(expr(l, scope), expr(r, scope));
+                return wrap(QStringLiteral("ORA_DATE_DIFF(%1, %2)").arg(acc.closed(), right));
             if (lt == Type::Date && rt == Type::Date)
-                throw translateError(QStringLiteral("soma de duas datas"), e.pos);
+                throw translateError(QStringLiteral("soma de duas datas"), r.pos);
             if (lt == Type::Date)
-                return QStringLiteral("ORA_DATE_ADD(%1, %2%3)").arg(expr(l, scope), op == u"-" ? QStringLiteral("-") : QString(), expr(r, scope));
+                return wrap(QStringLiteral("ORA_DATE_ADD(%1, %2%3)").arg(acc.closed(), op == u"-" ? QStringLiteral("-") : QString(), right));
             if (rt == Type::Date && op == u"+")
-                return QStringLiteral("ORA_DATE_ADD(%1, %2)").arg(expr(r, scope), expr(l, scope));
+                return wrap(QStringLiteral("ORA_DATE_ADD(%1, %2)").arg(right, acc.closed()));
             if (rt == Type::Date)
-                throw translateError(QStringLiteral("número menos data"), e.pos);
+                throw translateError(QStringLiteral("número menos data"), r.pos);
         }
-        if (op == u"AND" || op == u"OR")
-            return u'(' + expr(l, scope) + u' ' + op + u' ' + expr(r, scope) + u')';
-        return u'(' + operand(l, r, scope) + u' ' + op + u' ' + operand(r, l, scope) + u')';
+        acc.text += u' ' + op + u' ' + right;
+        acc.open = true;
     }
 
     QString castExpr(const Expr& e, const Scope& scope)
     {
         const QString inner = expr(*e.args[0], scope);
         const QString t = e.text;
-        if (t.startsWith(QLatin1String("NUMBER")) || t.startsWith(QLatin1String("INTEGER")) || t.startsWith(QLatin1String("FLOAT")))
+        static const QRegularExpression scaled(QStringLiteral(R"(^NUMBER\((\d+)(?:,(-?\d+))?\)$)"));
+        if (const auto m = scaled.match(t); m.hasMatch()) {
+            // Rounded to the scale, ORA-01438 past the precision.
+            const QString num = typeOf(*e.args[0], scope) == Type::Number ? inner : QStringLiteral("ORA_TO_NUMBER(%1)").arg(inner);
+            return QStringLiteral("ORA_CAST_NUMBER(%1, %2, %3)").arg(num, m.captured(1), m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2));
+        }
+        if (t == u"INTEGER")
+            return QStringLiteral("ORA_CAST_NUMBER(ORA_TO_NUMBER(%1), 38, 0)").arg(inner);
+        if (t.startsWith(QLatin1String("NUMBER")) || t.startsWith(QLatin1String("FLOAT")))
             return QStringLiteral("ORA_TO_NUMBER(%1)").arg(inner);
         if (t.startsWith(QLatin1String("VARCHAR")) || t.startsWith(QLatin1String("CHAR")))
             return QStringLiteral("ORA_TO_CHAR(%1)").arg(inner);
@@ -883,16 +1225,25 @@ private:
 
     QString routineCall(const Expr& e, const Scope& scope)
     {
+        argumentLimit(e);
         QStringList parts;
         for (const Ident& p : e.names)
             parts << p.name.toUpper();
         return parts.join(QStringLiteral("__")) + u'(' + args(e, scope) + u')';
     }
 
+    // SQLite passes at most 127 arguments to a function.
+    static void argumentLimit(const Expr& e)
+    {
+        if (e.args.size() > kMaxCallArgs)
+            throw translateError(QStringLiteral("chamada de %1 com mais de %2 argumentos").arg(dottedName(e.names)).arg(kMaxCallArgs), e.pos);
+    }
+
     void arity(const Expr& e, const QString& f, size_t min, size_t max)
     {
         if (e.star || e.args.size() < min || e.args.size() > max)
             throw translateError(QStringLiteral("%1 com %2 argumento(s)").arg(f).arg(e.args.size()), e.pos);
+        argumentLimit(e);
     }
 
     QString window(const Expr& e, const Scope& scope)
@@ -946,7 +1297,23 @@ private:
             if (f == u"COUNT" && e.star)
                 return QStringLiteral("COUNT(*)") + window(e, scope);
             arity(e, f, 1, 1);
-            return f + u'(' + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + args(e, scope) + u')' + window(e, scope);
+            // SUM adds decimals exactly (ORA_SUM); SQLite's own is kept as a window function.
+            const QString name = f == u"SUM" && !e.over ? QStringLiteral("ORA_SUM") : f;
+            return name + u'(' + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + args(e, scope) + u')' + window(e, scope);
+        }
+        // LAG/LEAD(x [, offset [, default]]): the default takes x's type.
+        if (f == u"LAG" || f == u"LEAD") {
+            if (!e.over)
+                throw translateError(QStringLiteral("%1 sem OVER").arg(f), e.pos);
+            if (e.over->orderBy.empty())
+                throw dataset::DatabaseError(QStringLiteral("ORA-30485: missing ORDER BY expression in the window specification"));
+            arity(e, f, 1, 3);
+            QStringList a{expr(*e.args[0], scope)};
+            if (e.args.size() > 1)
+                a << as(*e.args[1], Type::Number, scope);
+            if (e.args.size() > 2)
+                a << as(*e.args[2], typeOf(*e.args[0], scope), scope);
+            return f + u'(' + a.join(QStringLiteral(", ")) + u')' + window(e, scope);
         }
         if (e.over && !ranking.contains(f))
             throw translateError(QStringLiteral("OVER em %1").arg(f), e.pos);
@@ -958,14 +1325,21 @@ private:
         }
         if (e.distinct)
             throw translateError(QStringLiteral("DISTINCT em %1").arg(f), e.pos);
+        // NVL's second argument and NVL2's third take the type of the result.
+        // NVL evaluates both arguments, so a second one that fails (NVL(1, 1/0),
+        // a text that does not convert) is an error even where the first is not
+        // NULL; COALESCE would skip it, and is kept where nothing can fail.
         if (f == u"NVL") {
             arity(e, f, 2, 2);
-            return QStringLiteral("COALESCE(%1, %2)").arg(expr(*e.args[0], scope), expr(*e.args[1], scope));
+            const QString first = expr(*e.args[0], scope);
+            const QString second = as(*e.args[1], typeOf(*e.args[0], scope), scope);
+            const bool plain = second == expr(*e.args[1], scope) && !mayFail(*e.args[1], scope);
+            return QStringLiteral("%1(%2, %3)").arg(plain ? QStringLiteral("COALESCE") : QStringLiteral("ORA_NVL"), first, second);
         }
         if (f == u"NVL2") {
             arity(e, f, 3, 3);
             return QStringLiteral("(CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END)")
-                .arg(expr(*e.args[0], scope), expr(*e.args[1], scope), expr(*e.args[2], scope));
+                .arg(expr(*e.args[0], scope), expr(*e.args[1], scope), as(*e.args[2], typeOf(*e.args[1], scope), scope));
         }
         if (f == u"DECODE")
             return decode(e, scope);
@@ -974,9 +1348,57 @@ private:
             throw translateError(QStringLiteral("função %1").arg(f), e.pos);
         const Mapped& m = it->second;
         arity(e, f, m.min, m.max);
-        if (f == u"TO_CHAR" && typeOf(*e.args[0], scope) == Type::Date && e.args.size() == 1)
-            return QStringLiteral("ORA_TO_CHAR(%1)").arg(expr(*e.args[0], scope));
-        return QLatin1String(m.target) + u'(' + args(e, scope) + u')';
+        return QLatin1String(m.target) + u'(' + convertedArgs(e, f, scope) + u')';
+    }
+
+    // Whether evaluating `e` can raise an error: not for a column, a literal, a
+    // bind, nor an NVL of those.
+    bool mayFail(const Expr& e, const Scope& scope) const
+    {
+        switch (e.kind) {
+        case Expr::Number:
+        case Expr::String:
+        case Expr::Null:
+        case Expr::Bind:
+        case Expr::DateLiteral:
+        case Expr::Pseudo: return false;
+        case Expr::Column: return isRoutineName(e, scope);
+        case Expr::Paren: return mayFail(*e.args[0], scope);
+        case Expr::Call:
+            if (e.names.size() == 1 && e.names[0].normalized() == u"NVL" && e.args.size() == 2)
+                return mayFail(*e.args[0], scope) || mayFail(*e.args[1], scope)
+                    || typeOf(*e.args[0], scope) != typeOf(*e.args[1], scope);
+            return true;
+        default: return true;
+        }
+    }
+
+    // The arguments of a built-in, converted as Oracle converts them: text
+    // functions read a DATE in the session format; GREATEST and LEAST compare
+    // in the first argument's type; COALESCE mixes no types (ORA-00932).
+    QString convertedArgs(const Expr& e, const QString& f, const Scope& scope)
+    {
+        static const QSet<QString> textArgs = {"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "INITCAP", "TRIM",
+                                               "LTRIM", "RTRIM", "LPAD", "RPAD", "REPLACE", "CONCAT"};
+        QStringList out;
+        if (f == u"COALESCE") {
+            std::vector<const Expr*> values;
+            for (const ExprPtr& a : e.args)
+                values.push_back(a.get());
+            sameType(values, scope);
+        }
+        for (size_t i = 0; i < e.args.size(); ++i) {
+            const Expr& a = *e.args[i];
+            if (textArgs.contains(f) && typeOf(a, scope) == Type::Date)
+                out << as(a, Type::Text, scope);
+            else if ((f == u"GREATEST" || f == u"LEAST") && i > 0)
+                out << as(a, typeOf(*e.args[0], scope), scope);
+            else if ((f == u"ADD_MONTHS" || f == u"LAST_DAY") && i == 0)
+                out << as(a, Type::Date, scope);
+            else
+                out << expr(a, scope);
+        }
+        return out.join(QStringLiteral(", "));
     }
 
     // DECODE matches NULL with NULL. With constant search values the plain
@@ -985,6 +1407,8 @@ private:
     {
         if (e.args.size() < 3)
             throw translateError(QStringLiteral("DECODE com %1 argumento(s)").arg(e.args.size()), e.pos);
+        if (e.args.size() > 255)
+            throw dataset::DatabaseError(QStringLiteral("ORA-00939: too many arguments for function"));
         const Expr& subject = *e.args[0];
         const bool hasDefault = e.args.size() % 2 == 0;
         const size_t pairsEnd = hasDefault ? e.args.size() - 1 : e.args.size();
@@ -994,32 +1418,42 @@ private:
             if (!(s.kind == Expr::Number || (s.kind == Expr::String && !s.text.isEmpty())))
                 constantSearch = false;
         }
+        // Oracle compares in the type of the first search value and returns
+        // the type of the first result, converting the others to them.
+        const Type compared = typeOf(*e.args[1], scope);
+        const Type result = typeOf(*e.args[2], scope);
         QString out = QStringLiteral("(CASE");
-        const QString subj = expr(subject, scope);
+        const QString subj = as(subject, compared, scope);
         if (constantSearch)
             out += u' ' + subj;
         for (size_t i = 1; i < pairsEnd; i += 2) {
-            const QString search = operand(*e.args[i], subject, scope);
+            const QString search = as(*e.args[i], compared, scope);
             out += constantSearch ? QStringLiteral(" WHEN ") + search
                                   : QStringLiteral(" WHEN %1 IS %2").arg(subj, search);
-            out += QStringLiteral(" THEN ") + expr(*e.args[i + 1], scope);
+            out += QStringLiteral(" THEN ") + as(*e.args[i + 1], result, scope);
         }
         if (hasDefault)
-            out += QStringLiteral(" ELSE ") + expr(*e.args.back(), scope);
+            out += QStringLiteral(" ELSE ") + as(*e.args.back(), result, scope);
         return out + QStringLiteral(" END)");
     }
 
+    static constexpr qsizetype kGroup = 64;  // ORA_CONCAT takes up to 64 operands
+    static constexpr size_t kMaxCallArgs = 127;
+
     const SchemaInfo* schema_;
+    const BindTypes& binds_;
+    mutable std::unordered_map<const Expr*, Type> types_;
+    std::unordered_map<const Query*, std::pair<bool, std::vector<ColumnDef>>> columns_;
     bool marksAllowed_ = false;
     int derivedCount_ = 0;
 };
 
 }  // namespace
 
-Translation rewrite(const QString& oracleSql, const SchemaInfo* schema)
+Translation rewrite(const QString& oracleSql, const SchemaInfo* schema, const BindTypes& binds)
 {
     Statement st = parseStatement(oracleSql);
-    return Writer(schema).statement(st);
+    return Writer(schema, binds).statement(st);
 }
 
 }  // namespace oraclesqlite

@@ -2,7 +2,7 @@
 
 #include "ConnectionSetup.h"
 #include "OracleFormat.h"
-#include "Rewriter.h"
+#include "SqliteLimits.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DatabaseError.h"
 
@@ -64,19 +64,51 @@ void SqliteOraDialect::beforeClose(QSqlDatabase&)
     cache_.clear();
 }
 
-QString SqliteOraDialect::translate(const QString& sql)
+QString SqliteOraDialect::translate(const QString& sql) { return translate(sql, {}); }
+
+// A statement translates by its text and by what its parameters are bound as
+// (a DATE bind makes :D - 1 date arithmetic), so both make the cache key.
+QString SqliteOraDialect::translate(const QString& sql, const QHash<QString, int>& bindTypes)
 {
     beginStatement(*state_);
-    auto it = cache_.constFind(sql);
+    BindTypes binds;
+    QStringList signature;
+    for (auto it = bindTypes.constBegin(); it != bindTypes.constEnd(); ++it) {
+        const BindType t = bindTypeOf(it.value());
+        binds.insert(it.key().toUpper(), t);
+        signature << it.key().toUpper() + u'=' + QString::number(int(t));
+    }
+    signature.sort();
+    const QString key = sql + QChar(0x1F) + signature.join(u',');
+    auto it = cache_.constFind(key);
     if (it != cache_.constEnd())
         return *it;
-    Translation t = rewrite(sql, schema_.get());
+    Translation t = rewriteFor(db_, sql, schema_.get(), binds);
     if (t.cacheable) {
         if (cache_.size() >= kCacheLimit)
             cache_.clear();
-        cache_.insert(sql, t.sql);
+        cache_.insert(key, t.sql);
     }
     return t.sql;
+}
+
+BindType bindTypeOf(int metaType)
+{
+    switch (metaType) {
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: return BindType::Date;
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool: return BindType::Number;
+    case QMetaType::QString: return BindType::Text;
+    default: return BindType::Unknown;
+    }
 }
 
 QVariant SqliteOraDialect::bindValue(const QVariant& value) const

@@ -1,6 +1,7 @@
 #pragma once
 #include "ConnectionSetup.h"
 #include "Functions.h"
+#include "Rewriter.h"
 #include "Schema.h"
 #include "platform/dataset/SqlDialect.h"
 
@@ -28,6 +29,7 @@ public:
     void afterOpen(QSqlDatabase& db, const dataset::Connection& connection) override;
     void beforeClose(QSqlDatabase& db) override;
     QString translate(const QString& sql) override;
+    QString translate(const QString& sql, const QHash<QString, int>& bindTypes) override;
     QVariant bindValue(const QVariant& value) const override;
     QVector<dataset::ColumnInfo> describeColumns(QSqlQuery& query) override;
     QVariant readValue(const QVariant& raw, const dataset::ColumnInfo& column) const override;
@@ -45,6 +47,9 @@ private:
     std::unique_ptr<SqliteSchemaInfo> schema_;
     QHash<QString, QString> cache_;
 };
+
+// What a parameter bound with a value of this QMetaType id is to the rewriter.
+BindType bindTypeOf(int metaType);
 
 // The column type a declared SQLite column type stands for, as Oracle's describe would give it.
 dataset::ColumnInfo columnInfoFromDecl(const QString& name, const QString& declType);

@@ -6,7 +6,10 @@
 #include "platform/oracle_sqlite/ConnectionSetup.h"
 #include "platform/oracle_sqlite/Rewriter.h"
 #include "platform/oracle_sqlite/Schema.h"
+#include "platform/oracle_sqlite/SqliteLimits.h"
+#include "platform/oracle_sqlite/SqliteOraDialect.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -108,16 +111,36 @@ public:
         sqlite3_close(plain_);
     }
 
-    QString translate(const QString& oracleSql) const { return oraclesqlite::rewrite(oracleSql, schema_.get()).sql; }
+    // The translation as the driver makes it, knowing what each bind is bound as.
+    QString translate(const QString& oracleSql, const Binds& binds = {}) const
+    {
+        oraclesqlite::BindTypes types;
+        for (const auto& [k, v] : binds)
+            types.insert(k.toUpper(), oraclesqlite::bindTypeOf(v.typeId()));
+        return oraclesqlite::rewriteFor(db_, oracleSql, schema_.get(), types).sql;
+    }
 
-    // An Oracle statement through the rewriter; binds by upper-case name.
+    // An Oracle statement through the rewriter; binds by upper-case name, a
+    // QDateTime bound as the driver binds dates.
     Result query(const QString& oracleSql, const Binds& binds = {})
     {
         oraclesqlite::beginStatement(*state_);
         Binds upper;
         for (const auto& [k, v] : binds)
-            upper[k.toUpper()] = v;
-        return runSqlite(db_, translate(oracleSql), upper);
+            upper[k.toUpper()] = (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) && !v.isNull()
+                ? QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : v;
+        return runSqlite(db_, translate(oracleSql, binds), upper);
+    }
+
+    // The rows of an Oracle statement through the rewriter, or "error: " and
+    // the message of the refusal or of the database error.
+    QString outcome(const QString& oracleSql, const Binds& binds = {})
+    {
+        try {
+            return query(oracleSql, binds).joined();
+        } catch (const std::exception& e) {
+            return QStringLiteral("error: ") + QString::fromUtf8(e.what());
+        }
     }
 
     // The same text run by plain SQLite, untranslated, as a reference of what

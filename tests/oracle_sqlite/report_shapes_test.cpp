@@ -4,6 +4,8 @@
 // day whose answer is worked out by hand in the comments.
 #include "OraTestDb.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 using oratest::OraTestDb;
@@ -141,7 +143,7 @@ QString detailQuery(const QString& chambers)
 oratest::Binds dayBinds(int line)
 {
     return {{QStringLiteral("ID_LINHA_PRODUCAO"), line},
-            {QStringLiteral("DATA_ABATE"), QStringLiteral("2024-03-05 00:00:00")},
+            {QStringLiteral("DATA_ABATE"), QDate(2024, 3, 5)},
             {QStringLiteral("filtrarProcedencia"), 0},
             {QStringLiteral("FILTRARLOTE"), 0}};
 }

@@ -113,8 +113,8 @@ TEST(Rewriter, DayMonthYearTextStaysTextAgainstTextColumns)
     EXPECT_EQ(db.query(QStringLiteral("SELECT COUNT(*) FROM ZOLTA_PEC.T WHERE S = '05/03/2024'")).joined(), QStringLiteral("1"));
     EXPECT_EQ(db.query(QStringLiteral("SELECT COUNT(*) FROM ZOLTA_PEC.T WHERE D = '05/03/2024'")).joined(), QStringLiteral("1"));
     EXPECT_EQ(db.query(QStringLiteral("SELECT COUNT(*) FROM ZOLTA_PEC.T WHERE '05/03/2024' = D")).joined(), QStringLiteral("1"));
-    // Text the date format does not fit is left alone (and matches nothing).
-    EXPECT_EQ(db.query(QStringLiteral("SELECT COUNT(*) FROM ZOLTA_PEC.T WHERE D = '32/03/2024'")).joined(), QStringLiteral("0"));
+    // Text the date format does not fit is Oracle's error, never a silent mismatch.
+    EXPECT_THROW(db.query(QStringLiteral("SELECT COUNT(*) FROM ZOLTA_PEC.T WHERE D = '32/03/2024'")), std::runtime_error);
 }
 
 TEST(Rewriter, SetRolePasswordCannotChangeTheStatement)

@@ -150,7 +150,7 @@ TEST(OracleSemantics, DeleteWithoutFromAndPrivateScratchTable)
     db.query(QStringLiteral("INSERT INTO ZOLTA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )"),
              {{QStringLiteral("CHAVE"), 1}, {QStringLiteral("DADOS"), 10}});
     db.query(QStringLiteral("INSERT INTO ZOLTA.CLAUSULA_IN ( CHAVE , \nDATA )\nVALUES ( :CHAVE , :DADOS )"),
-             {{QStringLiteral("CHAVE"), 2}, {QStringLiteral("DADOS"), QStringLiteral("2024-03-05 00:00:00")}});
+             {{QStringLiteral("CHAVE"), 2}, {QStringLiteral("DADOS"), QDate(2024, 3, 5)}});
     db.query(QStringLiteral("DELETE ZOLTA.CLAUSULA_IN WHERE CHAVE = :Chave"), {{QStringLiteral("Chave"), 1}});
     EXPECT_EQ(db.query(QStringLiteral("SELECT CHAVE, TO_CHAR(DATA) FROM ZOLTA.CLAUSULA_IN")).joined().toStdString(), "2|05/03/2024");
     // The scratch table lives in the connection's private schema, not in the file.

@@ -1,0 +1,537 @@
+#pragma once
+// An independent model of Oracle's expression semantics over a small typed
+// table and typed binds, and a generator of random expressions with their
+// SQL text. The model is written from Oracle's rules, not from the dialect:
+// static types decide implicit conversions (text to NUMBER, text to DATE by
+// the session format dd/mm/yyyy [hh24:mi[:ss]], NUMBER and DATE to text),
+// NULL propagates, '' is NULL, || skips NULLs, NVL evaluates both arguments.
+// Numbers and times of day are kept to binary-exact values (halves, quarters
+// of a day) so the arithmetic is exact in any representation.
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QString>
+#include <QVariant>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace oramodel {
+
+enum class Type { Number, Text, Date, Bool };
+
+struct Val {
+    enum Kind { Null, Num, Txt, Dat } kind = Null;
+    double num = 0;
+    QString txt;
+    QDateTime date;
+    static Val number(double v) { Val x; x.kind = Num; x.num = v; return x; }
+    static Val text(const QString& s) { Val x; if (!s.isEmpty()) { x.kind = Txt; x.txt = s; } return x; }
+    static Val dateOf(const QDateTime& d) { Val x; x.kind = Dat; x.date = d; return x; }
+    bool isNull() const { return kind == Null; }
+};
+
+// An evaluation: a value, Oracle's error, or (after a short-circuit Oracle may
+// or may not take) either of the two.
+struct Outcome {
+    Val value;
+    bool error = false;
+    bool either = false;  // value, or an error: both are Oracle's answers
+    static Outcome fail() { Outcome o; o.error = true; return o; }
+};
+
+// Three-valued truth, as a value: Num 1 true, Num 0 false, Null unknown.
+inline Val truth(std::optional<bool> b) { return b ? Val::number(*b ? 1 : 0) : Val(); }
+
+struct Row {
+    int id = 0;
+    Val n, t, d;  // columns N NUMBER, T VARCHAR2(20), D DATE
+};
+
+struct Binds {
+    Val bn, bt, bd;  // :BN bound as a float, :BT as a text, :BD as a date
+};
+
+// ---- Oracle's conversions ------------------------------------------------------
+
+inline QString numberText(double v)
+{
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        return QString::number(qint64(v));
+    QString s = QString::number(v, 'f', 10);
+    while (s.endsWith(u'0'))
+        s.chop(1);
+    if (s.startsWith(QLatin1String("0.")))
+        s.remove(0, 1);
+    else if (s.startsWith(QLatin1String("-0.")))
+        s.remove(1, 1);
+    return s;
+}
+
+inline std::optional<double> toNumber(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)\s*$)"));
+    if (!re.match(s).hasMatch())
+        return std::nullopt;
+    return s.trimmed().toDouble();
+}
+
+inline std::optional<QDateTime> toDate(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
+    const auto m = re.match(s);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!d.isValid() || !t.isValid())
+        return std::nullopt;
+    return QDateTime(d, t);
+}
+
+// A value of static type `from` as one of type `to`; nullopt is Oracle's error.
+inline std::optional<Val> convert(const Val& v, Type from, Type to)
+{
+    if (v.isNull() || from == to)
+        return v;
+    if (to == Type::Text)
+        return Val::text(from == Type::Number ? numberText(v.num) : v.date.toString(QStringLiteral("dd/MM/yyyy")));
+    if (from == Type::Text && to == Type::Number) {
+        if (auto n = toNumber(v.txt))
+            return Val::number(*n);
+        return std::nullopt;
+    }
+    if (from == Type::Text && to == Type::Date) {
+        if (auto d = toDate(v.txt))
+            return Val::dateOf(*d);
+        return std::nullopt;
+    }
+    return std::nullopt;  // DATE <-> NUMBER: never generated
+}
+
+// The value as the test reads it back from SQLite: numbers as SQLite prints
+// them, dates as the stored text.
+inline QString cell(const Val& v)
+{
+    switch (v.kind) {
+    case Val::Null: return QStringLiteral("~");
+    case Val::Num: return v.num == std::floor(v.num) && std::fabs(v.num) < 9e15 ? QString::number(qint64(v.num)) : QString::number(v.num, 'g', 15);
+    case Val::Txt: return v.txt;
+    case Val::Dat: return v.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    return {};
+}
+
+// ---- expressions -------------------------------------------------------------
+
+struct Expr {
+    Type type;
+    QString sql;
+    std::function<Outcome(const Row&, const Binds&)> eval;
+};
+using ExprPtr = std::shared_ptr<const Expr>;
+
+// Where choices come from: a seeded generator in the test, the input bytes in the fuzzer.
+using Pick = std::function<int(int)>;  // a number in [0, n)
+
+class Generator {
+public:
+    explicit Generator(Pick pick) : pick_(std::move(pick)) {}
+
+    ExprPtr of(Type t, int depth)
+    {
+        if (depth <= 0 || pick_(3) == 0)
+            return leaf(t);
+        switch (t) {
+        case Type::Number: return number(depth);
+        case Type::Text: return text(depth);
+        case Type::Date: return date(depth);
+        case Type::Bool: return condition(depth);
+        }
+        return leaf(t);
+    }
+
+    Type anyType() { return Type(pick_(4)); }
+
+private:
+    static ExprPtr make(Type t, QString sql, std::function<Outcome(const Row&, const Binds&)> f)
+    {
+        return std::make_shared<const Expr>(Expr{t, std::move(sql), std::move(f)});
+    }
+
+    static ExprPtr constant(Type t, const QString& sql, Val v)
+    {
+        return make(t, sql, [v](const Row&, const Binds&) { Outcome o; o.value = v; return o; });
+    }
+
+    ExprPtr leaf(Type t)
+    {
+        switch (t) {
+        case Type::Number:
+            switch (pick_(5)) {
+            case 0: return make(t, QStringLiteral("N"), [](const Row& r, const Binds&) { Outcome o; o.value = r.n; return o; });
+            case 1: return make(t, QStringLiteral(":BN"), [](const Row&, const Binds& b) { Outcome o; o.value = b.bn; return o; });
+            case 2: return constant(t, QStringLiteral("1.5"), Val::number(1.5));
+            case 3: return constant(t, QStringLiteral("12"), Val::number(12));
+            default: return constant(t, QStringLiteral("0"), Val::number(0));
+            }
+        case Type::Text: {
+            static const char* const literals[] = {"12", "ab", "15/12/2026", "14/12/2026 06:00", " 7"};
+            const int k = pick_(7);
+            if (k == 0)
+                return make(t, QStringLiteral("T"), [](const Row& r, const Binds&) { Outcome o; o.value = r.t; return o; });
+            if (k == 1)
+                return make(t, QStringLiteral(":BT"), [](const Row&, const Binds& b) { Outcome o; o.value = b.bt; return o; });
+            const QString lit = QString::fromLatin1(literals[k - 2]);
+            return constant(t, u'\'' + lit + u'\'', Val::text(lit));
+        }
+        case Type::Date:
+            switch (pick_(3)) {
+            case 0: return make(t, QStringLiteral("D"), [](const Row& r, const Binds&) { Outcome o; o.value = r.d; return o; });
+            case 1: return make(t, QStringLiteral(":BD"), [](const Row&, const Binds& b) { Outcome o; o.value = b.bd; return o; });
+            default: return constant(t, QStringLiteral("DATE '2026-12-15'"), Val::dateOf(QDateTime(QDate(2026, 12, 15), QTime(0, 0))));
+            }
+        case Type::Bool: return condition(0);
+        }
+        return {};
+    }
+
+    // Both operands evaluated; the first error wins.
+    template <typename F>
+    static ExprPtr binary(Type t, QString sql, ExprPtr a, ExprPtr b, F f)
+    {
+        return make(t, std::move(sql), [a, b, f](const Row& r, const Binds& bs) {
+            const Outcome x = a->eval(r, bs), y = b->eval(r, bs);
+            if (x.error || y.error)
+                return Outcome::fail();
+            Outcome o = f(x.value, y.value);
+            o.either = o.either || x.either || y.either;
+            return o;
+        });
+    }
+
+    static Outcome converted(const Val& v, Type from, Type to)
+    {
+        auto c = convert(v, from, to);
+        if (!c)
+            return Outcome::fail();
+        Outcome o;
+        o.value = *c;
+        return o;
+    }
+
+    ExprPtr number(int depth)
+    {
+        switch (pick_(6)) {
+        case 0:
+        case 1: {  // + - * over numbers or texts read as numbers
+            static const char* const ops[] = {"+", "-", "*"};
+            const int op = pick_(3);
+            ExprPtr a = of(pick_(4) == 0 ? Type::Text : Type::Number, depth - 1);
+            ExprPtr b = of(pick_(4) == 0 ? Type::Text : Type::Number, depth - 1);
+            const Type ta = a->type, tb = b->type;
+            return binary(Type::Number, u'(' + a->sql + u' ' + QLatin1String(ops[op]) + u' ' + b->sql + u')', a, b,
+                          [op, ta, tb](const Val& x, const Val& y) {
+                              auto p = convert(x, ta, Type::Number), q = convert(y, tb, Type::Number);
+                              if (!p || !q)
+                                  return Outcome::fail();
+                              Outcome o;
+                              if (!p->isNull() && !q->isNull())
+                                  o.value = Val::number(op == 0 ? p->num + q->num : op == 1 ? p->num - q->num : p->num * q->num);
+                              return o;
+                          });
+        }
+        case 2: {  // DATE - DATE: days between
+            ExprPtr a = of(Type::Date, depth - 1), b = of(Type::Date, depth - 1);
+            return binary(Type::Number, u'(' + a->sql + QStringLiteral(" - ") + b->sql + u')', a, b, [](const Val& x, const Val& y) {
+                Outcome o;
+                if (!x.isNull() && !y.isNull())
+                    o.value = Val::number(double(y.date.secsTo(x.date)) / 86400.0);
+                return o;
+            });
+        }
+        case 3: {  // NVL(number, number or text)
+            ExprPtr a = of(Type::Number, depth - 1), b = of(pick_(2) ? Type::Text : Type::Number, depth - 1);
+            return nvl(a, b);
+        }
+        case 4: {
+            ExprPtr a = of(pick_(3) == 0 ? Type::Date : Type::Text, depth - 1);
+            const Type ta = a->type;
+            return make(Type::Number, QStringLiteral("LENGTH(") + a->sql + u')', [a, ta](const Row& r, const Binds& b) {
+                const Outcome x = a->eval(r, b);
+                if (x.error)
+                    return x;
+                Outcome o = converted(x.value, ta, Type::Text);
+                if (!o.error && !o.value.isNull())
+                    o.value = Val::number(o.value.txt.size());
+                o.either = x.either;
+                return o;
+            });
+        }
+        default: return caseOf(Type::Number, depth);
+        }
+    }
+
+    ExprPtr text(int depth)
+    {
+        switch (pick_(4)) {
+        case 0: {  // || of anything: NULLs add nothing
+            ExprPtr a = of(anyTypeButBool(), depth - 1), b = of(anyTypeButBool(), depth - 1);
+            const Type ta = a->type, tb = b->type;
+            return binary(Type::Text, u'(' + a->sql + QStringLiteral(" || ") + b->sql + u')', a, b, [ta, tb](const Val& x, const Val& y) {
+                const Val p = *convert(x, ta, Type::Text), q = *convert(y, tb, Type::Text);
+                Outcome o;
+                o.value = Val::text(p.txt + q.txt);
+                return o;
+            });
+        }
+        case 1: {
+            ExprPtr a = of(anyTypeButBool(), depth - 1);
+            const Type ta = a->type;
+            return make(Type::Text, QStringLiteral("SUBSTR(") + a->sql + QStringLiteral(", 2, 3)"), [a, ta](const Row& r, const Binds& b) {
+                Outcome x = a->eval(r, b);
+                if (x.error)
+                    return x;
+                x.value = Val::text(convert(x.value, ta, Type::Text)->txt.mid(1, 3));
+                return x;
+            });
+        }
+        case 2: {
+            ExprPtr a = of(Type::Text, depth - 1), b = of(pick_(2) ? Type::Number : Type::Text, depth - 1);
+            return nvl(a, b);
+        }
+        default: return caseOf(Type::Text, depth);
+        }
+    }
+
+    ExprPtr date(int depth)
+    {
+        switch (pick_(4)) {
+        case 0: {  // DATE + n, DATE - n: days
+            const bool minus = pick_(2);
+            ExprPtr a = of(Type::Date, depth - 1), b = of(Type::Number, depth - 1);
+            return binary(Type::Date, u'(' + a->sql + (minus ? QStringLiteral(" - ") : QStringLiteral(" + ")) + b->sql + u')', a, b,
+                          [minus](const Val& x, const Val& y) {
+                              Outcome o;
+                              if (!x.isNull() && !y.isNull())
+                                  o.value = Val::dateOf(x.date.addSecs(std::llround((minus ? -y.num : y.num) * 86400.0)));
+                              return o;
+                          });
+        }
+        case 1: {
+            ExprPtr a = of(Type::Date, depth - 1), b = of(pick_(2) ? Type::Text : Type::Date, depth - 1);
+            return nvl(a, b);
+        }
+        case 2: {  // GREATEST converts the rest to the first's type; NULL if any is NULL
+            ExprPtr a = of(Type::Date, depth - 1), b = of(pick_(2) ? Type::Text : Type::Date, depth - 1);
+            const Type tb = b->type;
+            return binary(Type::Date, QStringLiteral("GREATEST(") + a->sql + QStringLiteral(", ") + b->sql + u')', a, b, [tb](const Val& x, const Val& y) {
+                auto q = convert(y, tb, Type::Date);
+                if (!q)
+                    return Outcome::fail();
+                Outcome o;
+                if (!x.isNull() && !q->isNull())
+                    o.value = x.date >= q->date ? x : *q;
+                return o;
+            });
+        }
+        default: return caseOf(Type::Date, depth);
+        }
+    }
+
+    // NVL(a, b): b is converted to a's type, and evaluated, whatever a is.
+    static ExprPtr nvl(ExprPtr a, ExprPtr b)
+    {
+        const Type ta = a->type, tb = b->type;
+        return binary(ta, QStringLiteral("NVL(") + a->sql + QStringLiteral(", ") + b->sql + u')', a, b, [ta, tb](const Val& x, const Val& y) {
+            auto q = convert(y, tb, ta);
+            if (!q)
+                return Outcome::fail();
+            Outcome o;
+            o.value = x.isNull() ? *q : x;
+            return o;
+        });
+    }
+
+    // CASE WHEN c THEN a ELSE b END: only the branch taken is evaluated.
+    ExprPtr caseOf(Type t, int depth)
+    {
+        ExprPtr c = condition(depth - 1), a = of(t, depth - 1), b = of(t, depth - 1);
+        return make(t, QStringLiteral("CASE WHEN ") + c->sql + QStringLiteral(" THEN ") + a->sql + QStringLiteral(" ELSE ") + b->sql + QStringLiteral(" END"),
+                    [c, a, b](const Row& r, const Binds& bs) {
+                        const Outcome x = c->eval(r, bs);
+                        if (x.error)
+                            return x;
+                        Outcome o = (x.value.kind == Val::Num && x.value.num == 1) ? a->eval(r, bs) : b->eval(r, bs);
+                        o.either = o.either || x.either;
+                        return o;
+                    });
+    }
+
+    Type anyTypeButBool() { return Type(pick_(3)); }
+
+    // The type two compared values meet in (text is read as the other's type).
+    static Type meeting(Type a, Type b) { return a == Type::Text ? b : a; }
+
+    ExprPtr condition(int depth)
+    {
+        const int k = depth <= 0 ? pick_(2) : pick_(5);
+        if (k <= 1) {  // a comparison, or an IN list, of two types that compare
+            static const Type pairs[][2] = {{Type::Number, Type::Number}, {Type::Number, Type::Text}, {Type::Text, Type::Number},
+                                            {Type::Text, Type::Text},     {Type::Date, Type::Date},   {Type::Date, Type::Text},
+                                            {Type::Text, Type::Date}};
+            const auto& p = pairs[pick_(7)];
+            ExprPtr a = of(p[0], depth - 1), b = of(p[1], depth - 1);
+            const Type meet = meeting(p[0], p[1]);
+            const Type ta = p[0], tb = p[1];
+            if (k == 1) {
+                ExprPtr c = of(p[1], depth - 1);
+                return make(Type::Bool, u'(' + a->sql + QStringLiteral(" IN (") + b->sql + QStringLiteral(", ") + c->sql + QStringLiteral("))"),
+                            [a, b, c, ta, tb, meet](const Row& r, const Binds& bs) {
+                                // x IN (y, z) is x = y OR x = z: a match may spare the other's error.
+                                const Outcome x = a->eval(r, bs);
+                                if (x.error)
+                                    return x;
+                                auto item = [&](const ExprPtr& e) {
+                                    const Outcome y = e->eval(r, bs);
+                                    if (y.error)
+                                        return y;
+                                    Outcome o = compare(x.value, ta, y.value, tb, meet, QStringLiteral("="));
+                                    o.either = o.either || y.either;
+                                    return o;
+                                };
+                                Outcome o = orOutcome(item(b), item(c));
+                                o.either = o.either || x.either;
+                                return o;
+                            });
+            }
+            static const char* const ops[] = {"=", "<>", "<", ">=" };
+            const QString op = QLatin1String(ops[pick_(4)]);
+            return binary(Type::Bool, u'(' + a->sql + u' ' + op + u' ' + b->sql + u')', a, b,
+                          [ta, tb, meet, op](const Val& x, const Val& y) { return compare(x, ta, y, tb, meet, op); });
+        }
+        if (k == 2) {
+            ExprPtr a = of(anyTypeButBool(), depth - 1);
+            return make(Type::Bool, u'(' + a->sql + QStringLiteral(" IS NULL)"), [a](const Row& r, const Binds& b) {
+                Outcome x = a->eval(r, b);
+                if (!x.error)
+                    x.value = truth(x.value.isNull());
+                return x;
+            });
+        }
+        if (k == 3) {
+            ExprPtr a = condition(depth - 1);
+            return make(Type::Bool, QStringLiteral("(NOT ") + a->sql + u')', [a](const Row& r, const Binds& b) {
+                Outcome x = a->eval(r, b);
+                if (!x.error && !x.value.isNull())
+                    x.value = truth(x.value.num != 1);
+                return x;
+            });
+        }
+        // AND / OR: a side that decides alone may spare Oracle the other's error.
+        const bool isAnd = pick_(2);
+        ExprPtr a = condition(depth - 1), b = condition(depth - 1);
+        return make(Type::Bool, u'(' + a->sql + (isAnd ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + b->sql + u')',
+                    [a, b, isAnd](const Row& r, const Binds& bs) {
+                        const Outcome x = a->eval(r, bs), y = b->eval(r, bs);
+                        return isAnd ? logicalOutcome(x, y, false) : logicalOutcome(x, y, true);
+                    });
+    }
+
+    static Outcome orOutcome(const Outcome& x, const Outcome& y) { return logicalOutcome(x, y, true); }
+
+    // AND (decided by FALSE) or OR (decided by TRUE) of two outcomes. The order
+    // of evaluation is the database's: when one side decides alone, or is
+    // unknown where only TRUE matters (a WHEN, a WHERE), the other may never be
+    // evaluated, so its error may or may not be raised.
+    static Outcome logicalOutcome(const Outcome& x, const Outcome& y, bool isOr)
+    {
+        const Val decider = truth(isOr);
+        auto decides = [&](const Outcome& o) { return !o.error && o.value.kind == Val::Num && o.value.num == decider.num; };
+        if (x.error && y.error)
+            return Outcome::fail();
+        if (x.error || y.error) {
+            Outcome o;
+            o.value = decides(x) || decides(y) ? decider : Val();
+            o.either = true;
+            return o;
+        }
+        Outcome o = logicOf(x.value, y.value, isOr);
+        o.either = x.either || y.either;
+        return o;
+    }
+
+    // Three-valued AND (decided by FALSE) or OR (decided by TRUE).
+    static Outcome logicOf(const Val& a, const Val& b, bool isOr)
+    {
+        const double decider = isOr ? 1 : 0;
+        Outcome o;
+        if ((a.kind == Val::Num && a.num == decider) || (b.kind == Val::Num && b.num == decider))
+            o.value = truth(isOr);
+        else if (a.isNull() || b.isNull())
+            o.value = Val();
+        else
+            o.value = truth(!isOr);
+        return o;
+    }
+
+    static Outcome compare(const Val& x, Type tx, const Val& y, Type ty, Type meet, const QString& op)
+    {
+        auto p = convert(x, tx, meet), q = convert(y, ty, meet);
+        if (!p || !q)
+            return Outcome::fail();
+        Outcome o;
+        if (p->isNull() || q->isNull())
+            return o;
+        int c = 0;
+        switch (meet) {
+        case Type::Number: c = p->num < q->num ? -1 : p->num > q->num ? 1 : 0; break;
+        case Type::Date: c = p->date < q->date ? -1 : p->date > q->date ? 1 : 0; break;
+        default: c = p->txt.compare(q->txt) < 0 ? -1 : p->txt.compare(q->txt) > 0 ? 1 : 0; break;
+        }
+        const bool r = op == u"=" ? c == 0 : op == u"<>" ? c != 0 : op == u"<" ? c < 0 : c >= 0;
+        o.value = truth(r);
+        return o;
+    }
+
+    Pick pick_;
+};
+
+// The fixed table the expressions run over (also written as SQL by the test).
+inline const std::vector<Row>& rows()
+{
+    static const std::vector<Row> r = [] {
+        auto d = [](int y, int mo, int day, int h = 0, int mi = 0) { return Val::dateOf(QDateTime(QDate(y, mo, day), QTime(h, mi))); };
+        return std::vector<Row>{
+            {1, Val::number(12), Val::text(QStringLiteral("12")), d(2026, 12, 15)},
+            {2, Val::number(1.5), Val::text(QStringLiteral("15/12/2026")), d(2026, 12, 14, 6, 0)},
+            {3, Val(), Val::text(QStringLiteral("ab")), Val()},
+            {4, Val::number(-3), Val(), d(2027, 1, 1)},
+            {5, Val::number(0), Val::text(QStringLiteral(" 7")), d(2026, 12, 15, 12)},
+            {6, Val::number(100), Val::text(QStringLiteral("14/12/2026 06:00")), Val()},
+        };
+    }();
+    return r;
+}
+
+inline QString sqlLiteral(const Val& v)
+{
+    switch (v.kind) {
+    case Val::Null: return QStringLiteral("NULL");
+    case Val::Num: return numberText(v.num).startsWith(u'.') ? u'0' + numberText(v.num) : numberText(v.num).replace(QLatin1String("-."), QLatin1String("-0."));
+    case Val::Txt: return u'\'' + v.txt + u'\'';
+    case Val::Dat: return u'\'' + cell(v) + u'\'';
+    }
+    return {};
+}
+
+inline QString fixtureSql()
+{
+    QString sql = QStringLiteral("CREATE TABLE T (ID NUMBER(5), N NUMBER, T VARCHAR2(20), D DATE);\n");
+    for (const Row& r : rows())
+        sql += QStringLiteral("INSERT INTO T VALUES (%1, %2, %3, %4);\n").arg(r.id).arg(sqlLiteral(r.n), sqlLiteral(r.t), sqlLiteral(r.d));
+    return sql;
+}
+
+}  // namespace oramodel
