@@ -68,6 +68,9 @@ public:
     virtual double freshHeight() const = 0;  // height of a frame begun afresh
     virtual bool acrossThenDown() const { return false; }
     bool atTop() const { return s.y <= s.top + kEps; }
+    // A frame that starts lower than a fresh one would (a sub-report's first page):
+    // moving on from its top still gains room.
+    virtual bool shortFrame() const { return false; }
     // Nothing but the frame's headings so far: moving on would only repeat them.
     bool onlyHeadings() const { return s.y <= std::max(s.top, s.headed) + kEps; }
     void reached(double y) { s.maxY = std::max(s.maxY, y); }
@@ -137,6 +140,11 @@ private:
     void measureText(const TextElement& t, const QStringList& lines, double top, double height,
                      Block& out, int deferred = -1);
     QString textOf(const TextElement& t, const FormatSettings& fs, int& deferred) const;
+    struct PlacedLine {
+        QString text;
+        double x, width;
+    };
+    PlacedLine placeLine(int font, const QString& text, double left, double width, Align align);
     void placeFixed(Band* band, double y);
 
     Report& root_;
@@ -183,7 +191,9 @@ public:
         s.bottom = p.s.bottom;
         s.width = r.columnCount() > 1 && r.columnWidth > 0 ? r.columnWidth : width;
         s.x = columnLeft(0);
+        startPage_ = s.page;
     }
+    bool shortFrame() const override { return s.page == startPage_; }
     double columnLeft(int c) const { return parent->s.x + offset_ + report_.columnX(c); }
     bool acrossThenDown() const override {
         return report_.columnCount() > 1 && report_.traversal == ColumnTraversal::AcrossThenDown;
@@ -214,6 +224,7 @@ public:
 private:
     const Report& report_;
     double offset_;
+    int startPage_ = 0;
 };
 
 // Traverses one report (the root or a sub-report) over its pipeline into a flow.
@@ -225,12 +236,14 @@ public:
 private:
     void printBand(Band& band);
     void printComposite(Band& band);
-    void placeBlock(const Block& block, const QString& what);
+    // `whole`: a band at its designed height, which moves on whole rather than split.
+    void placeBlock(const Block& block, const QString& what, bool whole = false);
     void collectCalcs(const std::vector<std::unique_ptr<Element>>& elements);
     void accumulate();
     void reset(const Group* group);
     Block measureBand(Band& band);
     QVariant key(const Group& g, int row) const;
+    void keepTitleWithFirstRow(Band& title);
 
     Engine& e_;
     Report& r_;
@@ -370,6 +383,20 @@ QString Engine::textOf(const TextElement& t, const FormatSettings& fs, int& defe
     return {};
 }
 
+Engine::PlacedLine Engine::placeLine(int font, const QString& text, double left, double width, Align align) {
+    double w = measurer.width(font, text);
+    if (width > 0 && w > width + kEps) {
+        // Too wide for its box: it starts at the box's left and is cut, in whole
+        // characters, at the box's right edge, so it never prints over a neighbour.
+        const QString cut = measurer.fit(font, text, width);
+        return {cut, left, measurer.width(font, cut)};
+    }
+    double x = left;
+    if (align == Align::Right) x = left + width - w;
+    else if (align == Align::Center) x = left + (width - w) / 2;
+    return {text, x, w};
+}
+
 void Engine::measureText(const TextElement& t, const QStringList& lines, double top, double height,
                          Block& out, int deferred) {
     const int font = measurer.fontId(t.font);
@@ -382,11 +409,8 @@ void Engine::measureText(const TextElement& t, const QStringList& lines, double 
         const double lineTop = top + i * lh;
         if (i > 0 && lineTop + lh > top + height + kEps) break;  // clipped by a fixed box
         if (lines[i].isEmpty()) continue;
-        const double w = measurer.width(font, lines[i]);
-        double x = t.left;
-        if (t.alignment == Align::Right) x = t.left + t.width - w;
-        else if (t.alignment == Align::Center) x = t.left + (t.width - w) / 2;
-        BlockItem bi{TextRun{QPointF(x, lineTop + ascent), lines[i], font, t.color, w}, lineTop,
+        const auto [line, x, w] = placeLine(font, lines[i], t.left, t.width, t.alignment);
+        BlockItem bi{TextRun{QPointF(x, lineTop + ascent), line, font, t.color, w}, lineTop,
                      lineTop + lh, true};
         if (deferred >= 0) {
             bi.deferred = deferred;
@@ -567,12 +591,11 @@ Document Engine::run() {
     for (const Fixup& f : fixups_) {
         auto* run = std::get_if<TextRun>(&doc_.pages[size_t(f.page)].items[f.item]);
         if (!run) continue;
-        run->text = systemText(f.var, f.page + 1, pages);
-        run->width = measurer.width(run->font, run->text);
-        double x = f.boxLeft;
-        if (f.align == Align::Right) x = f.boxLeft + f.boxWidth - run->width;
-        else if (f.align == Align::Center) x = f.boxLeft + (f.boxWidth - run->width) / 2;
-        run->baseline.setX(x);
+        const PlacedLine line =
+            placeLine(run->font, systemText(f.var, f.page + 1, pages), f.boxLeft, f.boxWidth, f.align);
+        run->text = line.text;
+        run->width = line.width;
+        run->baseline.setX(line.x);
     }
     doc_.fonts = measurer.fonts();
     return std::move(doc_);
@@ -604,6 +627,19 @@ void Runner::accumulate() {
     }
 }
 
+// A title never stays alone at the foot of a frame: it moves on with the first row.
+void Runner::keepTitleWithFirstRow(Band& title) {
+    Band* detail = r_.band(BandType::Detail);
+    Pipeline* p = r_.pipeline;
+    if (!title.visible() || holdsSubReport(title) || !detail || !detail->visible() || holdsSubReport(*detail) ||
+        (p && p->rowCount() == 0))
+        return;
+    if (p) p->setCurrentRow(0);
+    const double need = measureBand(title).height + measureBand(*detail).height;
+    if (f_.s.y + need > f_.s.bottom + kEps && need <= f_.freshHeight() + kEps && (!f_.atTop() || f_.shortFrame()))
+        f_.advance();
+}
+
 QVariant Runner::key(const Group& g, int row) const {
     Pipeline* p = g.pipeline ? g.pipeline : r_.pipeline;
     return p ? p->value(row, g.breakField) : QVariant();
@@ -615,7 +651,7 @@ Block Runner::measureBand(Band& band) {
     return e_.measure(els, band.height, band.canGrow, r_.formats);
 }
 
-void Runner::placeBlock(const Block& block, const QString& what) {
+void Runner::placeBlock(const Block& block, const QString& what, bool whole) {
     FlowState& s = f_.s;
     if (f_.acrossThenDown()) {
         // One cell of a row that fills left to right.
@@ -638,8 +674,14 @@ void Runner::placeBlock(const Block& block, const QString& what) {
         f_.reached(s.y);
         return;
     }
-    if (!f_.atTop() && block.height <= f_.freshHeight() + kEps) {
-        f_.advance();
+    if (block.height <= f_.freshHeight() + kEps) {
+        // It fits a fresh frame: move on rather than split. A band that cannot grow
+        // also leaves the top of a short frame, column by column, until it fits.
+        for (int moves = 0; s.y + block.height > s.bottom + kEps && moves <= r_.columnCount(); ++moves) {
+            if (!f_.atTop() && moves == 0) f_.advance();
+            else if (whole && f_.shortFrame()) f_.advance();
+            else break;
+        }
         if (s.y + block.height <= s.bottom + kEps) {
             e_.put(s.page, s.x, s.y, block);
             s.y += block.height;
@@ -659,7 +701,7 @@ void Runner::placeBlock(const Block& block, const QString& what) {
         }
         double cut = chooseCut(rest.keep, available, f_.freshHeight());
         if (cut <= kEps) {
-            if (!f_.atTop()) {
+            if (!f_.atTop() || f_.shortFrame()) {
                 f_.advance();
                 continue;
             }
@@ -686,7 +728,7 @@ void Runner::printBand(Band& band) {
         return;
     }
     const Block block = measureBand(band);
-    placeBlock(block, bandDescription(band));
+    placeBlock(block, bandDescription(band), block.height <= band.height + kEps);
 }
 
 // A band holding sub-reports: its own elements first, then each sub-report
@@ -854,6 +896,7 @@ void Runner::run() {
 
     if (Band* title = r_.band(BandType::Title)) {
         if (title->newPage && !f_.atTop()) f_.advance();
+        keepTitleWithFirstRow(*title);
         printBand(*title);
     }
 
@@ -931,7 +974,7 @@ void Runner::run() {
             const double need = hb.height + next;
             if (!f_.atTop() && f_.s.y + need > f_.s.bottom + kEps && need <= f_.freshHeight() + kEps)
                 f_.advance();
-            placeBlock(hb, bandDescription(header));
+            placeBlock(hb, bandDescription(header), hb.height <= header.height + kEps);
         }
         accumulate();
 

@@ -462,6 +462,36 @@ TEST(ChamberDesign, RenderingRowHasARedStatusCellWithWhiteText) {
     render(p.file, summary + 1, 100, "chamber_map_summary.png");
 }
 
+TEST(ChamberDesign, AValueWiderThanItsCellIsCutAtItsOwnRightEdge) {
+    // "12,13,31,32,41,42" does not fit the anomaly cell: centred, it ran over the
+    // SISBOV number to its left. It now starts at its cell and stops inside it.
+    const Printed& p = standard();
+    bool seen = false;
+    for (const PdfPage& pg : p.pages) {
+        for (const PdfWord& sisbov : pg.find("BR105350012345")) {
+            seen = true;
+            const int col = columnOf(sisbov);
+            // The SISBOV cell as seen: up to where the anomaly cell's frame begins.
+            const double cellLeft = kCol[col] + 34.128, cellRight = kCol[col] + 55.297;
+            EXPECT_GE(sisbov.x0, cellLeft);
+            EXPECT_LE(sisbov.x1, cellRight);
+            for (const PdfWord& w : pg.words) {
+                if (std::abs(centerY(w) - centerY(sisbov)) < 0.8 && w.x1 > cellLeft && w.x0 < cellRight) {
+                    EXPECT_EQ(w.text, sisbov.text) << "over the SISBOV cell: " << w.text.toStdString();
+                }
+            }
+            const auto anomaly = onLine(pg, sisbov, kCol[col] + 55.297, kCol[col] + 55.297 + 15.084);
+            ASSERT_EQ(anomaly.size(), 1);
+            EXPECT_TRUE(anomaly[0].text.startsWith("12,13,31")) << anomaly[0].text.toStdString();
+            EXPECT_TRUE(QStringLiteral("12,13,31,32,41,42").startsWith(anomaly[0].text));
+            EXPECT_LT(anomaly[0].text.size(), 17) << "the whole text cannot fit";
+            EXPECT_GE(anomaly[0].x0, kCol[col] + 55.297);
+            EXPECT_LE(anomaly[0].x1, kCol[col] + 55.297 + 15.084);
+        }
+    }
+    EXPECT_TRUE(seen);
+}
+
 TEST(ChamberDesign, KeyPositionsMatchTheDesign) {
     const Printed& p = standard();
     const PdfPage& first = p.pages[0];

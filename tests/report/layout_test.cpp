@@ -481,6 +481,116 @@ TEST(Layout, PagesOfBlankRowsAreNotMistakenForEndlessOutput) {
     EXPECT_EQ(doc.pageCount(), 10);
 }
 
+TEST(Layout, TextWiderThanItsBoxIsCutAtTheBoxsRightEdge) {
+    // Whatever the alignment, a value too wide for its box starts at the box's left and
+    // stops, in whole characters, inside it; a value that fits keeps its alignment.
+    const QString wide = QStringLiteral("12,13,31,32,41,42");
+    struct Case {
+        Align align;
+        QString caption;
+        bool cut;
+    };
+    for (const Case& c : {Case{Align::Left, wide, true}, Case{Align::Center, wide, true}, Case{Align::Right, wide, true},
+                          Case{Align::Center, "12", false}, Case{Align::Right, "12", false}}) {
+        SCOPED_TRACE(c.caption.toStdString() + " align " + std::to_string(int(c.align)));
+        Fixture f;
+        f.rows.addRow({1, 0, 0, 0});
+        f.r.detail().height = 5;
+        auto& l = f.r.detail().add<Label>("ppDBText14");
+        l.setCaption(c.caption);
+        l.setGeometry(30, 0, 10, 4);
+        l.alignment = c.align;
+        l.font.sizePt = 7;
+        const Document doc = f.r.generate();
+        const TextRun* run = nullptr;
+        for (const DisplayItem& item : doc.pages[0].items)
+            if (auto* t = std::get_if<TextRun>(&item); t && !t->text.startsWith("Página")) run = t;
+        ASSERT_TRUE(run);
+        const double boxLeft = 10 + 30, boxRight = boxLeft + 10;
+        EXPECT_GE(run->baseline.x(), boxLeft - 1e-6);
+        EXPECT_LE(run->baseline.x() + run->width, boxRight + 1e-6);
+        if (c.cut) {
+            EXPECT_NEAR(run->baseline.x(), boxLeft, 1e-6);
+            EXPECT_TRUE(wide.startsWith(run->text));
+            EXPECT_GT(run->text.size(), 3);
+            EXPECT_LT(run->text.size(), wide.size());
+        } else {
+            EXPECT_EQ(run->text, c.caption);
+            const double expected = c.align == Align::Right ? boxRight - run->width : boxLeft + (10 - run->width) / 2;
+            EXPECT_NEAR(run->baseline.x(), expected, 1e-6);
+        }
+    }
+}
+
+TEST(Layout, APageDescriptionFilledInAfterLayoutStaysInItsBox) {
+    Fixture f;
+    f.rows.addRow({1, 0, 0, 0});
+    f.detailLabel(5).setCaption("x");
+    auto& narrow = f.r.pageHeader().add<SystemVariable>("narrow");
+    narrow.variable = SystemVariableType::PageDescription;
+    narrow.alignment = Align::Right;
+    narrow.setGeometry(60, 0, 8, 4);
+    const Document doc = f.r.generate();
+    int seen = 0;
+    for (const DisplayItem& item : doc.pages[0].items)
+        if (auto* t = std::get_if<TextRun>(&item); t && t->baseline.x() >= 70 - 1e-6) {
+            ++seen;
+            EXPECT_TRUE(QStringLiteral("Página 1 de 1").startsWith(t->text)) << t->text.toStdString();
+            EXPECT_LE(t->baseline.x() + t->width, 78 + 1e-6);
+        }
+    EXPECT_EQ(seen, 1);
+}
+
+TEST(Layout, ASubReportTitleThatCannotGrowMovesWholeWithItsFirstRow) {
+    // A 5 mm legend title under a 20 mm body: where the sub-report starts too low for
+    // the title (3 mm left) or for the title and its first row (7 mm left), the title
+    // moves whole to the next page and its first row follows right under it.
+    for (double listTop : {17.0, 13.0}) {
+        SCOPED_TRACE("list top " + std::to_string(listTop));
+        Fixture f;
+        f.rows.addRow({1, 0, 0, 0});
+        f.r.detail().height = listTop + 1;
+        MemoryPipeline lines("lines", {"N"});
+        for (int i = 0; i < 3; ++i) lines.addRow({i});
+        auto& sub = f.r.detail().add<SubReport>("ppSubReport2");
+        sub.setGeometry(0, listTop, 80, 1);
+        Report& legend = sub.report();
+        legend.pipeline = &lines;
+        Band& title = legend.titleBand();
+        title.height = 5;
+        auto& bar = title.add<Shape>("bar");
+        bar.setGeometry(0, 0, 80, 5);
+        bar.brushColor = Qt::gray;
+        auto& caption = title.add<Label>("caption");
+        caption.setCaption("Legenda Anomalias");
+        caption.setGeometry(1, 0.9, 70, 3.6);
+        legend.detail().height = 4;
+        auto& n = legend.detail().add<DBText>("n");
+        n.pipeline = &lines;
+        n.field = "N";
+        n.setGeometry(0, 0, 20, 4);
+        const Document doc = f.r.generate();
+        ASSERT_GE(doc.pageCount(), 2);
+        int bars = 0;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            for (const DisplayItem& item : doc.pages[size_t(p)].items)
+                if (auto* r = std::get_if<RectItem>(&item); r && r->fill == QColor(Qt::gray)) {
+                    ++bars;
+                    EXPECT_EQ(p, 1);
+                    EXPECT_NEAR(r->rect.top(), 20, 1e-6);
+                    EXPECT_NEAR(r->rect.height(), 5, 1e-6);
+                }
+        EXPECT_EQ(bars, 1) << "the title bar in one piece";
+        TextMeasurer m;
+        const auto p2 = texts(doc, 1, m);
+        ASSERT_GE(p2.size(), 2u);
+        EXPECT_EQ(p2[0].first, "Legenda Anomalias");
+        EXPECT_EQ(p2[1].first, "0");
+        EXPECT_NEAR(p2[1].second, 25, 1e-6);
+        for (const auto& [text, top] : texts(doc, 0, m)) EXPECT_NE(text, "Legenda Anomalias");
+    }
+}
+
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

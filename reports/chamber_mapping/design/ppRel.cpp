@@ -1,6 +1,7 @@
 #include "ppRel.h"
 
 #include <QColor>
+#include <QRectF>
 #include <tuple>
 
 using namespace report;
@@ -56,6 +57,15 @@ Shape& cell(Container& c, const QString& name, double left, double width, double
     Shape& s = shape(c, name, left, 0, width, height, fill);
     s.stretchWithParent = true;
     return s;
+}
+
+// The text box of a cell: 0.7 mm clear of the border on the side the text is
+// aligned to, as designed, and 0.2 mm on the others, so a value as wide as its
+// cell still fits whole (the engine cuts what does not) without moving the text.
+QRectF cellText(double left, double width, Align align) {
+    const double inL = align == Align::Left ? 0.7 : 0.2;
+    const double inR = align == Align::Right ? 0.7 : 0.2;
+    return QRectF(left + inL, 0, width - inL - inR, 0);
 }
 
 template <class Container>
@@ -225,7 +235,8 @@ void TppRelMapeamento::buildCarcassList() {
     auto heading = [&](const char* frameName, const char* labelName, const QString& caption, double left,
                        double width, Align align, bool bold = false) {
         shape(ch, frameName, left, 0, width, 8.202);
-        label(ch, labelName, caption, left + 0.7, hTop, width - 1.4, hH, arial(7, bold), align);
+        const QRectF box = cellText(left, width, align);
+        label(ch, labelName, caption, box.left(), hTop, box.width(), hH, arial(7, bold), align);
     };
     heading("ppShape26", "ppLabel27", QStringLiteral("Lote"), 0.000, 6.085, Align::Right);
     heading("ppShape27", "ppLabel28", QStringLiteral("Seq."), 5.821, 8.202, Align::Right);
@@ -233,8 +244,9 @@ void TppRelMapeamento::buildCarcassList() {
     heading("ppShape29", "ppLabel30", QStringLiteral("Habilitação"), 21.696, 12.700, Align::Center);
     heading("ppShape30", "ppLabel31", QStringLiteral("SISBOV"), 34.128, 21.698, Align::Center, true);
     shape(ch, "ppShape31", 55.562, 0, 14.809, 8.202);
-    label(ch, "ppLabel32", QStringLiteral("Motivo Des-"), 55.962, 1.1, 14.009, hH, arial(7), Align::Center);
-    label(ch, "ppLabel33", QStringLiteral("classificação"), 55.962, 4.1, 14.009, hH, arial(7), Align::Center);
+    const QRectF reason = cellText(55.562, 14.809, Align::Center);
+    label(ch, "ppLabel32", QStringLiteral("Motivo Des-"), reason.left(), 1.1, reason.width(), hH, arial(7), Align::Center);
+    label(ch, "ppLabel33", QStringLiteral("classificação"), reason.left(), 4.1, reason.width(), hH, arial(7), Align::Center);
     heading("ppShape32", "ppLabel35", QStringLiteral("Conforme Para"), 70.106, 69.583, Align::Center);
     // The heading of the status column prints in every case; its region holds nothing
     // so that switching the column off leaves the heading row intact.
@@ -252,8 +264,8 @@ void TppRelMapeamento::buildCarcassList() {
     auto field = [&](const char* frameName, const char* textName, const QString& fieldName, double left,
                      double width, Align align) {
         cell(row, frameName, left, width, 2.910);
-        // Inset clear of the shared borders, which overlap by a fraction of a millimetre.
-        dbText(row, textName, ppBDEPipeline2, fieldName, left + 0.7, tTop, width - 1.4, tH, arial(7), align);
+        const QRectF box = cellText(left, width, align);
+        dbText(row, textName, ppBDEPipeline2, fieldName, box.left(), tTop, box.width(), tH, arial(7), align);
     };
     field("ppShape38", "ppDBText9", "SEQ_LOTE", 0.000, 6.085, Align::Right);
     field("ppShape39", "ppDBText10", "SEQUENCIA_ABATE", 5.821, 8.202, Align::Right);
@@ -480,7 +492,9 @@ void TppRelMapeamento::buildPageFooter() {
     ppLabel40 = &label(b, "ppLabel40", QStringLiteral("Emissão:"), 183.9, top, 13.5, h, arial(8));
     ppSystemVariable2 = &text<SystemVariable>(b, "ppSystemVariable2", 197.9, top, 40.0, h, arial(8));
     ppSystemVariable2->variable = SystemVariableType::PrintDateTime;
-    ppSystemVariable4 = &text<SystemVariable>(b, "ppSystemVariable4", 272.0, top, 12.3, h, arial(8), Align::Right);
+    // Right-aligned at the printable width; the box reaches left far enough to hold
+    // "Página 888 de 888" whole.
+    ppSystemVariable4 = &text<SystemVariable>(b, "ppSystemVariable4", 259.3, top, 25.0, h, arial(8), Align::Right);
     ppSystemVariable4->variable = SystemVariableType::PageDescription;
 }
 
