@@ -243,12 +243,16 @@ private:
     void reset(const Group* group);
     Block measureBand(Band& band);
     QVariant key(const Group& g, int row) const;
+    void reprintOpenHeaders();
     void keepTitleWithFirstRow(Band& title);
 
     Engine& e_;
     Report& r_;
     Flow& f_;
     std::vector<DBCalc*> calcs_;
+    int openLevel_ = -1;    // groups 0..openLevel_ have printed their header and not yet their footer
+    int headersPage_ = -1;  // page where those headers last printed
+    bool reprinting_ = false;
 };
 
 // ---------------------------------------------------------------- Engine
@@ -640,6 +644,22 @@ void Runner::keepTitleWithFirstRow(Band& title) {
         f_.advance();
 }
 
+// Headers of the groups still open, again at the top of a further page
+// (not of a further column on the same page).
+void Runner::reprintOpenHeaders() {
+    if (reprinting_ || openLevel_ < 0 || f_.s.page == headersPage_) return;
+    reprinting_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{reprinting_};
+    headersPage_ = f_.s.page;
+    for (int g = 0; g <= openLevel_ && g < int(r_.groups().size()); ++g) {
+        Group& G = *r_.groups()[size_t(g)];
+        if (G.reprintOnSubsequentPages) printBand(G.header());
+    }
+}
+
 QVariant Runner::key(const Group& g, int row) const {
     Pipeline* p = g.pipeline ? g.pipeline : r_.pipeline;
     return p ? p->value(row, g.breakField) : QVariant();
@@ -884,11 +904,17 @@ void Runner::run() {
     auto savedEndFrame = std::move(f_.onEndFrame);
     f_.onNewFrame = nullptr;
     f_.onEndFrame = nullptr;
-    if (Band* ch = r_.band(BandType::ColumnHeader)) {
+    Band* ch = r_.band(BandType::ColumnHeader);
+    const bool reprints = std::any_of(r_.groups().begin(), r_.groups().end(),
+                                      [](const auto& g) { return g->reprintOnSubsequentPages; });
+    if (ch || reprints) {
         f_.onNewFrame = [this, ch] {
-            printBand(*ch);
+            if (ch) printBand(*ch);
+            reprintOpenHeaders();
             f_.s.headed = f_.s.y;
         };
+    }
+    if (ch) {
         printBand(*ch);
         f_.s.headed = f_.s.y;
     }
@@ -931,6 +957,7 @@ void Runner::run() {
         restartLevel = -1;
         for (int g = level; g < n; ++g) {
             Group& G = *groups[size_t(g)];
+            openLevel_ = g - 1;
             if (G.newPage && !f_.atTop()) f_.advance();
             Keep& k = keep[size_t(g)];
             if (G.keepTogether) {
@@ -960,11 +987,13 @@ void Runner::run() {
             reset(&G);
             Band& header = G.header();
             if (header.beforePrint) header.beforePrint();
+            openLevel_ = g;
             if (!header.visible()) continue;
             if (holdsSubReport(header)) {
                 auto saved = std::move(header.beforePrint);
                 printBand(header);
                 header.beforePrint = std::move(saved);
+                headersPage_ = f_.s.page;
                 continue;
             }
             // A header never stays alone at the foot of a frame: it goes with the first row.
@@ -975,6 +1004,7 @@ void Runner::run() {
             if (!f_.atTop() && f_.s.y + need > f_.s.bottom + kEps && need <= f_.freshHeight() + kEps)
                 f_.advance();
             placeBlock(hb, bandDescription(header), hb.height <= header.height + kEps);
+            headersPage_ = f_.s.page;
         }
         accumulate();
 
@@ -1005,6 +1035,7 @@ void Runner::run() {
         for (int g = n - 1; g >= footerLevel; --g) {
             Group& G = *groups[size_t(g)];
             printBand(G.footer());
+            openLevel_ = g - 1;
             Keep& k = keep[size_t(g)];
             if (k.active) {
                 k.active = false;

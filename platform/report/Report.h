@@ -50,6 +50,8 @@ public:
     QString breakField;
     bool newPage = false;       // every group starts on a new page
     bool keepTogether = false;  // the whole group in one column or page where it fits
+    // The header prints again at the top of every further page the group runs onto.
+    bool reprintOnSubsequentPages = false;
     Band& header() { return header_; }
     Band& footer() { return footer_; }
 

@@ -29,7 +29,7 @@ Day Day::standard() {
             d.carcasses.push_back(c);
         }
     };
-    // Chamber 1: lot 0 and nine more lots, 150 rows, fills two pages.
+    // Chamber 1: lot 0 and nine more lots, 150 rows, runs over three pages.
     add(11, 0, 6);
     for (int lot = 1; lot <= 9; ++lot) add(11, lot, lot % 2 ? 17 : 16);
     // Chamber 2: a rendering row in the middle of a lot, and a long status that wraps.

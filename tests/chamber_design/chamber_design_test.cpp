@@ -196,62 +196,113 @@ TEST(ChamberDesign, EachChamberOnItsOwnPageWithHeaderAndLotsEightPerRow) {
     int previousPage = -1;
     for (const Chamber& c : day.chambers) {
         SCOPED_TRACE(c.nome.toStdString());
-        int page = -1;
+        // The chamber's pages follow one another, each opening with the chamber's header
+        // (reprinted on every further page of a long chamber).
+        std::vector<int> pages;
         for (int i = 0; i < p.pages.size(); ++i)
-            if (!isSummaryPage(p.pages[i]) && chamberNamedOn(p.pages[i], day) == &c) {
-                EXPECT_EQ(page, -1) << "header printed twice";
-                page = i;
-            }
-        ASSERT_GE(page, 0);
-        EXPECT_GT(page, previousPage);
-        previousPage = page;
-        const PdfPage& pg = p.pages[page];
-        const QString text = pg.joined();
-        EXPECT_TRUE(text.contains(QStringLiteral("Câmara: %1 - %2").arg(c.numero).arg(c.nome)));
-        EXPECT_TRUE(text.contains(c.numero % 2 ? "MATURAÇÃO" : "SEM MATURAÇÃO"));
-        EXPECT_TRUE(text.contains(QStringLiteral("Data Fechamento: 14/12/2026 18:%1").arg(10 + c.numero)));
-        int rows = 0;
-        for (const Carcass& k : day.carcasses) rows += k.idCamara == c.idCamara;
-        EXPECT_TRUE(text.contains(QStringLiteral("Total de Meias Carcaças na Câmara:")));
-        const PdfWord chamberLabel = pg.find("Câmara:").back();  // the header's total label ends with it
-        const auto total = onLine(pg, chamberLabel, kMargin + 161.1, kMargin + 175.4);
-        ASSERT_EQ(total.size(), 1);
-        EXPECT_EQ(total[0].text.toInt(), rows);
-        EXPECT_NEAR(total[0].x1, kMargin + 175.4, kTol);
-        EXPECT_TRUE(text.contains("Identificação dos Lotes:"));
+            if (!isSummaryPage(p.pages[i]) && chamberNamedOn(p.pages[i], day) == &c) pages.push_back(i);
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(pages.front(), previousPage + 1);
+        EXPECT_EQ(pages.back() - pages.front() + 1, int(pages.size())) << "pages of one chamber in a row";
+        previousPage = pages.back();
+        for (const int page : pages) {
+            SCOPED_TRACE("page " + std::to_string(page + 1));
+            const PdfPage& pg = p.pages[page];
+            const QString text = pg.joined();
+            EXPECT_TRUE(text.contains(QStringLiteral("Câmara: %1 - %2").arg(c.numero).arg(c.nome)));
+            EXPECT_TRUE(text.contains(c.numero % 2 ? "MATURAÇÃO" : "SEM MATURAÇÃO"));
+            EXPECT_TRUE(text.contains(QStringLiteral("Data Fechamento: 14/12/2026 18:%1").arg(10 + c.numero)));
+            int rows = 0;
+            for (const Carcass& k : day.carcasses) rows += k.idCamara == c.idCamara;
+            EXPECT_TRUE(text.contains(QStringLiteral("Total de Meias Carcaças na Câmara:")));
+            const PdfWord chamberLabel = pg.find("Câmara:").back();  // the header's total label ends with it
+            const auto total = onLine(pg, chamberLabel, kMargin + 161.1, kMargin + 175.4);
+            ASSERT_EQ(total.size(), 1);
+            EXPECT_EQ(total[0].text.toInt(), rows);
+            EXPECT_NEAR(total[0].x1, kMargin + 175.4, kTol);
+            EXPECT_TRUE(text.contains("Identificação dos Lotes:"));
 
-        // The chamber header sits right under the page header, the lots to the right of their label.
-        const PdfWord label = pg.find("Identificação")[0];
-        std::vector<PdfWord> lotWords;
-        for (const PdfWord& w : pg.words)
-            if (w.x0 >= lotLeft - kTol && w.x1 <= lotLeft + 48.7 && w.y0 >= label.y0 - kTol &&
-                w.y1 <= pg.find("Seq.")[0].y0 && kNumber.match(w.text).hasMatch())
-                lotWords.push_back(w);
-        const std::vector<int>& lots = day.lots.at(c.idCamara);
-        std::vector<int> printed;
-        for (size_t i = 0; i < lots.size(); ++i) {
-            const int row = int(i / 8), col = int(i % 8);
-            const double right = lotLeft + cells[col] + 3.175;
-            const double rowTop = label.y0 + row * 3.969;
-            auto at = std::find_if(lotWords.begin(), lotWords.end(), [&](const PdfWord& w) {
-                return std::abs(w.x1 - right) < kTol && centerY(w) > rowTop - 0.5 && centerY(w) < rowTop + 3.969;
-            });
-            if (lots[i] == 0) {
-                EXPECT_EQ(at, lotWords.end()) << "lot 0 prints blank";
-                continue;
+            // The chamber header sits right under the page header, the lots to the right of their label.
+            const PdfWord label = pg.find("Identificação")[0];
+            std::vector<PdfWord> lotWords;
+            for (const PdfWord& w : pg.words)
+                if (w.x0 >= lotLeft - kTol && w.x1 <= lotLeft + 48.7 && w.y0 >= label.y0 - kTol &&
+                    w.y1 <= pg.find("Seq.")[0].y0 && kNumber.match(w.text).hasMatch())
+                    lotWords.push_back(w);
+            const std::vector<int>& lots = day.lots.at(c.idCamara);
+            std::vector<int> printed;
+            for (size_t i = 0; i < lots.size(); ++i) {
+                const int row = int(i / 8), col = int(i % 8);
+                const double right = lotLeft + cells[col] + 3.175;
+                const double rowTop = label.y0 + row * 3.969;
+                auto at = std::find_if(lotWords.begin(), lotWords.end(), [&](const PdfWord& w) {
+                    return std::abs(w.x1 - right) < kTol && centerY(w) > rowTop - 0.5 && centerY(w) < rowTop + 3.969;
+                });
+                if (lots[i] == 0) {
+                    EXPECT_EQ(at, lotWords.end()) << "lot 0 prints blank";
+                    continue;
+                }
+                ASSERT_NE(at, lotWords.end()) << "lot " << lots[i] << " in row " << row << " cell " << col;
+                EXPECT_EQ(at->text.toInt(), lots[i]);
+                printed.push_back(lots[i]);
             }
-            ASSERT_NE(at, lotWords.end()) << "lot " << lots[i] << " in row " << row << " cell " << col;
-            EXPECT_EQ(at->text.toInt(), lots[i]);
-            printed.push_back(lots[i]);
+            EXPECT_EQ(printed.size() + std::count(lots.begin(), lots.end(), 0), lots.size());
+            EXPECT_EQ(lotWords.size(), printed.size()) << "no lot of another chamber";
         }
-        EXPECT_EQ(printed.size() + std::count(lots.begin(), lots.end(), 0), lots.size());
-        EXPECT_EQ(lotWords.size(), printed.size()) << "no lot of another chamber";
     }
     // The chamber header's event comes before each header, on that chamber's row; the
     // carcass list's closing event after its last row, still on the same chamber.
-    EXPECT_EQ(p.groupHeaders, 3);
+    // The header's event runs for each page it prints on: chamber 1's three pages.
+    EXPECT_EQ(p.groupHeaders, 5);
     EXPECT_EQ(p.listsDone, 3);
-    EXPECT_EQ(p.lotsLoadedFor, (std::vector<int>{11, 11, 22, 22, 33, 33}));
+    EXPECT_EQ(p.lotsLoadedFor, (std::vector<int>{11, 11, 11, 11, 22, 22, 33, 33}));
+}
+
+TEST(ChamberDesign, ALongChamberRepeatsItsHeaderAndHeadingsOnEveryPage) {
+    const Printed& p = standard();
+    const Day day = Day::standard();
+    std::map<int, std::set<int>> columnsOnPage;  // page -> columns holding rows of chamber 1
+    for (const Item& it : readCarcassList(p, day))
+        if (it.chamber == 11 && !it.total) columnsOnPage[it.page].insert(it.column);
+    ASSERT_EQ(columnsOnPage.size(), 3u) << "chamber 1 runs over three pages";
+    for (const auto& [page, columns] : columnsOnPage) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        const PdfPage& pg = p.pages[page];
+        ASSERT_EQ(chamberNamedOn(pg, day), &day.chambers[0]);
+        const auto header = pg.find("NORTE");
+        ASSERT_EQ(header.size(), 1);
+        // Under the chamber header, each column of rows opens with its headings.
+        for (int column : columns) {
+            int headings = 0;
+            double firstRow = 1e9;
+            for (const PdfWord& w : pg.words) {
+                if (columnOf(w) != column) continue;
+                if (w.text == "Seq.") {
+                    ++headings;
+                    EXPECT_GT(w.y0, header[0].y1);
+                }
+                if (kSisbov.match(w.text).hasMatch()) firstRow = std::min(firstRow, w.y0);
+            }
+            EXPECT_EQ(headings, 1) << "column " << column;
+            for (const PdfWord& w : pg.find("SISBOV")) {
+                if (columnOf(w) == column) EXPECT_LT(w.y1, firstRow);
+            }
+        }
+    }
+    expectEveryCarcassOnceUnderItsChamber(p);
+
+    // The summary's headings open each of its pages.
+    int summaryPages = 0;
+    for (const PdfPage& pg : p.pages) {
+        if (!isSummaryPage(pg)) continue;
+        ++summaryPages;
+        for (const char* heading : {"Motivo", "Desclassificadas", "Habilitadas"}) {
+            const auto found = pg.find(heading);
+            ASSERT_EQ(found.size(), 1) << heading;
+            EXPECT_LT(found[0].y0, kMargin + 42.333 + 8.467 + 3.175 + 1);
+        }
+    }
+    EXPECT_GE(summaryPages, 2);
 }
 
 TEST(ChamberDesign, TheLotListGrowsTheChamberHeader) {
@@ -349,8 +400,10 @@ TEST(ChamberDesign, SummaryRowsAddUpToItsTotalsAndLegendsFollow) {
     EXPECT_GT(rowYs.size(), 3u);
 
     // Legends stacked under the totals row, then the signatures.
-    const double hab = all.find("Habilitações")[0].y0, conf = all.find("Para").back().y0,
-                 anom = all.find("Anomalias")[0].y0;
+    const auto legends = all.find("Legenda");
+    ASSERT_EQ(legends.size(), 3);
+    const double hab = legends[0].y0, conf = legends[1].y0, anom = legends[2].y0;
+    EXPECT_FALSE(all.find("Habilitações").isEmpty());
     EXPECT_LT(totalsY, hab);
     EXPECT_LT(hab, conf);
     EXPECT_LT(conf, anom);

@@ -156,6 +156,50 @@ TEST(Layout, GroupHeaderGoesWithItsFirstRowAndGroupsCanStartNewPages) {
     }
 }
 
+TEST(Layout, AReprintedGroupHeaderOpensEveryFurtherPageOfItsGroup) {
+    // Group A: 7 rows, group B: 2 rows. Rows 5 mm, header 5 mm, 20 mm body: a page holds
+    // the header and three rows. A's header opens each of its pages; B starts on a page
+    // of its own with one header; every row prints once.
+    for (bool reprint : {true, false}) {
+        SCOPED_TRACE(reprint ? "reprinted" : "printed once");
+        Fixture f;
+        for (int i = 0; i < 9; ++i) f.rows.addRow({QStringLiteral("r%1").arg(i), i < 7 ? "A" : "B", 0, 0});
+        f.r.detail().height = 5;
+        auto& id = f.r.detail().add<DBText>("id");
+        id.pipeline = &f.rows;
+        id.field = "ID";
+        id.setGeometry(0, 0, 40, 5);
+        Group& g = f.r.addGroup("g");
+        g.breakField = "GRP";
+        g.newPage = true;
+        g.reprintOnSubsequentPages = reprint;
+        int events = 0;
+        g.header().beforePrint = [&] { ++events; };
+        g.header().height = 5;
+        auto& h = g.header().add<DBText>("h");
+        h.pipeline = &f.rows;
+        h.field = "GRP";
+        h.setGeometry(0, 0, 40, 5);
+        const Document doc = f.r.generate();
+        TextMeasurer m;
+        std::vector<QString> firsts;
+        QMap<QString, int> rows;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const auto t = texts(doc, p, m);
+            ASSERT_FALSE(t.empty());
+            firsts.push_back(t[0].first);
+            for (const auto& [text, top] : t)
+                if (text.startsWith('r')) ++rows[text];
+        }
+        const std::vector<QString> expected =
+            reprint ? std::vector<QString>{"A", "A", "A", "B"} : std::vector<QString>{"A", "r3", "B"};
+        EXPECT_EQ(firsts, expected);
+        EXPECT_EQ(events, reprint ? 4 : 2);
+        EXPECT_EQ(rows.size(), 9);
+        for (int n : rows) EXPECT_EQ(n, 1);
+    }
+}
+
 TEST(Layout, KeepTogetherGroupMovesToTheNextColumnAndCountsRestart) {
     // Lots of 2, 3 and 2 rows; each column holds 4 rows of 5 mm (20 mm body).
     LotList f({{1, 2}, {2, 3}, {3, 2}}, 0, 4);

@@ -155,6 +155,8 @@ void TppRelMapeamento::buildChamberHeader() {
     Group& g = ppRel.addGroup(QStringLiteral("ppGroup2"));
     g.breakField = QStringLiteral("NUMERO_CAMARA");
     g.newPage = true;
+    // Every further page of a long chamber says which chamber it is, with its lots.
+    g.reprintOnSubsequentPages = true;
     g.footer().setVisible(false);
     g.footer().height = 0;
     ppGroup2 = &g;
@@ -366,8 +368,8 @@ void TppRelMapeamento::buildSummary() {
     Report& r = sub.report();
     r.pipeline = &ppBDEPipeline4;
 
-    // Headings: silver cells, bold 8.
-    Band& t = r.titleBand();
+    // Headings: silver cells, bold 8, atop every page the summary runs onto.
+    Band& t = r.columnHeader();
     t.setName(QStringLiteral("ppTitleBand1"));
     t.height = 8.467;
     t.canGrow = false;
