@@ -17,7 +17,9 @@
 namespace {
 
 constexpr double kMargin = 6.35;
-constexpr double kCol[2] = {kMargin, kMargin + 145.325};  // newspaper columns of the carcass list
+// Newspaper columns of the carcass list. The second starts 0.725 mm left of the designed
+// 145.325 mm so that its last cell ends at the printable width (it ended 0.7 mm past it).
+constexpr double kCol[2] = {kMargin, kMargin + 144.6};
 constexpr double kTol = 0.5;
 const QRegularExpression kSisbov("^BR\\d+$");
 const QRegularExpression kNumber("^\\d[\\d.]*$");
@@ -285,7 +287,9 @@ TEST(ChamberDesign, ALongChamberRepeatsItsHeaderAndHeadingsOnEveryPage) {
             }
             EXPECT_EQ(headings, 1) << "column " << column;
             for (const PdfWord& w : pg.find("SISBOV")) {
-                if (columnOf(w) == column) EXPECT_LT(w.y1, firstRow);
+                if (columnOf(w) == column) {
+                    EXPECT_LT(w.y1, firstRow);
+                }
             }
         }
     }
@@ -545,6 +549,52 @@ TEST(ChamberDesign, AValueWiderThanItsCellIsCutAtItsOwnRightEdge) {
     EXPECT_TRUE(seen);
 }
 
+TEST(ChamberDesign, NothingRunsPastThePrintableWidthOrIntoItsNeighbour) {
+    const Printed& p = standard();
+    // The right column's cells end at the printable width: past their border's half
+    // width, nothing drawn in the 1.5 mm to its right along the carcass rows.
+    const int dpi = 200;
+    const QImage img = render(p.file, 1, dpi);
+    ASSERT_FALSE(img.isNull());
+    const double right = kMargin + 284.3;
+    int rowsChecked = 0, inked = 0;
+    for (const PdfWord& w : p.pages[0].words) {
+        if (!kSisbov.match(w.text).hasMatch() || columnOf(w) != 1) continue;
+        ++rowsChecked;
+        for (double x = right + 0.35; x < right + 1.5; x += 0.05) {
+            const QColor c = img.pixelColor(int(x * dpi / 25.4), int(centerY(w) * dpi / 25.4));
+            inked += c.lightness() < 200;
+        }
+        // ... while the cell's own right border is there.
+        int border = 0;
+        for (double x = right - 0.6; x <= right + 0.1; x += 0.05)
+            border += img.pixelColor(int(x * dpi / 25.4), int(centerY(w) * dpi / 25.4)).lightness() < 128;
+        EXPECT_GT(border, 0);
+    }
+    EXPECT_GT(rowsChecked, 10);
+    EXPECT_EQ(inked, 0);
+
+    // The summary's "Total" and "Desclassificadas Abate" headings keep a clear gap.
+    int summary = 0;
+    while (!isSummaryPage(p.pages[summary])) ++summary;
+    const PdfPage& s = p.pages[summary];
+    const PdfWord desc = s.find("Desclassificadas")[0];
+    const auto total = onLine(s, desc, kMargin + 188.384, kMargin + 200.556);
+    ASSERT_EQ(total.size(), 1);
+    EXPECT_EQ(total[0].text, "Total");
+    EXPECT_GE(desc.x0 - total[0].x1, 1.5);
+    // Moved by 0.5 mm each, within their own cells.
+    EXPECT_NEAR(total[0].x1, kMargin + 188.384 + 12.172 - 1.0, kTol);
+    EXPECT_NEAR(desc.x0, kMargin + 200.290 + 1.0, kTol);
+
+    // The page description ends at the printable width, whole.
+    for (int i = 0; i < p.pages.size(); ++i) {
+        const PdfWord last = p.pages[i].words.back();
+        EXPECT_EQ(last.text, QString::number(p.pages.size()));
+        EXPECT_NEAR(last.x1, right, kTol);
+    }
+}
+
 TEST(ChamberDesign, KeyPositionsMatchTheDesign) {
     const Printed& p = standard();
     const PdfPage& first = p.pages[0];
@@ -570,7 +620,7 @@ TEST(ChamberDesign, KeyPositionsMatchTheDesign) {
     // Carcass list headings of both columns, the SISBOV column centred in its cell.
     const auto seq = first.find("Seq.");
     ASSERT_EQ(seq.size(), 2);
-    EXPECT_NEAR(seq[1].x0 - seq[0].x0, 145.325, 0.05);
+    EXPECT_NEAR(seq[1].x0 - seq[0].x0, 144.6, 0.05);  // 145.325 less the 0.725 mm overrun
     const auto sisbov = first.find("SISBOV");
     EXPECT_NEAR((sisbov[0].x0 + sisbov[0].x1) / 2, kCol[0] + 34.128 + 21.698 / 2, kTol);
     for (const PdfWord& w : first.words) {

@@ -224,7 +224,10 @@ void TppRelMapeamento::buildCarcassList() {
     Report& r = list.report();
     r.pipeline = &ppBDEPipeline2;
     r.columns = 2;
-    r.columnWidth = 145.325;  // the second column starts at 145.325 mm
+    r.columnWidth = 145.325;
+    // The second column starts 0.725 mm left of 145.325 mm, so that its last cell
+    // (139.699 mm wide) ends at the printable width instead of past it.
+    r.columnPositions = {0.0, 144.6};
     r.traversal = ColumnTraversal::DownThenAcross;
 
     // Column headings, framed as high as their band.
@@ -379,11 +382,14 @@ void TppRelMapeamento::buildSummary() {
     };
     const Column col[7] = {{0.265, 55.033}, {55.032, 23.020}, {77.570, 69.491}, {147.109, 41.540},
                            {188.384, 12.172}, {200.290, 35.719}, {235.744, 38.100}};
+    // "Total" ends 1 mm inside its cell and "Desclassificadas Abate" starts 1 mm inside
+    // its own, so the two headings do not run together; the others keep 0.5 mm.
     auto heading = [&](auto& container, int i, const QString& caption, Align align) {
         const QString n = QString::number(i + 1);
+        const double inL = i == 5 ? 1.0 : 0.5, inR = i == 4 ? 1.0 : 0.5;
         shape(container, QStringLiteral("ppShapeResumoTitulo") + n, col[i].left, 0, col[i].width, 8.467, kSilver);
-        label(container, QStringLiteral("ppLabelResumoTitulo") + n, caption, col[i].left + 0.5, 2.5,
-              col[i].width - 1.0, 3.5, arial(8, true), align);
+        label(container, QStringLiteral("ppLabelResumoTitulo") + n, caption, col[i].left + inL, 2.5,
+              col[i].width - inL - inR, 3.5, arial(8, true), align);
     };
     heading(t, 0, QStringLiteral("Câmara"), Align::Left);
     heading(t, 1, QStringLiteral("Habilitação"), Align::Center);
