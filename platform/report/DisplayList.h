@@ -53,12 +53,21 @@ struct Page {
     std::vector<DisplayItem> items;
 };
 
+// A bookmark: where a band that names itself in the outline begins.
+struct OutlineEntry {
+    QString title;
+    int page = 0;      // 0-based
+    double top = 0;    // mm from the paper's top
+};
+
 // The laid-out report: what every output (screen, printer, PDF) consumes.
 struct Document {
     QSizeF pageSize{210, 297};
     std::vector<FontSpec> fonts;
     std::vector<Page> pages;
     QString title = QStringLiteral("Report");
+    QString author, subject, creator;  // document information of a file output
+    std::vector<OutlineEntry> outline;
     int pageCount() const { return int(pages.size()); }
 };
 

@@ -88,6 +88,7 @@ struct Snapshot {
     int pageCount = 0;
     size_t items = 0;
     size_t fixups = 0;
+    size_t outline = 0;
     double bodyTop = 0, bodyBottom = 0;
     size_t bodyMark = 0;
     std::vector<FlowState> flows;
@@ -131,6 +132,9 @@ public:
     Snapshot snapshot() const;
     void rollback(const Snapshot& s);
 
+    // The next placement begins a band that names itself in the outline.
+    void outlineNext(const QString& title) { pendingOutline_ = title; }
+
     std::vector<Flow*> flows;
     std::vector<DBCalc*> calcs;
     TextMeasurer measurer;
@@ -154,6 +158,7 @@ private:
     size_t puts_ = 0;
     int emptyStreak_ = 0;
     std::vector<Fixup> fixups_;
+    std::optional<QString> pendingOutline_;
 };
 
 Flow::Flow(Engine& e, Flow* p) : parent(p), e_(e) { e_.flows.push_back(this); }
@@ -262,6 +267,7 @@ Snapshot Engine::snapshot() const {
     s.pageCount = int(doc_.pages.size());
     s.items = doc_.pages.empty() ? 0 : doc_.pages.back().items.size();
     s.fixups = fixups_.size();
+    s.outline = doc_.outline.size();
     s.bodyTop = bodyTop_;
     s.bodyBottom = bodyBottom_;
     s.bodyMark = bodyMark_;
@@ -274,6 +280,8 @@ void Engine::rollback(const Snapshot& s) {
     doc_.pages.resize(size_t(s.pageCount));
     if (!doc_.pages.empty()) doc_.pages.back().items.resize(s.items);
     fixups_.resize(s.fixups);
+    doc_.outline.resize(s.outline);
+    pendingOutline_.reset();
     bodyTop_ = s.bodyTop;
     bodyBottom_ = s.bodyBottom;
     bodyMark_ = s.bodyMark;
@@ -283,6 +291,10 @@ void Engine::rollback(const Snapshot& s) {
 
 void Engine::put(int page, double x, double y, const Block& block) {
     ++puts_;
+    if (pendingOutline_) {
+        doc_.outline.push_back({*pendingOutline_, page, y});
+        pendingOutline_.reset();
+    }
     auto& list = items(page);
     for (const BlockItem& bi : block.items) {
         DisplayItem item = bi.item;
@@ -583,7 +595,11 @@ Document Engine::run() {
     if (root_.beforePrint) root_.beforePrint();
     doc_ = Document{};
     doc_.pageSize = root_.page.pageSize();
-    doc_.title = root_.page.documentName;
+    const Report::DocumentInfo& info = root_.info;
+    doc_.title = info.title.isEmpty() ? root_.page.documentName : info.title;
+    doc_.author = info.author;
+    doc_.subject = info.subject;
+    doc_.creator = info.creator;
     newPage();
     {
         PageFlow flow(*this, root_);
@@ -743,6 +759,7 @@ void Runner::placeBlock(const Block& block, const QString& what, bool whole) {
 void Runner::printBand(Band& band) {
     if (band.beforePrint) band.beforePrint();
     if (!band.visible()) return;
+    if (band.outlineTitle && !reprinting_) e_.outlineNext(band.outlineTitle());
     if (holdsSubReport(band)) {
         printComposite(band);
         return;
@@ -996,6 +1013,7 @@ void Runner::run() {
                 headersPage_ = f_.s.page;
                 continue;
             }
+            if (header.outlineTitle) e_.outlineNext(header.outlineTitle());
             // A header never stays alone at the foot of a frame: it goes with the first row.
             const Block hb = measureBand(header);
             double next = 0;

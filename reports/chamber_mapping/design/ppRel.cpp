@@ -515,12 +515,37 @@ void TppRelMapeamento::bindEvents() {
             if (handler) handler();
         };
     };
-    ppRel.beforePrint = forward(ppRelBeforePrint);
+    ppRel.beforePrint = [this] {
+        if (ppRelBeforePrint) ppRelBeforePrint();
+        describeDocument();
+    };
     ppHeaderBand2->beforePrint = forward(ppHeaderBand2BeforePrint);
     ppGroupHeaderBand2->beforePrint = forward(ppGroupHeaderBand2BeforePrint);
     ppDetailBand6->beforePrint = forward(ppDetailBand6BeforePrint);
     ppSummaryBand6->beforePrint = forward(ppSummaryBand6BeforePrint);
     ppSummaryBand5->beforePrint = forward(ppSummaryBand5BeforePrint);
+
+    // Bookmarks of an archived file: each chamber where its pages begin, then the summary.
+    ppGroupHeaderBand2->outlineTitle = [this] {
+        return QStringLiteral("Câmara ") + ppBDEPipeline1.currentValue(QStringLiteral("CAMARA")).toString();
+    };
+    ppSummaryBand4->outlineTitle = [] { return QStringLiteral("Resumo"); };
+}
+
+// The document information of a saved map: what it is, of which line and day, who
+// (the database user) printed it and with what.
+void TppRelMapeamento::describeDocument() {
+    ppRel.info.title = QStringLiteral("R08 - Mapeamento de Câmaras de Resfriamento");
+    ppRel.info.creator = QStringLiteral("Plug-in R08 Mapeamento de Câmaras de Resfriamento V6 %1")
+                             .arg(QStringLiteral(R08_VERSION));
+    ppRel.info.subject.clear();
+    ppRel.info.author.clear();
+    if (ppBDEPipeline1.rowCount() == 0) return;
+    auto first = [&](const char* field) { return ppBDEPipeline1.value(0, QLatin1String(field)); };
+    ppRel.info.subject = QStringLiteral("Linha Produção: %1 - Data do Abate: %2")
+                             .arg(first("DESCRICAO_LINHA").toString(),
+                                  formatValue(first("DATA_ABATE"), {}, false, ppRel.formats));
+    ppRel.info.author = first("USUARIO").toString();
 }
 
 void TppRelMapeamento::setDeviceType(const QString& name) { ppRel.setDeviceType(name); }
