@@ -1,7 +1,9 @@
 // Page breaking on display lists, with fixed-size blocks instead of text where possible.
 #include "SampleReport.h"
 
+#include "PdfText.h"
 #include "platform/report/LayoutEngine.h"
+#include "platform/report/PdfOutput.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -24,6 +26,25 @@ struct Fixture {
         auto& pn = r.pageFooter().add<SystemVariable>("pn");
         pn.variable = SystemVariableType::PageDescription;
         pn.setGeometry(0, 0, 80, 5);
+    }
+    // Rows of `height` mm, each printing its ID.
+    void idRows(double height) {
+        r.detail().height = height;
+        auto& id = r.detail().add<DBText>("id");
+        id.pipeline = &rows;
+        id.field = "ID";
+        id.setGeometry(0, 0, 40, height);
+    }
+    // A group on GRP whose header, `height` mm, prints the group's value.
+    Group& groupOnGrp(double height) {
+        Group& g = r.addGroup("g");
+        g.breakField = "GRP";
+        g.header().height = height;
+        auto& h = g.header().add<DBText>("h");
+        h.pipeline = &rows;
+        h.field = "GRP";
+        h.setGeometry(0, 0, 40, height);
+        return g;
     }
     Label& detailLabel(double height) {
         Band& d = r.detail();
@@ -129,20 +150,10 @@ TEST(Layout, GroupHeaderGoesWithItsFirstRowAndGroupsCanStartNewPages) {
         Fixture f;
         // Group 1: 2 rows, group 2: 3 rows. Rows 5 mm, header 5 mm.
         for (int i = 0; i < 5; ++i) f.rows.addRow({i, i < 2 ? 1 : 2, 0, 0});
-        f.r.detail().height = 5;
-        auto& id = f.r.detail().add<DBText>("id");
-        id.pipeline = &f.rows;
-        id.field = "ID";
-        id.setGeometry(0, 0, 40, 5);
-        Group& g = f.r.addGroup("g");
-        g.breakField = "GRP";
+        f.idRows(5);
+        Group& g = f.groupOnGrp(5);
         g.newPage = newPage;
-        g.header().height = 5;
-        auto& h = g.header().add<DBText>("h");
-        h.pipeline = &f.rows;
-        h.field = "GRP";
-        h.setGeometry(0, 0, 40, 5);
-        h.font.bold = true;
+        f.r.find<DBText>("h")->font.bold = true;
         // Page 1: header 1, row 0, row 1 (15 mm); header 2 would fit alone at the foot (5 mm left).
         const Document doc = f.r.generate();
         TextMeasurer m;
@@ -164,22 +175,12 @@ TEST(Layout, AReprintedGroupHeaderOpensEveryFurtherPageOfItsGroup) {
         SCOPED_TRACE(reprint ? "reprinted" : "printed once");
         Fixture f;
         for (int i = 0; i < 9; ++i) f.rows.addRow({QStringLiteral("r%1").arg(i), i < 7 ? "A" : "B", 0, 0});
-        f.r.detail().height = 5;
-        auto& id = f.r.detail().add<DBText>("id");
-        id.pipeline = &f.rows;
-        id.field = "ID";
-        id.setGeometry(0, 0, 40, 5);
-        Group& g = f.r.addGroup("g");
-        g.breakField = "GRP";
+        f.idRows(5);
+        Group& g = f.groupOnGrp(5);
         g.newPage = true;
         g.reprintOnSubsequentPages = reprint;
         int events = 0;
         g.header().beforePrint = [&] { ++events; };
-        g.header().height = 5;
-        auto& h = g.header().add<DBText>("h");
-        h.pipeline = &f.rows;
-        h.field = "GRP";
-        h.setGeometry(0, 0, 40, 5);
         const Document doc = f.r.generate();
         TextMeasurer m;
         std::vector<QString> firsts;
@@ -632,6 +633,19 @@ TEST(Layout, ASubReportTitleThatCannotGrowMovesWholeWithItsFirstRow) {
         EXPECT_EQ(p2[1].first, "0");
         EXPECT_NEAR(p2[1].second, 25, 1e-6);
         for (const auto& [text, top] : texts(doc, 0, m)) EXPECT_NE(text, "Legenda Anomalias");
+        // As a reader of the PDF sees it: the title only on page 2, whole, above its first row.
+        writePdf(doc, "legend_title.pdf");
+        QString error;
+        const QVector<PdfPage> pdf = readPdf("legend_title.pdf", &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_EQ(pdf.size(), doc.pageCount());
+        EXPECT_TRUE(pdf[0].find("Legenda").isEmpty());
+        ASSERT_EQ(pdf[1].find("Legenda").size(), 1);
+        const PdfWord printed = pdf[1].find("Legenda")[0];
+        EXPECT_GE(printed.y0, 20.0);
+        EXPECT_LE(printed.y1, 25.0);
+        ASSERT_EQ(pdf[1].find("0").size(), 1);
+        EXPECT_GE(pdf[1].find("0")[0].y0, printed.y1);
     }
 }
 
