@@ -730,12 +730,15 @@ private:
                 railB = chamber.addresses[(ordinal + 1) % chamber.addresses.size()];
             } else if (halves[1].rendering && !halves[0].rendering && rng_.chance(500)) {
                 railB = company.chambers[company.sequestro].addresses[0];
-            } else if (roll < 150) {
-                railB = chamber.addresses[(ordinal + 1) % chamber.addresses.size()];
-            } else if (roll < 200) {
+            } else if (ordinal % 25 == 7) {
+                // A few second halves have no address of their own: they hang with the first.
+            } else if (roll < 50) {
                 const int next = company.used[(std::find(company.used.begin(), company.used.end(), chamberIndex) -
                                                company.used.begin() + 1) % company.used.size()];
                 railB = company.chambers[next].addresses[0];
+            } else {
+                // A plant that hangs the halves apart records the second half's own rail.
+                railB = chamber.addresses[(ordinal + 1) % chamber.addresses.size()];
             }
         } else if (rng_.chance(80)) {
             railB = rng_.chance(500) ? rail : chamber.addresses[(ordinal + 1) % chamber.addresses.size()];

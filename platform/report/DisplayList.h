@@ -53,6 +53,13 @@ struct Page {
     std::vector<DisplayItem> items;
 };
 
+// A bookmark: where a band that names itself in the outline begins.
+struct OutlineEntry {
+    QString title;
+    int page = 0;      // 0-based
+    double top = 0;    // mm from the paper's top
+};
+
 // The laid-out report: what every output (screen, printer, PDF) consumes.
 struct Document {
     QSizeF pageSize{210, 297};
@@ -61,6 +68,8 @@ struct Document {
     QString title = QStringLiteral("Report");
     QString outputName;  // offered for file output; the title when empty
     QString fileBaseName() const { return outputName.isEmpty() ? title : outputName; }
+    QString author, subject, creator;  // document information of a file output
+    std::vector<OutlineEntry> outline;
     int pageCount() const { return int(pages.size()); }
 };
 

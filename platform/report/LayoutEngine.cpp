@@ -68,6 +68,9 @@ public:
     virtual double freshHeight() const = 0;  // height of a frame begun afresh
     virtual bool acrossThenDown() const { return false; }
     bool atTop() const { return s.y <= s.top + kEps; }
+    // A frame that starts lower than a fresh one would (a sub-report's first page):
+    // moving on from its top still gains room.
+    virtual bool shortFrame() const { return false; }
     // Nothing but the frame's headings so far: moving on would only repeat them.
     bool onlyHeadings() const { return s.y <= std::max(s.top, s.headed) + kEps; }
     void reached(double y) { s.maxY = std::max(s.maxY, y); }
@@ -85,6 +88,7 @@ struct Snapshot {
     int pageCount = 0;
     size_t items = 0;
     size_t fixups = 0;
+    size_t outline = 0;
     double bodyTop = 0, bodyBottom = 0;
     size_t bodyMark = 0;
     std::vector<FlowState> flows;
@@ -128,6 +132,9 @@ public:
     Snapshot snapshot() const;
     void rollback(const Snapshot& s);
 
+    // The next placement begins a band that names itself in the outline.
+    void outlineNext(const QString& title) { pendingOutline_ = title; }
+
     std::vector<Flow*> flows;
     std::vector<DBCalc*> calcs;
     TextMeasurer measurer;
@@ -137,6 +144,11 @@ private:
     void measureText(const TextElement& t, const QStringList& lines, double top, double height,
                      Block& out, int deferred = -1);
     QString textOf(const TextElement& t, const FormatSettings& fs, int& deferred) const;
+    struct PlacedLine {
+        QString text;
+        double x, width;
+    };
+    PlacedLine placeLine(int font, const QString& text, double left, double width, Align align);
     void placeFixed(Band* band, double y);
 
     Report& root_;
@@ -147,6 +159,7 @@ private:
     size_t puts_ = 0;
     int emptyStreak_ = 0;
     std::vector<Fixup> fixups_;
+    std::optional<QString> pendingOutline_;
 };
 
 Flow::Flow(Engine& e, Flow* p) : parent(p), e_(e) { e_.flows.push_back(this); }
@@ -184,7 +197,9 @@ public:
         s.bottom = p.s.bottom;
         s.width = r.columnCount() > 1 && r.columnWidth > 0 ? r.columnWidth : width;
         s.x = columnLeft(0);
+        startPage_ = s.page;
     }
+    bool shortFrame() const override { return s.page == startPage_; }
     double columnLeft(int c) const { return parent->s.x + offset_ + report_.columnX(c); }
     bool acrossThenDown() const override {
         return report_.columnCount() > 1 && report_.traversal == ColumnTraversal::AcrossThenDown;
@@ -215,6 +230,7 @@ public:
 private:
     const Report& report_;
     double offset_;
+    int startPage_ = 0;
 };
 
 // Traverses one report (the root or a sub-report) over its pipeline into a flow.
@@ -226,17 +242,23 @@ public:
 private:
     void printBand(Band& band);
     void printComposite(Band& band);
-    void placeBlock(const Block& block, const QString& what);
+    // `whole`: a band at its designed height, which moves on whole rather than split.
+    void placeBlock(const Block& block, const QString& what, bool whole = false);
     void collectCalcs(const std::vector<std::unique_ptr<Element>>& elements);
     void accumulate();
     void reset(const Group* group);
     Block measureBand(Band& band);
     QVariant key(const Group& g, int row) const;
+    void reprintOpenHeaders();
+    void keepTitleWithFirstRow(Band& title);
 
     Engine& e_;
     Report& r_;
     Flow& f_;
     std::vector<DBCalc*> calcs_;
+    int openLevel_ = -1;    // groups 0..openLevel_ have printed their header and not yet their footer
+    int headersPage_ = -1;  // page where those headers last printed
+    bool reprinting_ = false;
 };
 
 // ---------------------------------------------------------------- Engine
@@ -246,6 +268,7 @@ Snapshot Engine::snapshot() const {
     s.pageCount = int(doc_.pages.size());
     s.items = doc_.pages.empty() ? 0 : doc_.pages.back().items.size();
     s.fixups = fixups_.size();
+    s.outline = doc_.outline.size();
     s.bodyTop = bodyTop_;
     s.bodyBottom = bodyBottom_;
     s.bodyMark = bodyMark_;
@@ -258,6 +281,8 @@ void Engine::rollback(const Snapshot& s) {
     doc_.pages.resize(size_t(s.pageCount));
     if (!doc_.pages.empty()) doc_.pages.back().items.resize(s.items);
     fixups_.resize(s.fixups);
+    doc_.outline.resize(s.outline);
+    pendingOutline_.reset();
     bodyTop_ = s.bodyTop;
     bodyBottom_ = s.bodyBottom;
     bodyMark_ = s.bodyMark;
@@ -267,6 +292,10 @@ void Engine::rollback(const Snapshot& s) {
 
 void Engine::put(int page, double x, double y, const Block& block) {
     ++puts_;
+    if (pendingOutline_) {
+        doc_.outline.push_back({*pendingOutline_, page, y});
+        pendingOutline_.reset();
+    }
     auto& list = items(page);
     for (const BlockItem& bi : block.items) {
         DisplayItem item = bi.item;
@@ -372,6 +401,20 @@ QString Engine::textOf(const TextElement& t, const FormatSettings& fs, int& defe
     return {};
 }
 
+Engine::PlacedLine Engine::placeLine(int font, const QString& text, double left, double width, Align align) {
+    double w = measurer.width(font, text);
+    if (width > 0 && w > width + kEps) {
+        // Too wide for its box: it starts at the box's left and is cut, in whole
+        // characters, at the box's right edge, so it never prints over a neighbour.
+        const QString cut = measurer.fit(font, text, width);
+        return {cut, left, measurer.width(font, cut)};
+    }
+    double x = left;
+    if (align == Align::Right) x = left + width - w;
+    else if (align == Align::Center) x = left + (width - w) / 2;
+    return {text, x, w};
+}
+
 void Engine::measureText(const TextElement& t, const QStringList& lines, double top, double height,
                          Block& out, int deferred) {
     const int font = measurer.fontId(t.font);
@@ -384,11 +427,8 @@ void Engine::measureText(const TextElement& t, const QStringList& lines, double 
         const double lineTop = top + i * lh;
         if (i > 0 && lineTop + lh > top + height + kEps) break;  // clipped by a fixed box
         if (lines[i].isEmpty()) continue;
-        const double w = measurer.width(font, lines[i]);
-        double x = t.left;
-        if (t.alignment == Align::Right) x = t.left + t.width - w;
-        else if (t.alignment == Align::Center) x = t.left + (t.width - w) / 2;
-        BlockItem bi{TextRun{QPointF(x, lineTop + ascent), lines[i], font, t.color, w}, lineTop,
+        const auto [line, x, w] = placeLine(font, lines[i], t.left, t.width, t.alignment);
+        BlockItem bi{TextRun{QPointF(x, lineTop + ascent), line, font, t.color, w}, lineTop,
                      lineTop + lh, true};
         if (deferred >= 0) {
             bi.deferred = deferred;
@@ -557,8 +597,12 @@ Document Engine::run() {
     if (root_.beforePrint) root_.beforePrint();
     doc_ = Document{};
     doc_.pageSize = root_.page.pageSize();
-    doc_.title = root_.page.documentName;
+    const Report::DocumentInfo& info = root_.info;
+    doc_.title = info.title.isEmpty() ? root_.page.documentName : info.title;
     doc_.outputName = root_.page.outputName;
+    doc_.author = info.author;
+    doc_.subject = info.subject;
+    doc_.creator = info.creator;
     newPage();
     {
         PageFlow flow(*this, root_);
@@ -570,12 +614,11 @@ Document Engine::run() {
     for (const Fixup& f : fixups_) {
         auto* run = std::get_if<TextRun>(&doc_.pages[size_t(f.page)].items[f.item]);
         if (!run) continue;
-        run->text = systemText(f.var, f.page + 1, pages);
-        run->width = measurer.width(run->font, run->text);
-        double x = f.boxLeft;
-        if (f.align == Align::Right) x = f.boxLeft + f.boxWidth - run->width;
-        else if (f.align == Align::Center) x = f.boxLeft + (f.boxWidth - run->width) / 2;
-        run->baseline.setX(x);
+        const PlacedLine line =
+            placeLine(run->font, systemText(f.var, f.page + 1, pages), f.boxLeft, f.boxWidth, f.align);
+        run->text = line.text;
+        run->width = line.width;
+        run->baseline.setX(line.x);
     }
     doc_.fonts = measurer.fonts();
     return std::move(doc_);
@@ -607,6 +650,35 @@ void Runner::accumulate() {
     }
 }
 
+// A title never stays alone at the foot of a frame: it moves on with the first row.
+void Runner::keepTitleWithFirstRow(Band& title) {
+    Band* detail = r_.band(BandType::Detail);
+    Pipeline* p = r_.pipeline;
+    if (!title.visible() || holdsSubReport(title) || !detail || !detail->visible() || holdsSubReport(*detail) ||
+        (p && p->rowCount() == 0))
+        return;
+    if (p) p->setCurrentRow(0);
+    const double need = measureBand(title).height + measureBand(*detail).height;
+    if (f_.s.y + need > f_.s.bottom + kEps && need <= f_.freshHeight() + kEps && (!f_.atTop() || f_.shortFrame()))
+        f_.advance();
+}
+
+// Headers of the groups still open, again at the top of a further page
+// (not of a further column on the same page).
+void Runner::reprintOpenHeaders() {
+    if (reprinting_ || openLevel_ < 0 || f_.s.page == headersPage_) return;
+    reprinting_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{reprinting_};
+    headersPage_ = f_.s.page;
+    for (int g = 0; g <= openLevel_ && g < int(r_.groups().size()); ++g) {
+        Group& G = *r_.groups()[size_t(g)];
+        if (G.reprintOnSubsequentPages) printBand(G.header());
+    }
+}
+
 QVariant Runner::key(const Group& g, int row) const {
     Pipeline* p = g.pipeline ? g.pipeline : r_.pipeline;
     return p ? p->value(row, g.breakField) : QVariant();
@@ -618,7 +690,7 @@ Block Runner::measureBand(Band& band) {
     return e_.measure(els, band.height, band.canGrow, r_.formats);
 }
 
-void Runner::placeBlock(const Block& block, const QString& what) {
+void Runner::placeBlock(const Block& block, const QString& what, bool whole) {
     FlowState& s = f_.s;
     if (f_.acrossThenDown()) {
         // One cell of a row that fills left to right.
@@ -641,8 +713,14 @@ void Runner::placeBlock(const Block& block, const QString& what) {
         f_.reached(s.y);
         return;
     }
-    if (!f_.atTop() && block.height <= f_.freshHeight() + kEps) {
-        f_.advance();
+    if (block.height <= f_.freshHeight() + kEps) {
+        // It fits a fresh frame: move on rather than split. A band that cannot grow
+        // also leaves the top of a short frame, column by column, until it fits.
+        for (int moves = 0; s.y + block.height > s.bottom + kEps && moves <= r_.columnCount(); ++moves) {
+            if (!f_.atTop() && moves == 0) f_.advance();
+            else if (whole && f_.shortFrame()) f_.advance();
+            else break;
+        }
         if (s.y + block.height <= s.bottom + kEps) {
             e_.put(s.page, s.x, s.y, block);
             s.y += block.height;
@@ -662,7 +740,7 @@ void Runner::placeBlock(const Block& block, const QString& what) {
         }
         double cut = chooseCut(rest.keep, available, f_.freshHeight());
         if (cut <= kEps) {
-            if (!f_.atTop()) {
+            if (!f_.atTop() || f_.shortFrame()) {
                 f_.advance();
                 continue;
             }
@@ -684,12 +762,13 @@ void Runner::placeBlock(const Block& block, const QString& what) {
 void Runner::printBand(Band& band) {
     if (band.beforePrint) band.beforePrint();
     if (!band.visible()) return;
+    if (band.outlineTitle && !reprinting_) e_.outlineNext(band.outlineTitle());
     if (holdsSubReport(band)) {
         printComposite(band);
         return;
     }
     const Block block = measureBand(band);
-    placeBlock(block, bandDescription(band));
+    placeBlock(block, bandDescription(band), block.height <= band.height + kEps);
 }
 
 // A band holding sub-reports: its own elements first, then each sub-report
@@ -845,11 +924,17 @@ void Runner::run() {
     auto savedEndFrame = std::move(f_.onEndFrame);
     f_.onNewFrame = nullptr;
     f_.onEndFrame = nullptr;
-    if (Band* ch = r_.band(BandType::ColumnHeader)) {
+    Band* ch = r_.band(BandType::ColumnHeader);
+    const bool reprints = std::any_of(r_.groups().begin(), r_.groups().end(),
+                                      [](const auto& g) { return g->reprintOnSubsequentPages; });
+    if (ch || reprints) {
         f_.onNewFrame = [this, ch] {
-            printBand(*ch);
+            if (ch) printBand(*ch);
+            reprintOpenHeaders();
             f_.s.headed = f_.s.y;
         };
+    }
+    if (ch) {
         printBand(*ch);
         f_.s.headed = f_.s.y;
     }
@@ -857,6 +942,7 @@ void Runner::run() {
 
     if (Band* title = r_.band(BandType::Title)) {
         if (title->newPage && !f_.atTop()) f_.advance();
+        keepTitleWithFirstRow(*title);
         printBand(*title);
     }
 
@@ -891,6 +977,7 @@ void Runner::run() {
         restartLevel = -1;
         for (int g = level; g < n; ++g) {
             Group& G = *groups[size_t(g)];
+            openLevel_ = g - 1;
             if (G.newPage && !f_.atTop()) f_.advance();
             Keep& k = keep[size_t(g)];
             if (G.keepTogether) {
@@ -920,13 +1007,16 @@ void Runner::run() {
             reset(&G);
             Band& header = G.header();
             if (header.beforePrint) header.beforePrint();
+            openLevel_ = g;
             if (!header.visible()) continue;
             if (holdsSubReport(header)) {
                 auto saved = std::move(header.beforePrint);
                 printBand(header);
                 header.beforePrint = std::move(saved);
+                headersPage_ = f_.s.page;
                 continue;
             }
+            if (header.outlineTitle) e_.outlineNext(header.outlineTitle());
             // A header never stays alone at the foot of a frame: it goes with the first row.
             const Block hb = measureBand(header);
             double next = 0;
@@ -934,7 +1024,8 @@ void Runner::run() {
             const double need = hb.height + next;
             if (!f_.atTop() && f_.s.y + need > f_.s.bottom + kEps && need <= f_.freshHeight() + kEps)
                 f_.advance();
-            placeBlock(hb, bandDescription(header));
+            placeBlock(hb, bandDescription(header), hb.height <= header.height + kEps);
+            headersPage_ = f_.s.page;
         }
         accumulate();
 
@@ -965,6 +1056,7 @@ void Runner::run() {
         for (int g = n - 1; g >= footerLevel; --g) {
             Group& G = *groups[size_t(g)];
             printBand(G.footer());
+            openLevel_ = g - 1;
             Keep& k = keep[size_t(g)];
             if (k.active) {
                 k.active = false;

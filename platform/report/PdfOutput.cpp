@@ -1,6 +1,7 @@
 #include "PdfOutput.h"
 
 #include "PageRenderer.h"
+#include "PdfArchive.h"
 #include "Report.h"
 
 #include <QPageLayout>
@@ -13,7 +14,7 @@ void writePdf(const Document& doc, const QString& fileName, int fromPage, int to
     QPdfWriter writer(fileName);
     writer.setResolution(1200);
     writer.setTitle(doc.title);
-    writer.setCreator(QStringLiteral("R08"));
+    writer.setCreator(doc.creator.isEmpty() ? QStringLiteral("R08") : doc.creator);
     const QSizeF size = doc.pageSize;
     const bool landscape = size.width() > size.height();
     const QSizeF portrait = landscape ? size.transposed() : size;
@@ -33,6 +34,7 @@ void writePdf(const Document& doc, const QString& fileName, int fromPage, int to
     }
     if (!painter.end())
         throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(fileName));
+    addDocumentInfo(fileName, doc, writer.pdfVersion() == QPagedPaintDevice::PdfVersion_A1b, first);
 }
 
 }  // namespace report

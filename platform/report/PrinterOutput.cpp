@@ -1,6 +1,7 @@
 #include "PrinterOutput.h"
 
 #include "PageRenderer.h"
+#include "PdfArchive.h"
 #include "Report.h"
 
 #include <QPageLayout>
@@ -40,6 +41,10 @@ void printDocument(const Document& doc, QPrinter& printer) {
         renderer.render(painter, i - 1, pxPerMm, origin);
     }
     painter.end();
+    // A printer aimed at a PDF file: the file gets the document information too.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        addDocumentInfo(printer.outputFileName(), doc, printer.pdfVersion() == QPagedPaintDevice::PdfVersion_A1b,
+                        first);
 }
 
 bool printDocument(const Document& doc, QWidget* parent, bool showDialog) {

@@ -28,6 +28,8 @@ public:
     bool canGrow = true;   // grows to hold stretched elements and sub-reports
     bool newPage = false;  // title/summary: start on a page of their own
     std::function<void()> beforePrint;
+    // When set, the band's first printing (not a reprint) adds an outline entry with this title.
+    std::function<QString()> outlineTitle;
 
     template <class T>
     T& add(QString name) {
@@ -50,6 +52,8 @@ public:
     QString breakField;
     bool newPage = false;       // every group starts on a new page
     bool keepTogether = false;  // the whole group in one column or page where it fits
+    // The header prints again at the top of every further page the group runs onto.
+    bool reprintOnSubsequentPages = false;
     Band& header() { return header_; }
     Band& footer() { return footer_; }
 
@@ -96,6 +100,10 @@ public:
     ~Report() override;
 
     PageSetup page;
+    // Document information of file outputs; an empty title takes the document name.
+    struct DocumentInfo {
+        QString title, author, subject, creator;
+    } info;
     Pipeline* pipeline = nullptr;  // no pipeline: the detail band prints once
     FormatSettings formats;
 

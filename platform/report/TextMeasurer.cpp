@@ -82,6 +82,17 @@ double TextMeasurer::charWidth(Face& face, QChar c) {
 double TextMeasurer::ascent(int font) const { return faces_.at(size_t(font))->ascent; }
 double TextMeasurer::lineHeight(int font) const { return faces_.at(size_t(font))->lineHeight; }
 
+QString TextMeasurer::fit(int font, const QString& text, double width) {
+    if (this->width(font, text) <= width + 1e-6) return text;
+    qsizetype lo = 0, hi = text.size();  // lo fits, hi does not
+    while (hi - lo > 1) {
+        const qsizetype mid = (lo + hi) / 2;
+        if (this->width(font, text.left(mid)) <= width + 1e-6) lo = mid;
+        else hi = mid;
+    }
+    return text.left(lo);
+}
+
 QStringList TextMeasurer::wrap(int font, const QString& text, double width, WrapMode mode) {
     QStringList out;
     QString normalized = text;

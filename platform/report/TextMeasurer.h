@@ -32,6 +32,10 @@ public:
     // Breaks text into lines no wider than `width`. Explicit line breaks are kept.
     QStringList wrap(int font, const QString& text, double width, WrapMode mode);
 
+    // The longest beginning of `text` no wider than `width`: what of a value
+    // too wide for its box prints, in whole characters.
+    QString fit(int font, const QString& text, double width);
+
     // The Qt font for a spec, with the usual Windows families mapped to their
     // metric-compatible Liberation faces.
     static QFont qfont(const FontSpec& spec);

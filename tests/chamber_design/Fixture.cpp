@@ -29,7 +29,7 @@ Day Day::standard() {
             d.carcasses.push_back(c);
         }
     };
-    // Chamber 1: lot 0 and nine more lots, 150 rows, fills two pages.
+    // Chamber 1: lot 0 and nine more lots, 150 rows, runs over three pages.
     add(11, 0, 6);
     for (int lot = 1; lot <= 9; ++lot) add(11, lot, lot % 2 ? 17 : 16);
     // Chamber 2: a rendering row in the middle of a lot, and a long status that wraps.
@@ -38,8 +38,11 @@ Day Day::standard() {
     add(22, 14, 5);
     d.carcasses.back().status =
         "UE,CHI,EUA,RUS,CHN,HK,ARAB,ISR,CAN,MEX,CHL,JAP,KOR,SGP,IRN,EGY,ALG,ANG,VNZ,PER,URU,PAR,BOL,COL,ECU,CUB";
-    // Chamber 3: a single small lot.
+    // Chamber 3: a single small lot; its last half has five anomaly codes, more than
+    // its cell holds, beside a SISBOV number that nearly fills its own cell.
     add(33, 7, 4);
+    d.carcasses.back().anomalias = "12,13,31,32,41,42";
+    d.carcasses.back().sisbov = "BR105350012345";
     for (auto& [camara, lots] : d.lots) std::sort(lots.begin(), lots.end());
     return d;
 }

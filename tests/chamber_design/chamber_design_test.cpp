@@ -17,7 +17,9 @@
 namespace {
 
 constexpr double kMargin = 6.35;
-constexpr double kCol[2] = {kMargin, kMargin + 145.325};  // newspaper columns of the carcass list
+// Newspaper columns of the carcass list. The second starts 0.725 mm left of the designed
+// 145.325 mm so that its last cell ends at the printable width (it ended 0.7 mm past it).
+constexpr double kCol[2] = {kMargin, kMargin + 144.6};
 constexpr double kTol = 0.5;
 const QRegularExpression kSisbov("^BR\\d+$");
 const QRegularExpression kNumber("^\\d[\\d.]*$");
@@ -196,62 +198,115 @@ TEST(ChamberDesign, EachChamberOnItsOwnPageWithHeaderAndLotsEightPerRow) {
     int previousPage = -1;
     for (const Chamber& c : day.chambers) {
         SCOPED_TRACE(c.nome.toStdString());
-        int page = -1;
+        // The chamber's pages follow one another, each opening with the chamber's header
+        // (reprinted on every further page of a long chamber).
+        std::vector<int> pages;
         for (int i = 0; i < p.pages.size(); ++i)
-            if (!isSummaryPage(p.pages[i]) && chamberNamedOn(p.pages[i], day) == &c) {
-                EXPECT_EQ(page, -1) << "header printed twice";
-                page = i;
-            }
-        ASSERT_GE(page, 0);
-        EXPECT_GT(page, previousPage);
-        previousPage = page;
-        const PdfPage& pg = p.pages[page];
-        const QString text = pg.joined();
-        EXPECT_TRUE(text.contains(QStringLiteral("Câmara: %1 - %2").arg(c.numero).arg(c.nome)));
-        EXPECT_TRUE(text.contains(c.numero % 2 ? "MATURAÇÃO" : "SEM MATURAÇÃO"));
-        EXPECT_TRUE(text.contains(QStringLiteral("Data Fechamento: 14/12/2026 18:%1").arg(10 + c.numero)));
-        int rows = 0;
-        for (const Carcass& k : day.carcasses) rows += k.idCamara == c.idCamara;
-        EXPECT_TRUE(text.contains(QStringLiteral("Total de Meias Carcaças na Câmara:")));
-        const PdfWord chamberLabel = pg.find("Câmara:").back();  // the header's total label ends with it
-        const auto total = onLine(pg, chamberLabel, kMargin + 161.1, kMargin + 175.4);
-        ASSERT_EQ(total.size(), 1);
-        EXPECT_EQ(total[0].text.toInt(), rows);
-        EXPECT_NEAR(total[0].x1, kMargin + 175.4, kTol);
-        EXPECT_TRUE(text.contains("Identificação dos Lotes:"));
+            if (!isSummaryPage(p.pages[i]) && chamberNamedOn(p.pages[i], day) == &c) pages.push_back(i);
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(pages.front(), previousPage + 1);
+        EXPECT_EQ(pages.back() - pages.front() + 1, int(pages.size())) << "pages of one chamber in a row";
+        previousPage = pages.back();
+        for (const int page : pages) {
+            SCOPED_TRACE("page " + std::to_string(page + 1));
+            const PdfPage& pg = p.pages[page];
+            const QString text = pg.joined();
+            EXPECT_TRUE(text.contains(QStringLiteral("Câmara: %1 - %2").arg(c.numero).arg(c.nome)));
+            EXPECT_TRUE(text.contains(c.numero % 2 ? "MATURAÇÃO" : "SEM MATURAÇÃO"));
+            EXPECT_TRUE(text.contains(QStringLiteral("Data Fechamento: 14/12/2026 18:%1").arg(10 + c.numero)));
+            int rows = 0;
+            for (const Carcass& k : day.carcasses) rows += k.idCamara == c.idCamara;
+            EXPECT_TRUE(text.contains(QStringLiteral("Total de Meias Carcaças na Câmara:")));
+            const PdfWord chamberLabel = pg.find("Câmara:").back();  // the header's total label ends with it
+            const auto total = onLine(pg, chamberLabel, kMargin + 161.1, kMargin + 175.4);
+            ASSERT_EQ(total.size(), 1);
+            EXPECT_EQ(total[0].text.toInt(), rows);
+            EXPECT_NEAR(total[0].x1, kMargin + 175.4, kTol);
+            EXPECT_TRUE(text.contains("Identificação dos Lotes:"));
 
-        // The chamber header sits right under the page header, the lots to the right of their label.
-        const PdfWord label = pg.find("Identificação")[0];
-        std::vector<PdfWord> lotWords;
-        for (const PdfWord& w : pg.words)
-            if (w.x0 >= lotLeft - kTol && w.x1 <= lotLeft + 48.7 && w.y0 >= label.y0 - kTol &&
-                w.y1 <= pg.find("Seq.")[0].y0 && kNumber.match(w.text).hasMatch())
-                lotWords.push_back(w);
-        const std::vector<int>& lots = day.lots.at(c.idCamara);
-        std::vector<int> printed;
-        for (size_t i = 0; i < lots.size(); ++i) {
-            const int row = int(i / 8), col = int(i % 8);
-            const double right = lotLeft + cells[col] + 3.175;
-            const double rowTop = label.y0 + row * 3.969;
-            auto at = std::find_if(lotWords.begin(), lotWords.end(), [&](const PdfWord& w) {
-                return std::abs(w.x1 - right) < kTol && centerY(w) > rowTop - 0.5 && centerY(w) < rowTop + 3.969;
-            });
-            if (lots[i] == 0) {
-                EXPECT_EQ(at, lotWords.end()) << "lot 0 prints blank";
-                continue;
+            // The chamber header sits right under the page header, the lots to the right of their label.
+            const PdfWord label = pg.find("Identificação")[0];
+            std::vector<PdfWord> lotWords;
+            for (const PdfWord& w : pg.words)
+                if (w.x0 >= lotLeft - kTol && w.x1 <= lotLeft + 48.7 && w.y0 >= label.y0 - kTol &&
+                    w.y1 <= pg.find("Seq.")[0].y0 && kNumber.match(w.text).hasMatch())
+                    lotWords.push_back(w);
+            const std::vector<int>& lots = day.lots.at(c.idCamara);
+            std::vector<int> printed;
+            for (size_t i = 0; i < lots.size(); ++i) {
+                const int row = int(i / 8), col = int(i % 8);
+                const double right = lotLeft + cells[col] + 3.175;
+                const double rowTop = label.y0 + row * 3.969;
+                auto at = std::find_if(lotWords.begin(), lotWords.end(), [&](const PdfWord& w) {
+                    return std::abs(w.x1 - right) < kTol && centerY(w) > rowTop - 0.5 && centerY(w) < rowTop + 3.969;
+                });
+                if (lots[i] == 0) {
+                    EXPECT_EQ(at, lotWords.end()) << "lot 0 prints blank";
+                    continue;
+                }
+                ASSERT_NE(at, lotWords.end()) << "lot " << lots[i] << " in row " << row << " cell " << col;
+                EXPECT_EQ(at->text.toInt(), lots[i]);
+                printed.push_back(lots[i]);
             }
-            ASSERT_NE(at, lotWords.end()) << "lot " << lots[i] << " in row " << row << " cell " << col;
-            EXPECT_EQ(at->text.toInt(), lots[i]);
-            printed.push_back(lots[i]);
+            EXPECT_EQ(printed.size() + std::count(lots.begin(), lots.end(), 0), lots.size());
+            EXPECT_EQ(lotWords.size(), printed.size()) << "no lot of another chamber";
         }
-        EXPECT_EQ(printed.size() + std::count(lots.begin(), lots.end(), 0), lots.size());
-        EXPECT_EQ(lotWords.size(), printed.size()) << "no lot of another chamber";
     }
     // The chamber header's event comes before each header, on that chamber's row; the
     // carcass list's closing event after its last row, still on the same chamber.
-    EXPECT_EQ(p.groupHeaders, 3);
+    // The header's event runs for each page it prints on: chamber 1's three pages.
+    EXPECT_EQ(p.groupHeaders, 5);
     EXPECT_EQ(p.listsDone, 3);
-    EXPECT_EQ(p.lotsLoadedFor, (std::vector<int>{11, 11, 22, 22, 33, 33}));
+    EXPECT_EQ(p.lotsLoadedFor, (std::vector<int>{11, 11, 11, 11, 22, 22, 33, 33}));
+}
+
+TEST(ChamberDesign, ALongChamberRepeatsItsHeaderAndHeadingsOnEveryPage) {
+    const Printed& p = standard();
+    const Day day = Day::standard();
+    std::map<int, std::set<int>> columnsOnPage;  // page -> columns holding rows of chamber 1
+    for (const Item& it : readCarcassList(p, day))
+        if (it.chamber == 11 && !it.total) columnsOnPage[it.page].insert(it.column);
+    ASSERT_EQ(columnsOnPage.size(), 3u) << "chamber 1 runs over three pages";
+    for (const auto& [page, columns] : columnsOnPage) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        const PdfPage& pg = p.pages[page];
+        ASSERT_EQ(chamberNamedOn(pg, day), &day.chambers[0]);
+        const auto header = pg.find("NORTE");
+        ASSERT_EQ(header.size(), 1);
+        // Under the chamber header, each column of rows opens with its headings.
+        for (int column : columns) {
+            int headings = 0;
+            double firstRow = 1e9;
+            for (const PdfWord& w : pg.words) {
+                if (columnOf(w) != column) continue;
+                if (w.text == "Seq.") {
+                    ++headings;
+                    EXPECT_GT(w.y0, header[0].y1);
+                }
+                if (kSisbov.match(w.text).hasMatch()) firstRow = std::min(firstRow, w.y0);
+            }
+            EXPECT_EQ(headings, 1) << "column " << column;
+            for (const PdfWord& w : pg.find("SISBOV")) {
+                if (columnOf(w) == column) {
+                    EXPECT_LT(w.y1, firstRow);
+                }
+            }
+        }
+    }
+    expectEveryCarcassOnceUnderItsChamber(p);
+
+    // The summary's headings open each of its pages.
+    int summaryPages = 0;
+    for (const PdfPage& pg : p.pages) {
+        if (!isSummaryPage(pg)) continue;
+        ++summaryPages;
+        for (const char* heading : {"Motivo", "Desclassificadas", "Habilitadas"}) {
+            const auto found = pg.find(heading);
+            ASSERT_EQ(found.size(), 1) << heading;
+            EXPECT_LT(found[0].y0, kMargin + 42.333 + 8.467 + 3.175 + 1);
+        }
+    }
+    EXPECT_GE(summaryPages, 2);
 }
 
 TEST(ChamberDesign, TheLotListGrowsTheChamberHeader) {
@@ -349,8 +404,10 @@ TEST(ChamberDesign, SummaryRowsAddUpToItsTotalsAndLegendsFollow) {
     EXPECT_GT(rowYs.size(), 3u);
 
     // Legends stacked under the totals row, then the signatures.
-    const double hab = all.find("Habilitações")[0].y0, conf = all.find("Para").back().y0,
-                 anom = all.find("Anomalias")[0].y0;
+    const auto legends = all.find("Legenda");
+    ASSERT_EQ(legends.size(), 3);
+    const double hab = legends[0].y0, conf = legends[1].y0, anom = legends[2].y0;
+    EXPECT_FALSE(all.find("Habilitações").isEmpty());
     EXPECT_LT(totalsY, hab);
     EXPECT_LT(hab, conf);
     EXPECT_LT(conf, anom);
@@ -462,6 +519,82 @@ TEST(ChamberDesign, RenderingRowHasARedStatusCellWithWhiteText) {
     render(p.file, summary + 1, 100, "chamber_map_summary.png");
 }
 
+TEST(ChamberDesign, AValueWiderThanItsCellIsCutAtItsOwnRightEdge) {
+    // "12,13,31,32,41,42" does not fit the anomaly cell: centred, it ran over the
+    // SISBOV number to its left. It now starts at its cell and stops inside it.
+    const Printed& p = standard();
+    bool seen = false;
+    for (const PdfPage& pg : p.pages) {
+        for (const PdfWord& sisbov : pg.find("BR105350012345")) {
+            seen = true;
+            const int col = columnOf(sisbov);
+            // The SISBOV cell as seen: up to where the anomaly cell's frame begins.
+            const double cellLeft = kCol[col] + 34.128, cellRight = kCol[col] + 55.297;
+            EXPECT_GE(sisbov.x0, cellLeft);
+            EXPECT_LE(sisbov.x1, cellRight);
+            for (const PdfWord& w : pg.words) {
+                if (std::abs(centerY(w) - centerY(sisbov)) < 0.8 && w.x1 > cellLeft && w.x0 < cellRight) {
+                    EXPECT_EQ(w.text, sisbov.text) << "over the SISBOV cell: " << w.text.toStdString();
+                }
+            }
+            const auto anomaly = onLine(pg, sisbov, kCol[col] + 55.297, kCol[col] + 55.297 + 15.084);
+            ASSERT_EQ(anomaly.size(), 1);
+            EXPECT_TRUE(anomaly[0].text.startsWith("12,13,31")) << anomaly[0].text.toStdString();
+            EXPECT_TRUE(QStringLiteral("12,13,31,32,41,42").startsWith(anomaly[0].text));
+            EXPECT_LT(anomaly[0].text.size(), 17) << "the whole text cannot fit";
+            EXPECT_GE(anomaly[0].x0, kCol[col] + 55.297);
+            EXPECT_LE(anomaly[0].x1, kCol[col] + 55.297 + 15.084);
+        }
+    }
+    EXPECT_TRUE(seen);
+}
+
+TEST(ChamberDesign, NothingRunsPastThePrintableWidthOrIntoItsNeighbour) {
+    const Printed& p = standard();
+    // The right column's cells end at the printable width: past their border's half
+    // width, nothing drawn in the 1.5 mm to its right along the carcass rows.
+    const int dpi = 200;
+    const QImage img = render(p.file, 1, dpi);
+    ASSERT_FALSE(img.isNull());
+    const double right = kMargin + 284.3;
+    int rowsChecked = 0, inked = 0;
+    for (const PdfWord& w : p.pages[0].words) {
+        if (!kSisbov.match(w.text).hasMatch() || columnOf(w) != 1) continue;
+        ++rowsChecked;
+        for (double x = right + 0.35; x < right + 1.5; x += 0.05) {
+            const QColor c = img.pixelColor(int(x * dpi / 25.4), int(centerY(w) * dpi / 25.4));
+            inked += c.lightness() < 200;
+        }
+        // ... while the cell's own right border is there.
+        int border = 0;
+        for (double x = right - 0.6; x <= right + 0.1; x += 0.05)
+            border += img.pixelColor(int(x * dpi / 25.4), int(centerY(w) * dpi / 25.4)).lightness() < 128;
+        EXPECT_GT(border, 0);
+    }
+    EXPECT_GT(rowsChecked, 10);
+    EXPECT_EQ(inked, 0);
+
+    // The summary's "Total" and "Desclassificadas Abate" headings keep a clear gap.
+    int summary = 0;
+    while (!isSummaryPage(p.pages[summary])) ++summary;
+    const PdfPage& s = p.pages[summary];
+    const PdfWord desc = s.find("Desclassificadas")[0];
+    const auto total = onLine(s, desc, kMargin + 188.384, kMargin + 200.556);
+    ASSERT_EQ(total.size(), 1);
+    EXPECT_EQ(total[0].text, "Total");
+    EXPECT_GE(desc.x0 - total[0].x1, 1.5);
+    // Moved by 0.5 mm each, within their own cells.
+    EXPECT_NEAR(total[0].x1, kMargin + 188.384 + 12.172 - 1.0, kTol);
+    EXPECT_NEAR(desc.x0, kMargin + 200.290 + 1.0, kTol);
+
+    // The page description ends at the printable width, whole.
+    for (int i = 0; i < p.pages.size(); ++i) {
+        const PdfWord last = p.pages[i].words.back();
+        EXPECT_EQ(last.text, QString::number(p.pages.size()));
+        EXPECT_NEAR(last.x1, right, kTol);
+    }
+}
+
 TEST(ChamberDesign, KeyPositionsMatchTheDesign) {
     const Printed& p = standard();
     const PdfPage& first = p.pages[0];
@@ -487,7 +620,7 @@ TEST(ChamberDesign, KeyPositionsMatchTheDesign) {
     // Carcass list headings of both columns, the SISBOV column centred in its cell.
     const auto seq = first.find("Seq.");
     ASSERT_EQ(seq.size(), 2);
-    EXPECT_NEAR(seq[1].x0 - seq[0].x0, 145.325, 0.05);
+    EXPECT_NEAR(seq[1].x0 - seq[0].x0, 144.6, 0.05);  // 145.325 less the 0.725 mm overrun
     const auto sisbov = first.find("SISBOV");
     EXPECT_NEAR((sisbov[0].x0 + sisbov[0].x1) / 2, kCol[0] + 34.128 + 21.698 / 2, kTol);
     for (const PdfWord& w : first.words) {

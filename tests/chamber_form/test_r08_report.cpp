@@ -22,6 +22,21 @@ struct Result {
     bool pdfExists = false;
 };
 
+// What a poppler tool prints for a file.
+QString poppler(const QString& tool, const QStringList& args)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString captured(const QString& text, const QString& pattern)
+{
+    return QRegularExpression(pattern).match(text).captured(1);
+}
+
 }  // namespace
 
 class R08ReportTest : public QObject {
@@ -59,7 +74,7 @@ private slots:
         settings_ = QDir::current().absoluteFilePath("settings.txt");
         QFile f(settings_);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(("SERVER NAME=" + db_ + "\nDEFAULT COMPANY=1\n").toUtf8());
+        f.write(("SERVER NAME=" + db_ + "\nUSER NAME=inspetor\nDEFAULT COMPANY=1\n").toUtf8());
     }
 
     void printsTheDayWithItsFilters()
@@ -75,6 +90,62 @@ private slots:
         QVERIFY(r.pdfText.contains(QRegularExpression("Câmara: +101\\b")));
         QVERIFY(r.pdfText.contains("Conforme Para"));
         QVERIFY(r.pdfText.contains("Inspetor da Rastreabilidade"));
+    }
+
+    // The archived map: PDF/A-1b with its fonts embedded, document information and XMP
+    // saying the same, and a bookmark per chamber (at its first page) and for the summary.
+    void archivesAPdfAWithDocumentInfoAndOutline()
+    {
+        const Result r = run({"--settings", "{settings}", "--line", "10", "--date", "05/03/2026", "--pdf", "{pdf}"},
+                             QStringLiteral("archive.pdf"));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QString pdf = QDir::current().absoluteFilePath("archive.pdf");
+        const QString info = poppler("pdfinfo", {pdf});
+        const QString title = captured(info, "(?m)^Title: +(.*)$");
+        const QString subject = captured(info, "(?m)^Subject: +(.*)$");
+        const QString author = captured(info, "(?m)^Author: +(.*)$");
+        const QString creator = captured(info, "(?m)^Creator: +(.*)$");
+        QCOMPARE(title, QStringLiteral("R08 - Mapeamento de Câmaras de Resfriamento"));
+        const QString line = captured(r.pdfText, "Linha Produção: +(\\S.*\\S)\\n");
+        QVERIFY(!line.isEmpty());
+        QCOMPARE(subject, QStringLiteral("Linha Produção: %1 - Data do Abate: 05/03/2026").arg(line));
+        const QString user = captured(r.pdfText, "Usuário: +(\\S+)");
+        QVERIFY(!user.isEmpty());
+        QCOMPARE(author, user);  // the database user, as the footer prints it
+        QVERIFY2(QRegularExpression("^Plug-in R08 .*\\d+\\.\\d+$").match(creator).hasMatch(), qPrintable(creator));
+
+        const QString meta = poppler("pdfinfo", {"-meta", pdf});
+        QVERIFY(meta.contains("<pdfaid:part>1</pdfaid:part>"));
+        QVERIFY(meta.contains("<pdfaid:conformance>B</pdfaid:conformance>"));
+        QCOMPARE(captured(meta, "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">([^<]*)<"), title);
+        QCOMPARE(captured(meta, "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">([^<]*)<"), subject);
+        QCOMPARE(captured(meta, "<dc:creator><rdf:Seq><rdf:li>([^<]*)<"), author);
+        QCOMPARE(captured(meta, "<xmp:CreatorTool>([^<]*)<"), creator);
+        QCOMPARE(captured(meta, "<pdf:Producer>([^<]*)<"), captured(info, "(?m)^Producer: +(.*)$"));
+
+        const QStringList fonts = poppler("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!fonts.isEmpty());
+        for (const QString& font : fonts) {
+            const QStringList columns = font.split(' ', Qt::SkipEmptyParts);
+            QVERIFY2(columns.size() >= 5 && columns[columns.size() - 5] == "yes", qPrintable(font));
+        }
+
+        // Bookmarks in printing order; a chamber's opens the page where its name first prints.
+        const QStringList pages = pdfPages(pdf);
+        const QString xml = poppler("pdftohtml", {"-xml", "-stdout", "-i", "-q", pdf});
+        static const QRegularExpression item("<item page=\"(\\d+)\">([^<]*)</item>");
+        QStringList titles;
+        for (const auto& m : item.globalMatch(xml)) {
+            const QString t = m.captured(2);
+            titles << t;
+            const int page = m.captured(1).toInt();
+            int expected = 0;
+            const QString named = t == "Resumo" ? QStringLiteral("Motivo Desclassificação") : t.mid(7);
+            while (expected < pages.size() && !pages[expected].contains(named))
+                ++expected;
+            QCOMPARE(page, expected + 1);
+        }
+        QCOMPARE(titles, (QStringList{"Câmara 1 - Câmara Um", "Câmara 2 - Câmara Dois", "Resumo"}));
     }
 
     void displayOptionsReachThePrint()

@@ -207,8 +207,12 @@ TEST_P(GeneratedDay, RecordsHangTogetherWithinTheirCompany)
 TEST_P(GeneratedDay, SecondHalvesWithAndWithoutAddressOfTheirOwn)
 {
     const std::string perHalf = " FROM REGISTRO_ABATE R WHERE R.CODIGO_EMPRESA = 1 AND R.DATA_ABATE = '2024-03-05 00:00:00'";
-    EXPECT_GT(count(db_, "SELECT COUNT(*)" + perHalf + " AND R.ID_ENDERECO_ALMOXARIFADO_B IS NULL"), 0);
-    EXPECT_GT(count(db_, "SELECT COUNT(*)" + perHalf + " AND R.ID_ENDERECO_ALMOXARIFADO_B IS NOT NULL"), 0);
+    // Almost every second half has its own address; a few hang with the first half.
+    const auto without = count(db_, "SELECT COUNT(*)" + perHalf + " AND R.ID_ENDERECO_ALMOXARIFADO_B IS NULL");
+    const auto with = count(db_, "SELECT COUNT(*)" + perHalf + " AND R.ID_ENDERECO_ALMOXARIFADO_B IS NOT NULL");
+    EXPECT_GT(without, 0);
+    EXPECT_GT(with, 0);
+    EXPECT_GE(with, 8 * without);
     // Some second halves hang in another chamber than their first half.
     EXPECT_GT(count(db_, "SELECT COUNT(*) FROM REGISTRO_ABATE R"
                          " JOIN ENDERECO_ALMOXARIFADO EA ON EA.ID_ENDERECO_ALMOXARIFADO = R.ID_ENDERECO_ALMOXARIFADO"

@@ -1,7 +1,9 @@
 // Page breaking on display lists, with fixed-size blocks instead of text where possible.
 #include "SampleReport.h"
 
+#include "PdfText.h"
 #include "platform/report/LayoutEngine.h"
+#include "platform/report/PdfOutput.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -24,6 +26,25 @@ struct Fixture {
         auto& pn = r.pageFooter().add<SystemVariable>("pn");
         pn.variable = SystemVariableType::PageDescription;
         pn.setGeometry(0, 0, 80, 5);
+    }
+    // Rows of `height` mm, each printing its ID.
+    void idRows(double height) {
+        r.detail().height = height;
+        auto& id = r.detail().add<DBText>("id");
+        id.pipeline = &rows;
+        id.field = "ID";
+        id.setGeometry(0, 0, 40, height);
+    }
+    // A group on GRP whose header, `height` mm, prints the group's value.
+    Group& groupOnGrp(double height) {
+        Group& g = r.addGroup("g");
+        g.breakField = "GRP";
+        g.header().height = height;
+        auto& h = g.header().add<DBText>("h");
+        h.pipeline = &rows;
+        h.field = "GRP";
+        h.setGeometry(0, 0, 40, height);
+        return g;
     }
     Label& detailLabel(double height) {
         Band& d = r.detail();
@@ -129,20 +150,10 @@ TEST(Layout, GroupHeaderGoesWithItsFirstRowAndGroupsCanStartNewPages) {
         Fixture f;
         // Group 1: 2 rows, group 2: 3 rows. Rows 5 mm, header 5 mm.
         for (int i = 0; i < 5; ++i) f.rows.addRow({i, i < 2 ? 1 : 2, 0, 0});
-        f.r.detail().height = 5;
-        auto& id = f.r.detail().add<DBText>("id");
-        id.pipeline = &f.rows;
-        id.field = "ID";
-        id.setGeometry(0, 0, 40, 5);
-        Group& g = f.r.addGroup("g");
-        g.breakField = "GRP";
+        f.idRows(5);
+        Group& g = f.groupOnGrp(5);
         g.newPage = newPage;
-        g.header().height = 5;
-        auto& h = g.header().add<DBText>("h");
-        h.pipeline = &f.rows;
-        h.field = "GRP";
-        h.setGeometry(0, 0, 40, 5);
-        h.font.bold = true;
+        f.r.find<DBText>("h")->font.bold = true;
         // Page 1: header 1, row 0, row 1 (15 mm); header 2 would fit alone at the foot (5 mm left).
         const Document doc = f.r.generate();
         TextMeasurer m;
@@ -153,6 +164,40 @@ TEST(Layout, GroupHeaderGoesWithItsFirstRowAndGroupsCanStartNewPages) {
         EXPECT_EQ(p2[0].first, "2");
         EXPECT_NEAR(p2[0].second, 20, 0.01);  // at the top of the body
         EXPECT_EQ(p2[1].first, "2");          // ids 2.. follow; "2" is also row id 2
+    }
+}
+
+TEST(Layout, AReprintedGroupHeaderOpensEveryFurtherPageOfItsGroup) {
+    // Group A: 7 rows, group B: 2 rows. Rows 5 mm, header 5 mm, 20 mm body: a page holds
+    // the header and three rows. A's header opens each of its pages; B starts on a page
+    // of its own with one header; every row prints once.
+    for (bool reprint : {true, false}) {
+        SCOPED_TRACE(reprint ? "reprinted" : "printed once");
+        Fixture f;
+        for (int i = 0; i < 9; ++i) f.rows.addRow({QStringLiteral("r%1").arg(i), i < 7 ? "A" : "B", 0, 0});
+        f.idRows(5);
+        Group& g = f.groupOnGrp(5);
+        g.newPage = true;
+        g.reprintOnSubsequentPages = reprint;
+        int events = 0;
+        g.header().beforePrint = [&] { ++events; };
+        const Document doc = f.r.generate();
+        TextMeasurer m;
+        std::vector<QString> firsts;
+        QMap<QString, int> rows;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const auto t = texts(doc, p, m);
+            ASSERT_FALSE(t.empty());
+            firsts.push_back(t[0].first);
+            for (const auto& [text, top] : t)
+                if (text.startsWith('r')) ++rows[text];
+        }
+        const std::vector<QString> expected =
+            reprint ? std::vector<QString>{"A", "A", "A", "B"} : std::vector<QString>{"A", "r3", "B"};
+        EXPECT_EQ(firsts, expected);
+        EXPECT_EQ(events, reprint ? 4 : 2);
+        EXPECT_EQ(rows.size(), 9);
+        for (int n : rows) EXPECT_EQ(n, 1);
     }
 }
 
@@ -479,6 +524,129 @@ TEST(Layout, PagesOfBlankRowsAreNotMistakenForEndlessOutput) {
     Document doc;
     EXPECT_NO_THROW(doc = f.r.generate());
     EXPECT_EQ(doc.pageCount(), 10);
+}
+
+TEST(Layout, TextWiderThanItsBoxIsCutAtTheBoxsRightEdge) {
+    // Whatever the alignment, a value too wide for its box starts at the box's left and
+    // stops, in whole characters, inside it; a value that fits keeps its alignment.
+    const QString wide = QStringLiteral("12,13,31,32,41,42");
+    struct Case {
+        Align align;
+        QString caption;
+        bool cut;
+    };
+    for (const Case& c : {Case{Align::Left, wide, true}, Case{Align::Center, wide, true}, Case{Align::Right, wide, true},
+                          Case{Align::Center, "12", false}, Case{Align::Right, "12", false}}) {
+        SCOPED_TRACE(c.caption.toStdString() + " align " + std::to_string(int(c.align)));
+        Fixture f;
+        f.rows.addRow({1, 0, 0, 0});
+        f.r.detail().height = 5;
+        auto& l = f.r.detail().add<Label>("ppDBText14");
+        l.setCaption(c.caption);
+        l.setGeometry(30, 0, 10, 4);
+        l.alignment = c.align;
+        l.font.sizePt = 7;
+        const Document doc = f.r.generate();
+        const TextRun* run = nullptr;
+        for (const DisplayItem& item : doc.pages[0].items)
+            if (auto* t = std::get_if<TextRun>(&item); t && !t->text.startsWith("Página")) run = t;
+        ASSERT_TRUE(run);
+        const double boxLeft = 10 + 30, boxRight = boxLeft + 10;
+        EXPECT_GE(run->baseline.x(), boxLeft - 1e-6);
+        EXPECT_LE(run->baseline.x() + run->width, boxRight + 1e-6);
+        if (c.cut) {
+            EXPECT_NEAR(run->baseline.x(), boxLeft, 1e-6);
+            EXPECT_TRUE(wide.startsWith(run->text));
+            EXPECT_GT(run->text.size(), 3);
+            EXPECT_LT(run->text.size(), wide.size());
+        } else {
+            EXPECT_EQ(run->text, c.caption);
+            const double expected = c.align == Align::Right ? boxRight - run->width : boxLeft + (10 - run->width) / 2;
+            EXPECT_NEAR(run->baseline.x(), expected, 1e-6);
+        }
+    }
+}
+
+TEST(Layout, APageDescriptionFilledInAfterLayoutStaysInItsBox) {
+    Fixture f;
+    f.rows.addRow({1, 0, 0, 0});
+    f.detailLabel(5).setCaption("x");
+    auto& narrow = f.r.pageHeader().add<SystemVariable>("narrow");
+    narrow.variable = SystemVariableType::PageDescription;
+    narrow.alignment = Align::Right;
+    narrow.setGeometry(60, 0, 8, 4);
+    const Document doc = f.r.generate();
+    int seen = 0;
+    for (const DisplayItem& item : doc.pages[0].items)
+        if (auto* t = std::get_if<TextRun>(&item); t && t->baseline.x() >= 70 - 1e-6) {
+            ++seen;
+            EXPECT_TRUE(QStringLiteral("Página 1 de 1").startsWith(t->text)) << t->text.toStdString();
+            EXPECT_LE(t->baseline.x() + t->width, 78 + 1e-6);
+        }
+    EXPECT_EQ(seen, 1);
+}
+
+TEST(Layout, ASubReportTitleThatCannotGrowMovesWholeWithItsFirstRow) {
+    // A 5 mm legend title under a 20 mm body: where the sub-report starts too low for
+    // the title (3 mm left) or for the title and its first row (7 mm left), the title
+    // moves whole to the next page and its first row follows right under it.
+    for (double listTop : {17.0, 13.0}) {
+        SCOPED_TRACE("list top " + std::to_string(listTop));
+        Fixture f;
+        f.rows.addRow({1, 0, 0, 0});
+        f.r.detail().height = listTop + 1;
+        MemoryPipeline lines("lines", {"N"});
+        for (int i = 0; i < 3; ++i) lines.addRow({i});
+        auto& sub = f.r.detail().add<SubReport>("ppSubReport2");
+        sub.setGeometry(0, listTop, 80, 1);
+        Report& legend = sub.report();
+        legend.pipeline = &lines;
+        Band& title = legend.titleBand();
+        title.height = 5;
+        auto& bar = title.add<Shape>("bar");
+        bar.setGeometry(0, 0, 80, 5);
+        bar.brushColor = Qt::gray;
+        auto& caption = title.add<Label>("caption");
+        caption.setCaption("Legenda Anomalias");
+        caption.setGeometry(1, 0.9, 70, 3.6);
+        legend.detail().height = 4;
+        auto& n = legend.detail().add<DBText>("n");
+        n.pipeline = &lines;
+        n.field = "N";
+        n.setGeometry(0, 0, 20, 4);
+        const Document doc = f.r.generate();
+        ASSERT_GE(doc.pageCount(), 2);
+        int bars = 0;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            for (const DisplayItem& item : doc.pages[size_t(p)].items)
+                if (auto* r = std::get_if<RectItem>(&item); r && r->fill == QColor(Qt::gray)) {
+                    ++bars;
+                    EXPECT_EQ(p, 1);
+                    EXPECT_NEAR(r->rect.top(), 20, 1e-6);
+                    EXPECT_NEAR(r->rect.height(), 5, 1e-6);
+                }
+        EXPECT_EQ(bars, 1) << "the title bar in one piece";
+        TextMeasurer m;
+        const auto p2 = texts(doc, 1, m);
+        ASSERT_GE(p2.size(), 2u);
+        EXPECT_EQ(p2[0].first, "Legenda Anomalias");
+        EXPECT_EQ(p2[1].first, "0");
+        EXPECT_NEAR(p2[1].second, 25, 1e-6);
+        for (const auto& [text, top] : texts(doc, 0, m)) EXPECT_NE(text, "Legenda Anomalias");
+        // As a reader of the PDF sees it: the title only on page 2, whole, above its first row.
+        writePdf(doc, "legend_title.pdf");
+        QString error;
+        const QVector<PdfPage> pdf = readPdf("legend_title.pdf", &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        ASSERT_EQ(pdf.size(), doc.pageCount());
+        EXPECT_TRUE(pdf[0].find("Legenda").isEmpty());
+        ASSERT_EQ(pdf[1].find("Legenda").size(), 1);
+        const PdfWord printed = pdf[1].find("Legenda")[0];
+        EXPECT_GE(printed.y0, 20.0);
+        EXPECT_LE(printed.y1, 25.0);
+        ASSERT_EQ(pdf[1].find("0").size(), 1);
+        EXPECT_GE(pdf[1].find("0")[0].y0, printed.y1);
+    }
 }
 
 int main(int argc, char** argv) {

@@ -2,6 +2,7 @@
 #include "PdfText.h"
 #include "SampleReport.h"
 
+#include "platform/report/PdfArchive.h"
 #include "platform/report/PdfOutput.h"
 
 #include <QDir>
@@ -294,6 +295,41 @@ TEST(SampleReportPdf, FontsAreEmbeddedAndTheTextIsUnicode) {
         EXPECT_EQ(cols[cols.size() - 5], "yes") << "not embedded: " << line.toStdString();
         EXPECT_EQ(cols[cols.size() - 3], "yes") << "no unicode map: " << line.toStdString();
     }
+}
+
+// The bookmarks of a file as poppler reads them: (1-based page, title).
+std::vector<std::pair<int, QString>> outlineOf(const QString& file) {
+    QProcess p;
+    p.start("pdftohtml", {"-xml", "-stdout", "-i", "-q", file});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    static const QRegularExpression item("<item page=\"(\\d+)\">([^<]*)</item>");
+    std::vector<std::pair<int, QString>> out;
+    for (const auto& m : item.globalMatch(QString::fromUtf8(p.readAllStandardOutput())))
+        out.emplace_back(m.captured(1).toInt(), m.captured(2));
+    return out;
+}
+
+TEST(PdfOutput, BookmarksPointAtTheirPagesAlsoInAPartialFile) {
+    SampleReport s;
+    s.report.find<Group>("ppGroup2")->header().outlineTitle = [&] {
+        return QStringLiteral("Câmara %1").arg(s.chambers->currentValue("ID_CAMARA").toInt());
+    };
+    const Document doc = s.report.generate();
+    ASSERT_EQ(doc.outline.size(), 3u);
+    std::vector<std::pair<int, QString>> expected;
+    for (const OutlineEntry& e : doc.outline) expected.emplace_back(e.page + 1, e.title);
+    EXPECT_EQ(expected.front().first, 1);
+    writePdf(doc, "outline_all.pdf");
+    EXPECT_EQ(outlineOf("outline_all.pdf"), expected);
+    // From the second chamber's first page on: the first chamber's entry is left out and
+    // the others count from the file's first page.
+    const int from = doc.outline[1].page + 1;
+    writePdf(doc, "outline_part.pdf", from);
+    std::vector<std::pair<int, QString>> part(expected.begin() + 1, expected.end());
+    for (auto& [page, title] : part) page -= from - 1;
+    EXPECT_EQ(outlineOf("outline_part.pdf"), part);
+    // Bytes our writer did not produce are refused, not patched.
+    EXPECT_THROW(withDocumentInfo(QByteArray("%PDF-1.4\n1 0 obj\n<<>>\nendobj\n"), doc, false), ReportError);
 }
 
 TEST(PdfOutput, BlockTallerThanAPageIsSplitAcrossPages) {

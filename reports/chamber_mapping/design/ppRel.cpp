@@ -1,6 +1,7 @@
 #include "ppRel.h"
 
 #include <QColor>
+#include <QRectF>
 #include <tuple>
 
 using namespace report;
@@ -56,6 +57,15 @@ Shape& cell(Container& c, const QString& name, double left, double width, double
     Shape& s = shape(c, name, left, 0, width, height, fill);
     s.stretchWithParent = true;
     return s;
+}
+
+// The text box of a cell: 0.7 mm clear of the border on the side the text is
+// aligned to, as designed, and 0.2 mm on the others, so a value as wide as its
+// cell still fits whole (the engine cuts what does not) without moving the text.
+QRectF cellText(double left, double width, Align align) {
+    const double inL = align == Align::Left ? 0.7 : 0.2;
+    const double inR = align == Align::Right ? 0.7 : 0.2;
+    return QRectF(left + inL, 0, width - inL - inR, 0);
 }
 
 template <class Container>
@@ -145,6 +155,8 @@ void TppRelMapeamento::buildChamberHeader() {
     Group& g = ppRel.addGroup(QStringLiteral("ppGroup2"));
     g.breakField = QStringLiteral("NUMERO_CAMARA");
     g.newPage = true;
+    // Every further page of a long chamber says which chamber it is, with its lots.
+    g.reprintOnSubsequentPages = true;
     g.footer().setVisible(false);
     g.footer().height = 0;
     ppGroup2 = &g;
@@ -212,7 +224,10 @@ void TppRelMapeamento::buildCarcassList() {
     Report& r = list.report();
     r.pipeline = &ppBDEPipeline2;
     r.columns = 2;
-    r.columnWidth = 145.325;  // the second column starts at 145.325 mm
+    r.columnWidth = 145.325;
+    // The second column starts 0.725 mm left of 145.325 mm, so that its last cell
+    // (139.699 mm wide) ends at the printable width instead of past it.
+    r.columnPositions = {0.0, 144.6};
     r.traversal = ColumnTraversal::DownThenAcross;
 
     // Column headings, framed as high as their band.
@@ -225,7 +240,8 @@ void TppRelMapeamento::buildCarcassList() {
     auto heading = [&](const char* frameName, const char* labelName, const QString& caption, double left,
                        double width, Align align, bool bold = false) {
         shape(ch, frameName, left, 0, width, 8.202);
-        label(ch, labelName, caption, left + 0.7, hTop, width - 1.4, hH, arial(7, bold), align);
+        const QRectF box = cellText(left, width, align);
+        label(ch, labelName, caption, box.left(), hTop, box.width(), hH, arial(7, bold), align);
     };
     heading("ppShape26", "ppLabel27", QStringLiteral("Lote"), 0.000, 6.085, Align::Right);
     heading("ppShape27", "ppLabel28", QStringLiteral("Seq."), 5.821, 8.202, Align::Right);
@@ -233,8 +249,9 @@ void TppRelMapeamento::buildCarcassList() {
     heading("ppShape29", "ppLabel30", QStringLiteral("Habilitação"), 21.696, 12.700, Align::Center);
     heading("ppShape30", "ppLabel31", QStringLiteral("SISBOV"), 34.128, 21.698, Align::Center, true);
     shape(ch, "ppShape31", 55.562, 0, 14.809, 8.202);
-    label(ch, "ppLabel32", QStringLiteral("Motivo Des-"), 55.962, 1.1, 14.009, hH, arial(7), Align::Center);
-    label(ch, "ppLabel33", QStringLiteral("classificação"), 55.962, 4.1, 14.009, hH, arial(7), Align::Center);
+    const QRectF reason = cellText(55.562, 14.809, Align::Center);
+    label(ch, "ppLabel32", QStringLiteral("Motivo Des-"), reason.left(), 1.1, reason.width(), hH, arial(7), Align::Center);
+    label(ch, "ppLabel33", QStringLiteral("classificação"), reason.left(), 4.1, reason.width(), hH, arial(7), Align::Center);
     heading("ppShape32", "ppLabel35", QStringLiteral("Conforme Para"), 70.106, 69.583, Align::Center);
     // The heading of the status column prints in every case; its region holds nothing
     // so that switching the column off leaves the heading row intact.
@@ -252,8 +269,8 @@ void TppRelMapeamento::buildCarcassList() {
     auto field = [&](const char* frameName, const char* textName, const QString& fieldName, double left,
                      double width, Align align) {
         cell(row, frameName, left, width, 2.910);
-        // Inset clear of the shared borders, which overlap by a fraction of a millimetre.
-        dbText(row, textName, ppBDEPipeline2, fieldName, left + 0.7, tTop, width - 1.4, tH, arial(7), align);
+        const QRectF box = cellText(left, width, align);
+        dbText(row, textName, ppBDEPipeline2, fieldName, box.left(), tTop, box.width(), tH, arial(7), align);
     };
     field("ppShape38", "ppDBText9", "SEQ_LOTE", 0.000, 6.085, Align::Right);
     field("ppShape39", "ppDBText10", "SEQUENCIA_ABATE", 5.821, 8.202, Align::Right);
@@ -354,8 +371,8 @@ void TppRelMapeamento::buildSummary() {
     Report& r = sub.report();
     r.pipeline = &ppBDEPipeline4;
 
-    // Headings: silver cells, bold 8.
-    Band& t = r.titleBand();
+    // Headings: silver cells, bold 8, atop every page the summary runs onto.
+    Band& t = r.columnHeader();
     t.setName(QStringLiteral("ppTitleBand1"));
     t.height = 8.467;
     t.canGrow = false;
@@ -365,11 +382,14 @@ void TppRelMapeamento::buildSummary() {
     };
     const Column col[7] = {{0.265, 55.033}, {55.032, 23.020}, {77.570, 69.491}, {147.109, 41.540},
                            {188.384, 12.172}, {200.290, 35.719}, {235.744, 38.100}};
+    // "Total" ends 1 mm inside its cell and "Desclassificadas Abate" starts 1 mm inside
+    // its own, so the two headings do not run together; the others keep 0.5 mm.
     auto heading = [&](auto& container, int i, const QString& caption, Align align) {
         const QString n = QString::number(i + 1);
+        const double inL = i == 5 ? 1.0 : 0.5, inR = i == 4 ? 1.0 : 0.5;
         shape(container, QStringLiteral("ppShapeResumoTitulo") + n, col[i].left, 0, col[i].width, 8.467, kSilver);
-        label(container, QStringLiteral("ppLabelResumoTitulo") + n, caption, col[i].left + 0.5, 2.5,
-              col[i].width - 1.0, 3.5, arial(8, true), align);
+        label(container, QStringLiteral("ppLabelResumoTitulo") + n, caption, col[i].left + inL, 2.5,
+              col[i].width - inL - inR, 3.5, arial(8, true), align);
     };
     heading(t, 0, QStringLiteral("Câmara"), Align::Left);
     heading(t, 1, QStringLiteral("Habilitação"), Align::Center);
@@ -480,7 +500,9 @@ void TppRelMapeamento::buildPageFooter() {
     ppLabel40 = &label(b, "ppLabel40", QStringLiteral("Emissão:"), 183.9, top, 13.5, h, arial(8));
     ppSystemVariable2 = &text<SystemVariable>(b, "ppSystemVariable2", 197.9, top, 40.0, h, arial(8));
     ppSystemVariable2->variable = SystemVariableType::PrintDateTime;
-    ppSystemVariable4 = &text<SystemVariable>(b, "ppSystemVariable4", 272.0, top, 12.3, h, arial(8), Align::Right);
+    // Right-aligned at the printable width; the box reaches left far enough to hold
+    // "Página 888 de 888" whole.
+    ppSystemVariable4 = &text<SystemVariable>(b, "ppSystemVariable4", 259.3, top, 25.0, h, arial(8), Align::Right);
     ppSystemVariable4->variable = SystemVariableType::PageDescription;
 }
 
@@ -493,12 +515,37 @@ void TppRelMapeamento::bindEvents() {
             if (handler) handler();
         };
     };
-    ppRel.beforePrint = forward(ppRelBeforePrint);
+    ppRel.beforePrint = [this] {
+        if (ppRelBeforePrint) ppRelBeforePrint();
+        describeDocument();
+    };
     ppHeaderBand2->beforePrint = forward(ppHeaderBand2BeforePrint);
     ppGroupHeaderBand2->beforePrint = forward(ppGroupHeaderBand2BeforePrint);
     ppDetailBand6->beforePrint = forward(ppDetailBand6BeforePrint);
     ppSummaryBand6->beforePrint = forward(ppSummaryBand6BeforePrint);
     ppSummaryBand5->beforePrint = forward(ppSummaryBand5BeforePrint);
+
+    // Bookmarks of an archived file: each chamber where its pages begin, then the summary.
+    ppGroupHeaderBand2->outlineTitle = [this] {
+        return QStringLiteral("Câmara ") + ppBDEPipeline1.currentValue(QStringLiteral("CAMARA")).toString();
+    };
+    ppSummaryBand4->outlineTitle = [] { return QStringLiteral("Resumo"); };
+}
+
+// The document information of a saved map: what it is, of which line and day, who
+// (the database user) printed it and with what.
+void TppRelMapeamento::describeDocument() {
+    ppRel.info.title = QStringLiteral("R08 - Mapeamento de Câmaras de Resfriamento");
+    ppRel.info.creator = QStringLiteral("Plug-in R08 Mapeamento de Câmaras de Resfriamento V6 %1")
+                             .arg(QStringLiteral(R08_VERSION));
+    ppRel.info.subject.clear();
+    ppRel.info.author.clear();
+    if (ppBDEPipeline1.rowCount() == 0) return;
+    auto first = [&](const char* field) { return ppBDEPipeline1.value(0, QLatin1String(field)); };
+    ppRel.info.subject = QStringLiteral("Linha Produção: %1 - Data do Abate: %2")
+                             .arg(first("DESCRICAO_LINHA").toString(),
+                                  formatValue(first("DATA_ABATE"), {}, false, ppRel.formats));
+    ppRel.info.author = first("USUARIO").toString();
 }
 
 void TppRelMapeamento::setDeviceType(const QString& name) { ppRel.setDeviceType(name); }

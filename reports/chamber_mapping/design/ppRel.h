@@ -107,4 +107,5 @@ private:
                                    report::Pipeline& pipeline, double top);
     void buildPageFooter();
     void bindEvents();
+    void describeDocument();
 };

@@ -147,6 +147,8 @@ ReportOutcome runReportWindow(const ReportRequest& request, const AroundPrint& a
     QPrinter* printer = janela.printer();
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(request.pdf);
+    // An archived map: PDF/A-1b (fonts embedded, colours and metadata self-contained).
+    printer->setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
     const auto press = [&janela] { janela.B_Imprime->click(); };
     if (aroundPrint)
         aroundPrint(janela, press);
