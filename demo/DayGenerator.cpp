@@ -267,6 +267,7 @@ private:
             out.name = c.fantasia;
             out.judgesEachHalf = c.hasParameters && c.utilizaBanda == 1;
             out.hasParameters = c.hasParameters;
+            out.printsEmissionDate = c.hasParameters && c.dataEmissao == 1;
             out.permitted = c.permitted;
             out.logo = c.logo == Logo::WithHeader ? "com cabeçalho" : c.logo == Logo::Plain ? "sem cabeçalho" : "nulo";
             summary_.companies.push_back(out);

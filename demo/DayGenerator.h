@@ -24,6 +24,7 @@ struct GeneratedCompany {
     std::string name;
     bool judgesEachHalf = false;  // UTILIZA_DESCLASSIFICACAO_BANDA = 1
     bool hasParameters = false;
+    bool printsEmissionDate = false;  // DATA_EMISSAO_RELATORIO = 1
     bool permitted = false;
     std::string logo;             // "com cabeçalho", "sem cabeçalho", "nulo"
     std::vector<int> slaughterLines;  // active 'M' lines

@@ -226,5 +226,7 @@ void TCF_Global_Form7::FormKeyPress(QObject* /*Sender*/, QChar& Key)
         return;
     }
     Key = QChar(0);
+    // Qt marks a keyboard focus change (the focus frame) only for Tab itself.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     focusNextPrevChild(true);
 }

@@ -2,6 +2,7 @@
 
 #include "forms/U_Preview7.h"
 
+#include "platform/ui/CaptionColour.h"
 #include "platform/ui/EventGuard.h"
 #include "platform/ui/ExitEvent.h"
 
@@ -31,9 +32,7 @@ QToolButton* reportButton(QWidget* parent, const char* name, const QString& capt
     f.setPixelSize(11);
     f.setBold(true);
     b->setFont(f);
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::ButtonText, QColor(0, 0, 128));  // navy
-    b->setPalette(pal);
+    ui::setCaptionColour(b, QColor(0, 0, 128));  // navy
     return b;
 }
 
@@ -182,6 +181,16 @@ QPrinter* TCF_Print_Form7::printer()
     if (!printer_)
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return printer_.get();
+}
+
+void TCF_Print_Form7::setOutputName(const QString& name)
+{
+    if (printer()->docName() == name)
+        return;
+    printer()->setDocName(name);
+    // The dialog reads the name only when it is built: the next one is built anew.
+    delete printDialog_;
+    printDialog_ = nullptr;
 }
 
 QPrintDialog* TCF_Print_Form7::PrintDialog1()

@@ -52,6 +52,8 @@ public:
     // The printer set-up dialog, created on first use (page range enabled).
     QPrintDialog* PrintDialog1();
     QPrinter* printer();
+    // The name the print dialog offers for a file (and the print job's name).
+    void setOutputName(const QString& name);
 
     QToolButton* B_Visualiza;
     QToolButton* B_Imprime;

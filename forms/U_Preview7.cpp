@@ -1,8 +1,11 @@
 #include "forms/U_Preview7.h"
 
 #include "forms/NumEdit.h"
+#include "forms/PreviewSearchBar.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
+#include "platform/report/ThumbnailStrip.h"
+#include "platform/ui/ComboEscape.h"
 #include "platform/ui/EventGuard.h"
 
 #include <QAction>
@@ -20,6 +23,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -153,7 +157,65 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    criarBarraDeFerramentas();
+    layout->addWidget(ToolBar1);
+    // ---- viewer ----------------------------------------------------------
+    ppViewer1 = new report::ReportViewer(this);
+    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
+    ppViewer1->setBackgroundRole(QPalette::Dark);  // button shadow around the page
+    // Keyboard scrolling goes through the page box; the viewer never takes the focus.
+    ppViewer1->setFocusPolicy(Qt::NoFocus);
+    ppViewer1->scrollBox()->setFocusPolicy(Qt::NoFocus);
+    ppViewer1->setZoomSetting(report::ZoomSetting::PageWidth);
+    // The search bar over the pages, the thumbnails to their left.
+    BarraLocalizar = new PreviewSearchBar(this);
+    layout->addWidget(BarraLocalizar);
+    Miniaturas = new report::ThumbnailStrip(ppViewer1, this);
+    auto* pages = new QHBoxLayout;
+    pages->setContentsMargins(0, 0, 0, 0);
+    pages->setSpacing(0);
+    pages->addWidget(Miniaturas);
+    pages->addWidget(ppViewer1, 1);
+    layout->addLayout(pages, 1);
 
+    // ---- status bar ------------------------------------------------------
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(15);
+    auto* status = new QHBoxLayout(Panel1);
+    status->setContentsMargins(4, 0, 4, 0);
+    L_Status = new QLabel(QStringLiteral("..."), Panel1);
+    L_Status->setObjectName(QStringLiteral("L_Status"));
+    QFont bold = windowFont();
+    bold.setBold(true);
+    L_Status->setFont(bold);
+    setTextColor(L_Status, QPalette::WindowText, Qt::black);
+    status->addWidget(L_Status, 1);
+    layout->addWidget(Panel1);
+
+    criarMenu();
+    // The page box is the first control to take the focus; the zoom selector the only other.
+    setTabOrder(NumEdit1, AdrockComboBox1);
+    // The edit box would keep some of the menu's shortcuts (Ctrl+Z: undo) for itself.
+    NumEdit1->installEventFilter(this);
+
+    ligarEventos();
+    atualizarAcoes();
+
+    // Designed size, centred on the screen when restored; it opens maximised.
+    resize(941, 658);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r(QPoint(), size());
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+    setWindowState(Qt::WindowMaximized);
+}
+
+TCF_Preview7::~TCF_Preview7() = default;
+
+void TCF_Preview7::criarBarraDeFerramentas()
+{
     // ---- tool bar --------------------------------------------------------
     ToolBar1 = new QFrame(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -175,6 +237,9 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
                            style()->standardIcon(QStyle::SP_DialogCloseButton));
     B_Imprime = toolBarButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"),
                               QStringLiteral("Imprimir o relatório"), printerGlyph());
+    B_SalvarPdf = toolBarButton(ToolBar1, "B_SalvarPdf", QStringLiteral("Salvar PDF"),
+                                QStringLiteral("Salvar o relatório em um arquivo PDF"),
+                                style()->standardIcon(QStyle::SP_DialogSaveButton));
     ToolButton7 = new Divider(ToolBar1);
     ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
     ToolButton7->setFixedSize(8, 50);
@@ -225,6 +290,13 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
                                QStringLiteral("100%"), QStringLiteral("150%")});
     AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
     AdrockComboBox1->setGeometry(7, 20, 124, 22);
+    // 124 pixels hold "Largura da Página" in the designed font; where the
+    // machine's font is wider the box and its group grow so that no entry is cut.
+    if (const int extra = AdrockComboBox1->sizeHint().width() - AdrockComboBox1->width(); extra > 0) {
+        AdrockComboBox1->setFixedWidth(AdrockComboBox1->width() + extra);
+        Panel3->setFixedWidth(Panel3->width() + extra);
+    }
+    ui::keepEscapeInList(AdrockComboBox1);  // Esc in the open list must not close the preview
 
     groups->addWidget(Panel2);
     groups->addWidget(Panel3);
@@ -232,36 +304,14 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
 
     bar->addWidget(B_Sair);
     bar->addWidget(B_Imprime);
+    bar->addWidget(B_SalvarPdf);
     bar->addWidget(ToolButton7);
     bar->addWidget(Panel4);
     bar->addStretch();
-    layout->addWidget(ToolBar1);
+}
 
-    // ---- viewer ----------------------------------------------------------
-    ppViewer1 = new report::ReportViewer(this);
-    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
-    ppViewer1->setBackgroundRole(QPalette::Dark);  // button shadow around the page
-    // Keyboard scrolling goes through the page box; the viewer never takes the focus.
-    ppViewer1->setFocusPolicy(Qt::NoFocus);
-    ppViewer1->scrollBox()->setFocusPolicy(Qt::NoFocus);
-    ppViewer1->setZoomSetting(report::ZoomSetting::PageWidth);
-    layout->addWidget(ppViewer1, 1);
-
-    // ---- status bar ------------------------------------------------------
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(15);
-    auto* status = new QHBoxLayout(Panel1);
-    status->setContentsMargins(4, 0, 4, 0);
-    L_Status = new QLabel(QStringLiteral("..."), Panel1);
-    L_Status->setObjectName(QStringLiteral("L_Status"));
-    QFont bold = windowFont();
-    bold.setBold(true);
-    L_Status->setFont(bold);
-    setTextColor(L_Status, QPalette::WindowText, Qt::black);
-    status->addWidget(L_Status, 1);
-    layout->addWidget(Panel1);
-
+void TCF_Preview7::criarMenu()
+{
     // ---- pop-up menu: attached to the window, its shortcuts work anywhere in it
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -273,20 +323,19 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
         return a;
     };
     Imprime1 = item("Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    SalvarPdf1 = item("SalvarPdf1", QStringLiteral("Salvar PDF"), QKeySequence(Qt::CTRL | Qt::Key_S));
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     Irparapgina1 = item("Irparapgina1", QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G));
     Zoom1 = item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Localizar1 = item("Localizar1", QStringLiteral("Localizar ..."), QKeySequence(Qt::CTRL | Qt::Key_F));
     N3 = PopupMenu1->addSeparator();
     N3->setObjectName(QStringLiteral("N3"));
     Sair1 = item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
+}
 
-    // The page box is the first control to take the focus; the zoom selector the only other.
-    setTabOrder(NumEdit1, AdrockComboBox1);
-    // The edit box would keep some of the menu's shortcuts (Ctrl+Z: undo) for itself.
-    NumEdit1->installEventFilter(this);
-
-    // ---- events ----------------------------------------------------------
+void TCF_Preview7::ligarEventos()
+{
     connect(NumEdit1, &TNumEdit::entered, this, [this] { NumEdit1Enter(NumEdit1); });
     connect(NumEdit1, &TNumEdit::exited, this, [this] { NumEdit1Exit(NumEdit1); });
     connect(NumEdit1, &TNumEdit::keyDown, this, [this](QKeyEvent* e) { NumEdit1KeyDown(NumEdit1, e); });
@@ -311,18 +360,21 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
     connect(Irparapgina1, &QAction::triggered, this, ui::guard([this] { Irparapgina1Click(Irparapgina1); }));
     connect(Zoom1, &QAction::triggered, this, ui::guard([this] { Zoom1Click(Zoom1); }));
     connect(Sair1, &QAction::triggered, this, ui::guard([this] { Sair1Click(Sair1); }));
-
-    // Designed size, centred on the screen when restored; it opens maximised.
-    resize(941, 658);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r(QPoint(), size());
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
-    setWindowState(Qt::WindowMaximized);
+    connect(B_SalvarPdf, &QToolButton::clicked, this, ui::guard([this] { B_SalvarPdfClick(B_SalvarPdf); }));
+    connect(SalvarPdf1, &QAction::triggered, this, ui::guard([this] { SalvarPdf1Click(SalvarPdf1); }));
+    connect(Localizar1, &QAction::triggered, this, ui::guard([this] { Localizar1Click(Localizar1); }));
+    connect(BarraLocalizar, &PreviewSearchBar::findRequested, this,
+            ui::guard([this](const QString& text, bool forward) { localizar(text, forward); }));
+    connect(BarraLocalizar, &PreviewSearchBar::closed, this, [this] {
+        ppViewer1->clearSearch();
+        NumEdit1->setFocus(Qt::OtherFocusReason);
+    });
+    connect(ppViewer1, &report::ReportViewer::pageChanged, this, &TCF_Preview7::atualizarAcoes);
+    connect(ppViewer1, &report::ReportViewer::documentChanged, this, &TCF_Preview7::atualizarAcoes);
+    connect(ppViewer1, &report::ReportViewer::generatingChanged, this, &TCF_Preview7::atualizarAcoes);
+    connect(ppViewer1, &report::ReportViewer::zoomChanged, this, &TCF_Preview7::acompanharZoom);
 }
 
-TCF_Preview7::~TCF_Preview7() = default;
 
 void TCF_Preview7::Execute(report::Report* Report)
 {
@@ -373,10 +425,24 @@ void TCF_Preview7::FormShow(QObject* /*Sender*/)
 
 void TCF_Preview7::NumEdit1Enter(QObject* /*Sender*/)
 {
-    if (Executed)
+    if (Executed || renderPending)
         return;
-    ppViewer1->renderReport();
-    Executed = true;
+    // Laid out from the window's own event loop, once it is shown: the window
+    // is painted first, and a close during the layout ends the modal loop.
+    renderPending = true;
+    QTimer::singleShot(0, this, ui::guard([this] {
+        struct Done {
+            TCF_Preview7* w;
+            ~Done()
+            {
+                w->renderPending = false;
+                w->Executed = true;
+            }
+        } done{this};
+        ppViewer1->renderReport();
+        if (isActiveWindow() && !BarraLocalizar->isVisible())
+            NumEdit1->setFocus(Qt::OtherFocusReason);
+    }));
 }
 
 void TCF_Preview7::NumEdit1Exit(QObject* /*Sender*/)
@@ -505,7 +571,57 @@ void TCF_Preview7::AdrockComboBox1Change(QObject* /*Sender*/)
 
 void TCF_Preview7::B_ImprimeClick(QObject* /*Sender*/) { ppViewer1->print(); }
 
-void TCF_Preview7::B_SairClick(QObject* /*Sender*/) { close(); }
+void TCF_Preview7::B_SairClick(QObject* /*Sender*/)
+{
+    ppViewer1->cancelGeneration();  // a layout still running ends at its next page
+    close();
+}
+
+void TCF_Preview7::B_SalvarPdfClick(QObject* /*Sender*/) { ppViewer1->savePdf(); }
+
+void TCF_Preview7::SalvarPdf1Click(QObject* /*Sender*/) { B_SalvarPdf->click(); }
+
+void TCF_Preview7::Localizar1Click(QObject* /*Sender*/) { BarraLocalizar->open(); }
+
+void TCF_Preview7::localizar(const QString& text, bool forward)
+{
+    ppViewer1->find(text, forward);
+    BarraLocalizar->showResult(ppViewer1->currentHit() + 1, int(ppViewer1->hits().size()));
+}
+
+void TCF_Preview7::atualizarAcoes()
+{
+    const bool ready = ppViewer1->pageCount() > 0 && !ppViewer1->isGenerating();
+    const int page = ppViewer1->absolutePageNo();
+    SpeedButton3->setEnabled(ready && page > 1);
+    SpeedButton4->setEnabled(ready && page > 1);
+    SpeedButton5->setEnabled(ready && page < ppViewer1->pageCount());
+    SpeedButton6->setEnabled(ready && page < ppViewer1->pageCount());
+    for (QAction* a : {Imprime1, SalvarPdf1, Localizar1})
+        a->setEnabled(ready);
+    for (QToolButton* b : {B_Imprime, B_SalvarPdf})
+        b->setEnabled(ready);
+    if (!ready && BarraLocalizar->isVisible())
+        BarraLocalizar->hide();
+}
+
+void TCF_Preview7::acompanharZoom()
+{
+    // The entry naming the zoom in use stays; a percentage reached otherwise
+    // is shown when the list has it, and the box is left blank when not.
+    const QString current = AdrockComboBox1->currentText();
+    const bool named = (current == QStringLiteral("Largura da Página") &&
+                        ppViewer1->zoomSetting() == report::ZoomSetting::PageWidth) ||
+                       (current == QStringLiteral("Página Inteira") &&
+                        ppViewer1->zoomSetting() == report::ZoomSetting::WholePage);
+    if (named || ppViewer1->zoomSetting() != report::ZoomSetting::Percentage)
+        return;
+    const QSignalBlocker quiet(AdrockComboBox1);
+    const QString percent = QStringLiteral("%1%").arg(ppViewer1->zoomPercentage());
+    if (current == QStringLiteral("Tamanho Normal") && ppViewer1->zoomPercentage() == 100)
+        return;
+    AdrockComboBox1->setCurrentIndex(AdrockComboBox1->findText(percent));
+}
 
 void TCF_Preview7::Imprime1Click(QObject* /*Sender*/) { B_Imprime->click(); }
 

@@ -9,16 +9,20 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class QToolButton;
+class PreviewSearchBar;
 class TNumEdit;
 
 namespace report {
 class Report;
 class ReportViewer;
+class ThumbnailStrip;
 }
 
 // The preview window: the report engine's screen viewer with paging buttons, a
 // page box that also steers scrolling from the keyboard, a zoom selector, a
-// status line, print and close. Modal, opens maximised.
+// status line, print and close. Modal, opens maximised. Beyond those: text
+// search (Ctrl+F), a strip of page thumbnails, "Salvar PDF" (Ctrl+S), the wheel
+// across page edges and Ctrl+wheel zoom.
 //
 // Its creator keeps it in CF_Preview7, runs Execute and releases it afterwards:
 //   CF_Preview7 = new TCF_Preview7(owner);
@@ -32,7 +36,8 @@ public:
 
     // Gives the viewer the report and shows the window modally; returns when
     // the window is closed. The report is laid out when the page box first
-    // takes the focus, i.e. as the window opens.
+    // takes the focus, i.e. as the window opens: once the window is painted,
+    // with the pages laid out so far counted and a way to cancel.
     void Execute(report::Report* Report);
 
     bool executed() const { return Executed; }
@@ -40,6 +45,7 @@ public:
     QFrame* ToolBar1;
     QToolButton* B_Sair;
     QToolButton* B_Imprime;
+    QToolButton* B_SalvarPdf;
     QWidget* ToolButton7;
     QFrame* Panel4;
     QFrame* Panel2;
@@ -52,15 +58,19 @@ public:
     QFrame* Panel3;
     QLabel* Label3;
     QComboBox* AdrockComboBox1;
+    PreviewSearchBar* BarraLocalizar;
+    report::ThumbnailStrip* Miniaturas;
     report::ReportViewer* ppViewer1;
     QFrame* Panel1;
     QLabel* L_Status;
 
     QMenu* PopupMenu1;
     QAction* Imprime1;
+    QAction* SalvarPdf1;
     QAction* N1;
     QAction* Irparapgina1;
     QAction* Zoom1;
+    QAction* Localizar1;
     QAction* N3;
     QAction* Sair1;
 
@@ -83,12 +93,25 @@ private:
     void AdrockComboBox1Change(QObject* Sender);
     void B_ImprimeClick(QObject* Sender);
     void B_SairClick(QObject* Sender);
+    void B_SalvarPdfClick(QObject* Sender);
     void Imprime1Click(QObject* Sender);
     void Irparapgina1Click(QObject* Sender);
     void Zoom1Click(QObject* Sender);
     void Sair1Click(QObject* Sender);
+    void SalvarPdf1Click(QObject* Sender);
+    void Localizar1Click(QObject* Sender);
+
+    void criarBarraDeFerramentas();
+    void criarMenu();
+    void ligarEventos();
+    // Paging buttons at the ends, and what needs pages, disabled as they apply.
+    void atualizarAcoes();
+    // The zoom selector shows the percentage reached with Ctrl+wheel.
+    void acompanharZoom();
+    void localizar(const QString& text, bool forward);
 
     bool Executed = false;
+    bool renderPending = false;
 };
 
 // The open preview window, one at a time: set by whoever creates it, and the

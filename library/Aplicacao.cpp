@@ -1,6 +1,7 @@
 #include "library/Aplicacao.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Translations.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -26,13 +27,18 @@ QApplication* GarantirAplicacao()
 {
     // A host with a non-widget application object can still use the database
     // exports; only the windows need a QApplication.
-    if (QCoreApplication::instance())
-        return qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (QCoreApplication::instance()) {
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (app)
+            ui::installQtTranslations();  // unless the host translates Qt's texts itself
+        return app;
+    }
     g_plataformas = ui::platformList();
     g_argv[2] = g_plataformas.data();
     g_argc = 3;
     g_propria = new QApplication(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);  // a library window never ends the host
+    ui::installQtTranslations();  // the print and file dialogs, the edit menus
     return g_propria;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/ui/CaptionColour.h"
+#include "platform/ui/ComboEscape.h"
 #include "platform/ui/SilentAbort.h"
 
 #include <QAbstractItemView>
@@ -32,9 +34,7 @@ QToolButton* botaoBarra(QWidget* parent, const char* nome, const QString& legend
     QFont f = b->font();
     f.setBold(true);
     b->setFont(f);
-    QPalette p = b->palette();
-    p.setColor(QPalette::ButtonText, QColor(0, 0, 128));  // navy
-    b->setPalette(p);
+    ui::setCaptionColour(b, QColor(0, 0, 128));  // navy
     return b;
 }
 
@@ -124,6 +124,8 @@ LookupDialogBase::LookupDialogBase(dataset::Connection& connection, QWidget* par
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setFixedWidth(81);
     ComboBox2->addItems(operadoresPesquisa());
+    ui::keepEscapeInList(ComboBox1);  // Esc in an open list must not cancel the dialog
+    ui::keepEscapeInList(ComboBox2);
     Word_Search = new QLineEdit(Panel5);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     Word_Search->setFixedWidth(196);

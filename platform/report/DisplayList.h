@@ -68,6 +68,8 @@ struct Document {
     QString title = QStringLiteral("Report");
     QString author, subject, creator;  // document information of a file output
     std::vector<OutlineEntry> outline;
+    QString outputName;  // offered for file output; the title when empty
+    QString fileBaseName() const { return outputName.isEmpty() ? title : outputName; }
     int pageCount() const { return int(pages.size()); }
 };
 

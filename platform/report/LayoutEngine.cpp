@@ -109,7 +109,7 @@ struct ElementGeometry {
 
 class Engine {
 public:
-    explicit Engine(Report& root) : root_(root) {}
+    Engine(Report& root, const PageProgress& onPage) : root_(root), onPage_(onPage) {}
     Document run();
 
     // Pages.
@@ -152,6 +152,7 @@ private:
     void placeFixed(Band* band, double y);
 
     Report& root_;
+    const PageProgress& onPage_;
     Document doc_;
     double bodyTop_ = 0, bodyBottom_ = 0;
     size_t bodyMark_ = 0;
@@ -326,6 +327,7 @@ void Engine::newPage() {
                 "Não foi possível gerar o relatório: páginas seguidas ficaram vazias porque o "
                 "conteúdo nunca cabe na página."));
         finishPage();
+        if (onPage_) onPage_(int(doc_.pages.size()));
     }
     if (int(doc_.pages.size()) >= kMaxPages)
         throw ReportError(QStringLiteral("Não foi possível gerar o relatório: mais de %1 páginas "
@@ -597,6 +599,7 @@ Document Engine::run() {
     doc_.pageSize = root_.page.pageSize();
     const Report::DocumentInfo& info = root_.info;
     doc_.title = info.title.isEmpty() ? root_.page.documentName : info.title;
+    doc_.outputName = root_.page.outputName;
     doc_.author = info.author;
     doc_.subject = info.subject;
     doc_.creator = info.creator;
@@ -1084,6 +1087,6 @@ void Runner::run() {
     f_.onEndFrame = std::move(savedEndFrame);
 }
 
-Document layoutReport(Report& report) { return Engine(report).run(); }
+Document layoutReport(Report& report, const PageProgress& onPage) { return Engine(report, onPage).run(); }
 
 }  // namespace report

@@ -19,7 +19,7 @@ void preparePrinter(const Document& doc, QPrinter& printer) {
     printer.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
                                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0)));
-    if (printer.docName().isEmpty()) printer.setDocName(doc.title);
+    if (printer.docName().isEmpty()) printer.setDocName(doc.fileBaseName());
 }
 
 void printDocument(const Document& doc, QPrinter& printer) {
@@ -50,7 +50,7 @@ void printDocument(const Document& doc, QPrinter& printer) {
 bool printDocument(const Document& doc, QWidget* parent, bool showDialog) {
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(doc, printer);
-    printer.setDocName(doc.title);
+    printer.setDocName(doc.fileBaseName());
     if (showDialog) {
         QPrintDialog dialog(&printer, parent);
         dialog.setMinMax(1, std::max(1, doc.pageCount()));

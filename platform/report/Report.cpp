@@ -89,7 +89,7 @@ Component* Report::findComponent(const QString& name) {
     return findInReport(*this, name);
 }
 
-Document Report::generate() { return layoutReport(*this); }
+Document Report::generate(const std::function<void(int)>& onPage) { return layoutReport(*this, onPage); }
 
 void Report::setDeviceType(const QString& name) {
     device = name.compare(QStringLiteral("Printer"), Qt::CaseInsensitive) == 0 ? DeviceType::Printer
@@ -114,10 +114,10 @@ void Report::print(QWidget* parent) {
     dialog.exec();
 }
 
-Document Report::timedLayout() {
+Document Report::timedLayout(const std::function<void(int)>& onPage) {
     outputTimes_ = {};
     outputTimes_.layoutStart = std::chrono::steady_clock::now();
-    Document doc = generate();
+    Document doc = generate(onPage);
     outputTimes_.layoutEnd = std::chrono::steady_clock::now();
     return doc;
 }
@@ -129,8 +129,8 @@ void Report::printToPdf(const QString& fileName) {
     outputWritten();
 }
 
-void Report::printTo(QPrinter& printer) {
-    printDocument(timedLayout(), printer);
+void Report::printTo(QPrinter& printer, const std::function<void(int)>& onPage) {
+    printDocument(timedLayout(onPage), printer);
     outputWritten();
 }
 

@@ -70,6 +70,9 @@ struct PageSetup {
     QMarginsF margins{6.35, 6.35, 6.35, 6.35};
     QString printerName = QStringLiteral("Default");
     QString documentName = QStringLiteral("Report");
+    // The name offered for file output (print to file, save as PDF), without
+    // extension; the document name when empty.
+    QString outputName;
 
     QSizeF pageSize() const {
         return orientation == Orientation::Portrait ? paperSize : paperSize.transposed();
@@ -130,7 +133,8 @@ public:
     T* find(const QString& name) { return dynamic_cast<T*>(findComponent(name)); }
 
     // Lays the report out: pages as display lists. Throws ReportError when it cannot end.
-    Document generate();
+    // `onPage` hears of every page left for the next (see layoutReport).
+    Document generate(const std::function<void(int pagesLaidOut)>& onPage = {});
 
     // Output.
     DeviceType device = DeviceType::Screen;
@@ -139,7 +143,8 @@ public:
     // Screen: a modal preview; Printer: the print dialog (when enabled), then the printer.
     void print(QWidget* parent = nullptr);
     void printToPdf(const QString& fileName);
-    void printTo(QPrinter& printer);  // honours the printer's page range
+    // Honours the printer's page range; `onPage` as for generate().
+    void printTo(QPrinter& printer, const std::function<void(int pagesLaidOut)>& onPage = {});
 
     // When the last paper or file output laid its pages out and finished
     // writing them (event handlers run inside the layout): for profiling.
@@ -153,7 +158,7 @@ public:
 
 private:
     Band& ensure(BandType type);
-    Document timedLayout();
+    Document timedLayout(const std::function<void(int)>& onPage = {});
     void outputWritten();
     OutputTimes outputTimes_;
     std::vector<std::unique_ptr<Band>> bands_;

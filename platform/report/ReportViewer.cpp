@@ -1,18 +1,44 @@
 #include "ReportViewer.h"
 
+#include "GenerationProgress.h"
 #include "PageRenderer.h"
+#include "PdfOutput.h"
 #include "PrinterOutput.h"
 #include "Report.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
 
 namespace report {
+
+namespace {
+
+// Thrown from the layout's page callback when the user cancels; it unwinds the
+// layout and is caught by renderReport().
+struct GenerationCancelled {};
+
+// Percentages Ctrl+wheel steps through.
+constexpr int kZoomLadder[] = {10, 25, 50, 75, 100, 125, 150, 200, 300, 400};
+
+// One notch of a common mouse wheel.
+constexpr int kWheelNotch = 120;
+
+// How often, at most, the events of the window are handled during a layout.
+constexpr int kPumpIntervalMs = 40;
+
+}  // namespace
 
 class PageWidget : public QWidget {
 public:
@@ -40,9 +66,14 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     pageWidget_ = new PageWidget(this);
     scroll_->setWidget(pageWidget_);
     scroll_->setWidgetResizable(false);
+    scroll_->viewport()->installEventFilter(this);
     layout->addWidget(scroll_);
     scroll_->verticalScrollBar()->setSingleStep(16);
     scroll_->horizontalScrollBar()->setSingleStep(16);
+    progress_ = new GenerationProgress(this);
+    progress_->hide();
+    connect(progress_, &GenerationProgress::cancelRequested, this, &ReportViewer::cancelGeneration);
+    connect(progress_, &GenerationProgress::restartRequested, this, [this] { renderReport(); });
     setStatus(QStringLiteral("..."));
 }
 
@@ -50,24 +81,113 @@ ReportViewer::~ReportViewer() = default;
 
 void ReportViewer::setReport(Report* report) { report_ = report; }
 
-void ReportViewer::renderReport() {
-    if (!report_) return;
+bool ReportViewer::renderReport() {
+    if (!report_ || generating_) return false;
+    setDocument(Document{});
+    generating_ = true;
+    cancelRequested_ = false;
+    QWidget* win = window();
+    const bool ownCursor = win->testAttribute(Qt::WA_SetCursor);
+    const QCursor previousCursor = win->cursor();
+    win->setCursor(Qt::WaitCursor);
+    progress_->showRunning(0);
+    placeProgress();
+    progress_->show();
+    progress_->raise();
     setStatus(QStringLiteral("Gerando páginas..."));
-    setDocument(report_->generate());
+    emit generatingChanged(true);
+
+    // Whatever ends the layout, the window is given back.
+    const QPointer<ReportViewer> self(this);
+    struct Finish {
+        ReportViewer* v;
+        const QPointer<ReportViewer>& self;
+        QWidget* win;
+        bool ownCursor;
+        QCursor cursor;
+        ~Finish() {
+            if (!self) return;
+            v->generating_ = false;
+            v->progress_->hide();
+            if (ownCursor) win->setCursor(cursor);
+            else win->unsetCursor();
+            emit v->generatingChanged(false);
+        }
+    };
+    QElapsedTimer pumped;
+    try {
+        Document doc;
+        {
+            Finish finish{this, self, win, ownCursor, previousCursor};
+            // A viewer on screen is painted with the panel before the first
+            // page is laid out; one not shown yet has nothing to paint and no
+            // one to answer, so it lays out without turning the event loop.
+            const bool onScreen = isVisible();
+            if (onScreen) QCoreApplication::processEvents();
+            pumped.start();
+            if (cancelRequested_) throw GenerationCancelled{};
+            doc = report_->generate([this, &pumped, &self, onScreen](int pages) {
+                progress_->showRunning(pages);
+                setStatus(QStringLiteral("Gerando páginas... %1").arg(pages));
+                if (onScreen && pumped.elapsed() >= kPumpIntervalMs) {
+                    // Only this window takes input meanwhile (it is modal); its
+                    // actions that need pages are disabled while generating.
+                    QCoreApplication::processEvents();
+                    pumped.restart();
+                }
+                if (!self || cancelRequested_) throw GenerationCancelled{};
+            });
+        }
+        setDocument(std::move(doc));
+        return true;
+    } catch (const GenerationCancelled&) {
+        if (!self) return false;
+        progress_->showCancelled();
+        placeProgress();
+        progress_->show();
+        progress_->raise();
+        setStatus(QStringLiteral("Geração cancelada"));
+        return false;
+    }
+}
+
+void ReportViewer::cancelGeneration() {
+    if (generating_) cancelRequested_ = true;
+}
+
+void ReportViewer::placeProgress() {
+    progress_->adjustSize();
+    QRect r(QPoint(), progress_->size());
+    r.moveCenter(rect().center());
+    r.moveTop(std::max(0, std::min(r.top(), kPageGap * 3)));
+    progress_->setGeometry(r);
 }
 
 void ReportViewer::setDocument(Document doc) {
     renderer_.reset();
     doc_ = std::move(doc);
     renderer_ = std::make_unique<PageRenderer>(doc_);
+    if (!generating_) progress_->hide();
+    searchText_.clear();
+    hits_.clear();
+    currentHit_ = -1;
+    const bool hadPage = page_ >= 0;
     page_ = -1;
-    showPage(doc_.pageCount() > 0 ? 0 : -1);
-    if (doc_.pageCount() == 0) setStatus(QStringLiteral("Nenhuma página"));
+    emit documentChanged();
+    if (doc_.pageCount() > 0) {
+        showPage(0);
+    } else {
+        updateGeometry_();
+        pageWidget_->update();
+        if (hadPage) emit pageChanged();
+        setStatus(QStringLiteral("Nenhuma página"));
+    }
 }
 
 void ReportViewer::showPage(int index) {
     const bool changed = index != page_;
     page_ = index;
+    overscroll_ = 0;
     updateGeometry_();
     pageWidget_->update();
     if (page_ >= 0) setStatus(QStringLiteral("Página %1 de %2").arg(page_ + 1).arg(doc_.pageCount()));
@@ -86,6 +206,7 @@ void ReportViewer::setZoomSetting(ZoomSetting z) {
     zoomSetting_ = z;
     updateGeometry_();
     pageWidget_->update();
+    emit zoomChanged();
 }
 
 void ReportViewer::setZoomPercentage(int percent) {
@@ -93,6 +214,24 @@ void ReportViewer::setZoomPercentage(int percent) {
     zoomSetting_ = ZoomSetting::Percentage;
     updateGeometry_();
     pageWidget_->update();
+    emit zoomChanged();
+}
+
+void ReportViewer::zoomStep(int steps) {
+    int percent = zoomPercentage();
+    for (; steps > 0; --steps) {
+        const auto* up = std::find_if(std::begin(kZoomLadder), std::end(kZoomLadder),
+                                      [&](int z) { return z > percent; });
+        if (up == std::end(kZoomLadder)) break;
+        percent = *up;
+    }
+    for (; steps < 0; ++steps) {
+        const auto down = std::find_if(std::rbegin(kZoomLadder), std::rend(kZoomLadder),
+                                        [&](int z) { return z < percent; });
+        if (down == std::rend(kZoomLadder)) break;
+        percent = *down;
+    }
+    if (percent != zoomPercentage() || zoomSetting_ != ZoomSetting::Percentage) setZoomPercentage(percent);
 }
 
 double ReportViewer::pixelsPerMm() const {
@@ -128,6 +267,48 @@ void ReportViewer::updateGeometry_() {
 void ReportViewer::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (zoomSetting_ != ZoomSetting::Percentage) updateGeometry_();
+    if (progress_->isVisible()) placeProgress();
+}
+
+bool ReportViewer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Wheel)
+        return wheel(static_cast<QWheelEvent*>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+// Ctrl+wheel zooms. Otherwise the wheel scrolls the page, and turned on at
+// its top or bottom edge it goes on to the previous or next page.
+bool ReportViewer::wheel(QWheelEvent* e) {
+    const int dy = e->angleDelta().y();
+    if (e->modifiers() & Qt::ControlModifier) {
+        overscroll_ += dy;
+        const int steps = overscroll_ / kWheelNotch;
+        if (steps != 0) {
+            overscroll_ -= steps * kWheelNotch;
+            zoomStep(steps);
+        }
+        return true;
+    }
+    if (dy == 0 || !pageCount()) return false;
+    QScrollBar* v = verticalScrollBar();
+    const bool down = dy < 0;
+    const bool atEdge = down ? v->value() >= v->maximum() : v->value() <= v->minimum();
+    const bool further = down ? page_ + 1 < pageCount() : page_ > 0;
+    if (!atEdge || !further) {
+        overscroll_ = 0;
+        return false;  // the scroll box scrolls as usual
+    }
+    // Small steps (touchpads) add up to a notch before the page turns.
+    overscroll_ += std::abs(dy);
+    if (overscroll_ < kWheelNotch) return true;
+    if (down) {
+        nextPage();
+        v->setValue(0);
+    } else {
+        priorPage();
+        v->setValue(v->maximum());
+    }
+    return true;
 }
 
 void ReportViewer::paintPage(QPainter& p) {
@@ -140,7 +321,66 @@ void ReportViewer::paintPage(QPainter& p) {
     p.save();
     p.setClipRect(paper);
     renderer_->render(p, page_, s, paper.topLeft());
+    // Search hits over the text: translucent, so the text stays legible.
+    for (size_t i = 0; i < hits_.size(); ++i) {
+        if (hits_[i].page != page_) continue;
+        const QRectF box(paper.topLeft() + hits_[i].box.topLeft() * s, hits_[i].box.size() * s);
+        const bool current = int(i) == currentHit_;
+        p.fillRect(box.adjusted(-1, 0, 1, 0), current ? QColor(255, 120, 0, 120) : QColor(255, 220, 0, 110));
+        if (current) {
+            p.setPen(QPen(QColor(220, 90, 0), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(box.adjusted(-2, -1, 2, 1));
+        }
+    }
     p.restore();
+}
+
+bool ReportViewer::find(const QString& text, bool forward) {
+    if (text.isEmpty()) {
+        clearSearch();
+        return false;
+    }
+    const int n = int(hits_.size());
+    if (text.compare(searchText_, Qt::CaseInsensitive) != 0) {
+        searchText_ = text;
+        hits_ = findText(doc_, text);
+        currentHit_ = -1;
+        if (!hits_.empty()) {
+            // From the page on display: its first hit, or the last hit before it going back.
+            if (forward) {
+                auto it = std::find_if(hits_.begin(), hits_.end(), [&](const TextHit& h) { return h.page >= page_; });
+                currentHit_ = it == hits_.end() ? 0 : int(it - hits_.begin());
+            } else {
+                auto it = std::find_if(hits_.rbegin(), hits_.rend(), [&](const TextHit& h) { return h.page <= page_; });
+                currentHit_ = it == hits_.rend() ? int(hits_.size()) - 1 : int(hits_.rend() - it) - 1;
+            }
+        }
+    } else if (n > 0) {
+        currentHit_ = (currentHit_ + (forward ? 1 : -1) + n) % n;
+    }
+    showHit();
+    pageWidget_->update();
+    emit searchChanged();
+    return !hits_.empty();
+}
+
+void ReportViewer::clearSearch() {
+    searchText_.clear();
+    hits_.clear();
+    currentHit_ = -1;
+    pageWidget_->update();
+    emit searchChanged();
+}
+
+void ReportViewer::showHit() {
+    if (currentHit_ < 0 || currentHit_ >= int(hits_.size())) return;
+    const TextHit& hit = hits_[size_t(currentHit_)];
+    gotoPage(hit.page + 1);
+    const double s = pixelsPerMm();
+    const QPointF centre = QPointF(kPageGap, kPageGap) + hit.box.center() * s;
+    scroll_->ensureVisible(int(centre.x()), int(centre.y()), int(hit.box.width() * s / 2) + 40,
+                           int(hit.box.height() * s / 2) + 60);
 }
 
 QScrollBar* ReportViewer::verticalScrollBar() const { return scroll_->verticalScrollBar(); }
@@ -155,16 +395,40 @@ void ReportViewer::setStatus(const QString& s) {
 }
 
 bool ReportViewer::print() {
-    if (!doc_.pageCount()) return false;
+    if (!doc_.pageCount() || generating_) return false;
     if (printerSetup_) {
         QPrinter printer(QPrinter::HighResolution);
         preparePrinter(doc_, printer);
-        printer.setDocName(doc_.title);
+        printer.setDocName(doc_.fileBaseName());
         if (!printerSetup_(printer)) return false;
         printDocument(doc_, printer);
         return true;
     }
     return printDocument(doc_, this, report_ ? report_->showPrintDialog : true);
+}
+
+QString ReportViewer::suggestedPdfName() const {
+    QString name = (outputName_.isEmpty() ? doc_.fileBaseName() : outputName_).trimmed();
+    // Characters no file system of the plant's machines takes in a name.
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control || QStringLiteral("\\/:*?\"<>|").contains(c)) c = QLatin1Char('-');
+    if (name.isEmpty()) name = QStringLiteral("Relatorio");
+    return name + QStringLiteral(".pdf");
+}
+
+bool ReportViewer::savePdf() {
+    if (!doc_.pageCount() || generating_) return false;
+    const QString folder = lastFolder_.isEmpty() ? QDir::homePath() : lastFolder_;
+    const QString suggested = QDir(folder).filePath(suggestedPdfName());
+    QString file = fileChooser_ ? fileChooser_(suggested)
+                                : QFileDialog::getSaveFileName(this, QStringLiteral("Salvar PDF"), suggested,
+                                                               QStringLiteral("Arquivos PDF (*.pdf)"));
+    if (file.isEmpty()) return false;
+    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".pdf");
+    writePdf(doc_, file);
+    lastFolder_ = QFileInfo(file).absolutePath();
+    setStatus(QStringLiteral("PDF gravado em %1").arg(QDir::toNativeSeparators(file)));
+    return true;
 }
 
 }  // namespace report

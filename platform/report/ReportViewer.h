@@ -1,5 +1,6 @@
 #pragma once
 #include "DisplayList.h"
+#include "TextSearch.h"
 
 #include <QWidget>
 #include <functional>
@@ -8,11 +9,13 @@
 class QPrinter;
 class QScrollArea;
 class QScrollBar;
+class QWheelEvent;
 
 namespace report {
 
 class Report;
 class PageRenderer;
+class GenerationProgress;
 
 enum class ZoomSetting { PageWidth, WholePage, Percentage };
 
@@ -26,7 +29,15 @@ public:
     void setReport(Report* report);
     Report* report() const { return report_; }
     // Lays the report out and shows its first page. Throws ReportError.
-    void renderReport();
+    // While it runs, a panel counts the pages laid out and offers to cancel;
+    // the events of the window are handled between pages, so it stays painted.
+    // Returns false when the user cancelled: no pages, and the panel offers to
+    // start again.
+    bool renderReport();
+    bool isGenerating() const { return generating_; }
+    // Ends a running generation at the next page (the layout is abandoned).
+    void cancelGeneration();
+    GenerationProgress* progressPanel() const { return progress_; }
     // Shows pages laid out elsewhere.
     void setDocument(Document doc);
     const Document& document() const { return doc_; }
@@ -45,6 +56,8 @@ public:
     int zoomPercentage() const;  // the effective percentage, also in the fitting modes
     void setZoomPercentage(int percent);
     double pixelsPerMm() const;
+    // One step up or down the zoom ladder from the effective percentage (Ctrl+wheel).
+    void zoomStep(int steps);
 
     QString statusText() const { return status_; }
 
@@ -54,6 +67,15 @@ public:
     int lineIncrement() const;
     int visibleHeight() const;
 
+    // Text search over all pages. find() looks for `text` (letter case ignored)
+    // after the current hit, or before it when `forward` is false, going round
+    // at the ends; a new text starts from the page on display. The hit's page
+    // is shown with the hit in view. Returns false when the text is nowhere.
+    bool find(const QString& text, bool forward = true);
+    void clearSearch();
+    const std::vector<TextHit>& hits() const { return hits_; }
+    int currentHit() const { return currentHit_; }  // -1: none
+
     // Print dialog (printer, page range, PDF file), then print. False when cancelled.
     bool print();
     // Takes the place of the print dialog in print(): it receives the printer,
@@ -62,14 +84,33 @@ public:
     using PrinterSetup = std::function<bool(QPrinter&)>;
     void setPrinterSetup(PrinterSetup setup) { printerSetup_ = std::move(setup); }
 
+    // The name offered for the report's files (print to file, save as PDF),
+    // without folder or extension. Empty: the document's title.
+    void setOutputName(const QString& name) { outputName_ = name; }
+    // The file name offered by savePdf(): the output name made safe for a file system, ".pdf".
+    QString suggestedPdfName() const;
+    // Asks for a file name (a file dialog), then writes every page to it as
+    // PDF through the PDF output. False when cancelled or nothing to save.
+    // Throws ReportError when the file cannot be written.
+    bool savePdf();
+    // Takes the place of the file dialog in savePdf(): it receives the
+    // suggested name and returns the chosen file, empty to cancel.
+    using FileChooser = std::function<QString(const QString& suggested)>;
+    void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+
     static constexpr int kPageGap = 30;
 
 signals:
     void pageChanged();
     void statusChanged();
+    void documentChanged();
+    void zoomChanged();
+    void generatingChanged(bool generating);
+    void searchChanged();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class PageWidget;
@@ -77,6 +118,10 @@ private:
     void updateGeometry_();
     void setStatus(const QString& s);
     void paintPage(QPainter& p);
+    void placeProgress();
+    void pageLaidOut(int pages);
+    bool wheel(QWheelEvent* e);
+    void showHit();
 
     Report* report_ = nullptr;
     Document doc_;
@@ -86,8 +131,18 @@ private:
     int percent_ = 100;
     QString status_;
     PrinterSetup printerSetup_;
+    FileChooser fileChooser_;
+    QString outputName_;
+    QString lastFolder_;
     QScrollArea* scroll_;
     QWidget* pageWidget_;
+    GenerationProgress* progress_;
+    bool generating_ = false;
+    bool cancelRequested_ = false;
+    int overscroll_ = 0;  // wheel turned past the page's edge, in wheel units
+    QString searchText_;
+    std::vector<TextHit> hits_;
+    int currentHit_ = -1;
 };
 
 }  // namespace report

@@ -1,5 +1,8 @@
 #include "reports/chamber_mapping/DateMaskEdit.h"
 
+#include <QApplication>
+#include <QTimer>
+
 namespace {
 const QString kFormat = QStringLiteral("dd/MM/yyyy");
 }
@@ -38,4 +41,19 @@ bool DateMaskEdit::isEmptyDate() const
 bool DateMaskEdit::holdsInvalidDate() const
 {
     return !isEmptyDate() && !date().isValid();
+}
+
+void DateMaskEdit::takeBackFocus()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool boxUp = modal && modal != window();
+    QTimer::singleShot(boxUp ? 50 : 0, this, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != window()) {
+            takeBackFocus();
+            return;
+        }
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+    });
 }

@@ -18,4 +18,8 @@ public:
     bool isEmptyDate() const;
     // Something typed that is not a whole calendar date (a half-typed date included).
     bool holdsInvalidDate() const;
+
+    // Brings the focus back with the whole text selected, once any message box
+    // that is up has been answered: a refused date is corrected where it was typed.
+    void takeBackFocus();
 };

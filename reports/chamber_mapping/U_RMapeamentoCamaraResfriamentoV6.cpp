@@ -180,8 +180,10 @@ void TF_RMapeamentoCamaraResfriamentoV6::criarPainel()
     cxDateEditDataAbate->setGeometry(kControlLeft, y, 105, 21);
     // A half-typed or impossible date is refused where it was typed.
     ui::setExitHandler(cxDateEditDataAbate, [this] {
-        if (cxDateEditDataAbate->holdsInvalidDate())
+        if (cxDateEditDataAbate->holdsInvalidDate()) {
+            cxDateEditDataAbate->takeBackFocus();
             throw ui::Error(QStringLiteral("'%1' não é uma data válida").arg(cxDateEditDataAbate->text()));
+        }
     });
 
     struct MemoRow {

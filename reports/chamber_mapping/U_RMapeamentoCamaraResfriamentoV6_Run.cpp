@@ -3,8 +3,10 @@
 #include "reports/chamber_mapping/U_RMapeamentoCamaraResfriamentoV6.h"
 
 #include "data/RotinasBanco.h"
+#include "forms/PrintProgress.h"
 #include "platform/report/Report.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WaitCursor.h"
 #include "reports/chamber_mapping/ChamberMappingSql.h"
 #include "reports/chamber_mapping/DateMaskEdit.h"
 #include "reports/chamber_mapping/LegendItems.h"
@@ -74,6 +76,12 @@ void TF_RMapeamentoCamaraResfriamentoV6::vincularParametrosRun(dataset::Query& q
 void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject* Sender)
 {
     TCF_Print_Form7::B_VisualizaClick(Sender);
+    // Busy from the click until a message, the preview or the print dialog
+    // hands the window back to the user.
+    auto ocupado = std::make_unique<ui::WaitCursor>();
+    // The wording of the totals and the emission date belong to the company of
+    // the line being printed, which may have changed since the window showed.
+    lerParametrosEmpresa(true);
     vCamara = true;
     CarregarFiltroProcedencia();
     CarregarFiltroLote();
@@ -88,6 +96,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject* Sender)
     vincularParametrosRun(Q_Relatorio);
     cds_Relatorio.open();
     if (cds_Relatorio.isEmpty()) {
+        ocupado.reset();
         ui::information(QStringLiteral("Nenhum Mapeamento Encontrado Nesta Data! "));
         return;
     }
@@ -111,6 +120,11 @@ void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject* Sender)
              ppRel_->ppRegionResumoTotalConformePara, ppRel_->ppSubReport3})
         c->setVisible(conformePara);
 
+    // One name for every file made of this map: print to file and the preview's PDF.
+    ppRel_->ppRel.page.outputName = QStringLiteral("R08 Mapeamento Linha %1 %2")
+                                        .arg(DBLookupComboBoxLinha->keyValue().toLongLong())
+                                        .arg(cxDateEditDataAbate->date().toString(QStringLiteral("yyyy-MM-dd")));
+    ocupado.reset();
     if (Sender == static_cast<QObject*>(B_Visualiza))
         mostrarPreview();
     else if (Sender == static_cast<QObject*>(B_Imprime))
@@ -184,9 +198,14 @@ void TF_RMapeamentoCamaraResfriamentoV6::imprimir()
     // A printer aimed at a file prints without asking (unattended archiving).
     const bool paraArquivo = impressora->outputFormat() == QPrinter::PdfFormat &&
                              !impressora->outputFileName().isEmpty();
-    if (!paraArquivo && ppRel_->ppRel.showPrintDialog && PrintDialog1()->exec() != QDialog::Accepted)
-        return;
-    ppRel_->printTo(*impressora);
+    if (!paraArquivo && ppRel_->ppRel.showPrintDialog) {
+        setOutputName(ppRel_->ppRel.page.outputName);  // the dialog's default file name
+        if (PrintDialog1()->exec() != QDialog::Accepted)
+            return;
+    }
+    ui::WaitCursor ocupado;  // laying the pages out and sending them
+    PrintProgress progresso(this);
+    ppRel_->ppRel.printTo(*impressora, [&progresso](int paginas) { progresso(paginas); });
 }
 
 // ---- print time -----------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "platform/dataset/Connection.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Translations.h"
 #include "reports/chamber_mapping/ChamberMappingSql.h"
 #include "reports/chamber_mapping/DateMaskEdit.h"
 #include "reports/chamber_mapping/LookupComboBox.h"
@@ -24,12 +25,18 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <thread>
 
 using namespace chamberform;
 using Window = TF_RMapeamentoCamaraResfriamentoV6;
@@ -162,7 +169,8 @@ private slots:
         auto w = openWindow();
         QCOMPARE(w->considerarCarcacaAAB(), 0);
         QVERIFY(w->imprimiDataEmissao());
-        // Company 2 prints no emission date and judges halves; the switch is read at show only.
+        // Company 2 prints no emission date and judges halves; closing the list reads the
+        // emission switch only (a run reads both, for the printed line's company).
         chooseLine(*w, 20);
         QCOMPARE(w->DBLookupComboBoxLinha->keyValue().toInt(), 20);
         QVERIFY(!w->imprimiDataEmissao());
@@ -193,6 +201,12 @@ private slots:
         typeDate(*w, "31022026");
         QTest::keyClick(w->cxDateEditDataAbate, Qt::Key_Tab);
         QCOMPARE(messages.texts(), QStringList{"'31/02/2026' não é uma data válida"});
+        // The focus comes back to the date with its text selected, ready to be typed over.
+        QTRY_VERIFY(w->cxDateEditDataAbate->hasFocus());
+        QCOMPARE(w->cxDateEditDataAbate->selectedText(), QStringLiteral("31/02/2026"));
+        QTest::keyClick(w->cxDateEditDataAbate, Qt::Key_Return);  // Enter leaves it the same way
+        QCOMPARE(messages.texts().size(), 2);
+        QTRY_VERIFY(w->cxDateEditDataAbate->hasFocus());
         messages.clear();
         typeDate(*w, "0503");
         const QString pdf = pdfPath("half_date.pdf");
@@ -514,6 +528,103 @@ private slots:
         // The button works again once the preview is closed.
         QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
         QVERIFY(QFile::exists(pdf));
+    }
+
+    // From the click until the print dialog opens the window says it is busy;
+    // the dialog itself is in Portuguese, offers a file named after the line
+    // and the day, and the normal cursor is back for it.
+    void busyUntilThePrintDialogInPortuguese()
+    {
+        QVERIFY(ui::installQtTranslations());
+        LibraryOnDatabase db(whole_, 1);
+        auto w = openWindow();
+        w->cxDateEditDataAbate->setDate(kDay);
+        w->printer()->setOutputFormat(QPrinter::NativeFormat);
+        w->printer()->setOutputFileName(QString());
+        auto cursorNow = [] {
+            const QCursor* c = QGuiApplication::overrideCursor();
+            return c ? c->shape() : Qt::ArrowCursor;
+        };
+        QList<Qt::CursorShape> duringQueries;
+        Global_Library->DBXConnection->setStatementObserver(
+            [&](const QString&, const dataset::BoundParams&, std::chrono::nanoseconds) { duringQueries << cursorNow(); });
+        Qt::CursorShape atDialog = Qt::WaitCursor;
+        QStringList buttons;
+        QString fileName, docName;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll.stop();
+            atDialog = cursorNow();
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                buttons << b->text();
+            docName = w->printer()->docName();
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+                fileName = name->text();
+            dialog->reject();
+        });
+        poll.start();
+        QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
+        Global_Library->DBXConnection->setStatementObserver({});
+        QVERIFY(!duringQueries.isEmpty());
+        QCOMPARE(duringQueries.count(Qt::WaitCursor), duringQueries.size());
+        QCOMPARE(atDialog, Qt::ArrowCursor);
+        QVERIFY2(buttons.contains(QStringLiteral("&Imprimir")) && buttons.contains(QStringLiteral("Cancelar")),
+                 qPrintable(buttons.join('|')));
+        const QString expected = QStringLiteral("R08 Mapeamento Linha 10 2026-03-05");
+        QCOMPARE(docName, expected);
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))  // Qt offers the name on X only
+            QVERIFY2(fileName.endsWith(expected + QStringLiteral(".pdf")), qPrintable(fileName));
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // A print that takes longer than half a second shows the pages laid out so
+    // far with "Cancelar"; a cancel writes nothing and leaves the window usable.
+    void slowPrintShowsProgressAndCancels()
+    {
+        LibraryOnDatabase db(whole_, 1);
+        auto w = openWindow();
+        w->cxDateEditDataAbate->setDate(kDay);
+        const QString pdf = pdfPath("cancelled.pdf");
+        // Layout made slow: the print-time handlers' queries take their time.
+        bool slow = true;
+        Global_Library->DBXConnection->setStatementObserver(
+            [&](const QString&, const dataset::BoundParams&, std::chrono::nanoseconds) {
+                if (slow)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            });
+        QString shown;
+        Qt::CursorShape cursor = Qt::ArrowCursor;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = w->findChild<QProgressDialog*>(QStringLiteral("PrintProgress"));
+            if (!box || !box->isVisible())
+                return;
+            poll.stop();
+            shown = box->labelText();
+            cursor = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+            QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        poll.start();
+        ui::MessageRecorder messages;
+        printToPdf(*w, pdf);
+        QVERIFY2(shown.startsWith(QStringLiteral("Gerando o relatório...\n")), qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("pronta")));
+        QCOMPARE(cursor, Qt::BusyCursor);
+        QVERIFY(messages.texts().isEmpty());  // a cancel is no error
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(!w->findChild<QProgressDialog*>(QStringLiteral("PrintProgress")));
+        // The window prints again, in full.
+        slow = false;
+        Global_Library->DBXConnection->setStatementObserver({});
+        printToPdf(*w, pdf);
+        QVERIFY(QFile::exists(pdf));
+        QCOMPARE(pdfPages(pdf).size(), 3);
     }
 
     void legendListsSkipNonNumericAnomalies()

@@ -104,6 +104,41 @@ GROUP BY C.NUMERO_CAMARA)";
     return counts;
 }
 
+// Chooses the line through the combo (its list closing, as a user's choice
+// does) and prints the map to a PDF file; the messages the run showed.
+QStringList printLine(Window& w, int line, const QString& pdf)
+{
+    w.DBLookupComboBoxLinha->setKeyValue(line);
+    w.DBLookupComboBoxLinha->hidePopup();
+    QFile::remove(pdf);
+    w.printer()->setOutputFormat(QPrinter::PdfFormat);
+    w.printer()->setOutputFileName(pdf);
+    ui::MessageRecorder messages;
+    QTest::mouseClick(w.B_Imprime, Qt::LeftButton);
+    return messages.texts();
+}
+
+// What a printed map says about its company's switches: the chamber total's
+// wording, the side codes of its rows and whether the emission date shows.
+struct PrintedSwitches {
+    bool halvesWording = false;
+    bool wholeWording = false;
+    std::set<QString> sides;
+    bool emission = false;
+};
+
+PrintedSwitches printedSwitches(const QString& text)
+{
+    PrintedSwitches p;
+    p.halvesWording = text.contains(QStringLiteral("Total de Meias Carcaças na Câmara:"));
+    p.wholeWording = text.contains(QStringLiteral("Total de Carcaças na Câmara:"));
+    p.emission = text.contains(QStringLiteral("Emissão:"));
+    static const QRegularExpression row(QStringLiteral("(?:^|\\s)\\d+\\s+\\d+\\s+(AB|A|B)\\s"));
+    for (const auto& m : row.globalMatch(text))
+        p.sides.insert(m.captured(1));
+    return p;
+}
+
 }  // namespace
 
 class ChamberFormDemoDay : public QObject {
@@ -144,15 +179,9 @@ private slots:
         Window w;
         w.show();
         w.cxDateEditDataAbate->setDate(day_);
-        w.DBLookupComboBoxLinha->setKeyValue(company->slaughterLines.front());
-        w.DBLookupComboBoxLinha->hidePopup();
         const QString pdf = QDir::current().absoluteFilePath(judgesHalves ? "demo_halves.pdf" : "demo_whole.pdf");
-        QFile::remove(pdf);
-        w.printer()->setOutputFormat(QPrinter::PdfFormat);
-        w.printer()->setOutputFileName(pdf);
-        ui::MessageRecorder messages;
-        QTest::mouseClick(w.B_Imprime, Qt::LeftButton);
-        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|')));
+        const QStringList messages = printLine(w, company->slaughterLines.front(), pdf);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
         // The company's logo was loaded into the page header.
         QCOMPARE(w.ppRel().ppImage2->tag, 1);
         QVERIFY(!w.ppRel().ppImage2->picture.isNull());
@@ -273,6 +302,46 @@ private slots:
         QCOMPARE(legendCodes(summaryText, "Legenda Habilitações"), qualifications);
         QCOMPARE(legendCodes(summaryText, "Legenda Conforme Para"), statuses);
         QCOMPARE(legendCodes(summaryText, "Legenda Anomalias"), anomalies);
+    }
+
+    // The line list holds lines of several companies; the wording of the
+    // chamber total and the emission date follow the company of the line being
+    // printed, whichever line was current when the window showed.
+    void switchesFollowThePrintedLinesCompany()
+    {
+        const demo::GeneratedCompany* halves = nullptr;
+        const demo::GeneratedCompany* whole = nullptr;
+        for (const auto& c : summary_.companies) {
+            if (!c.permitted || !c.hasParameters || c.carcasses == 0 || c.slaughterLines.empty())
+                continue;
+            (c.judgesEachHalf ? halves : whole) = &c;
+        }
+        QVERIFY(halves && whole);
+        // Opposite switches, so that a map with one company's settings shows.
+        QVERIFY(halves->printsEmissionDate != whole->printsEmissionDate);
+
+        for (const demo::GeneratedCompany* host : {halves, whole}) {
+            LibraryOnDatabase db(path_, host->code);
+            Window w;
+            w.show();
+            w.cxDateEditDataAbate->setDate(day_);
+            QCOMPARE(w.DBLookupComboBoxLinha->keyValue().toInt(), host->slaughterLines.front());
+            const demo::GeneratedCompany* other = host == halves ? whole : halves;
+            // Print the other company's line, then the host's, then the other's again.
+            int n = 0;
+            for (const demo::GeneratedCompany* printedCompany : {other, host, other}) {
+                const QString pdf = QDir::current().absoluteFilePath(
+                    QStringLiteral("switches_%1_%2.pdf").arg(host->code).arg(++n));
+                const QStringList messages = printLine(w, printedCompany->slaughterLines.front(), pdf);
+                QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+                const PrintedSwitches p = printedSwitches(pdfPages(pdf).join(QLatin1Char('\f')));
+                const bool eachHalf = printedCompany->judgesEachHalf;
+                QCOMPARE(p.halvesWording, eachHalf);
+                QCOMPARE(p.wholeWording, !eachHalf);
+                QCOMPARE(p.sides, eachHalf ? (std::set<QString>{"A", "B"}) : (std::set<QString>{"AB"}));
+                QCOMPARE(p.emission, printedCompany->printsEmissionDate);
+            }
+        }
     }
 };
 

@@ -3,6 +3,8 @@
 #include "ChamberFormDatabase.h"
 #include "PdfPages.h"
 
+#include "demo/DayGenerator.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -216,6 +218,45 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!r.pdfExists);
+    }
+
+    // The host's company is not the printed line's company: the wording of the
+    // chamber total, the side codes and the emission date follow the line's.
+    void switchesFollowTheLinesCompany()
+    {
+        const QString db = QDir::current().absoluteFilePath("report_tool_companies.db");
+        demo::DayOptions options;
+        options.carcasses = 80;
+        options.chambers = 3;
+        options.lines = 2;
+        options.rolePassword = testRolePassword().toStdString();
+        const demo::DaySummary day = demo::writeDemoDatabase(db.toStdString(), options);
+        const demo::GeneratedCompany* halves = nullptr;
+        const demo::GeneratedCompany* whole = nullptr;
+        for (const auto& c : day.companies)
+            if (c.permitted && c.hasParameters && c.carcasses > 0 && !c.slaughterLines.empty())
+                (c.judgesEachHalf ? halves : whole) = &c;
+        QVERIFY(halves && whole);
+        QVERIFY(halves->printsEmissionDate != whole->printsEmissionDate);
+
+        for (const auto& [host, line] : {std::pair(halves, whole), std::pair(whole, halves)}) {
+            const QString settings = QDir::current().absoluteFilePath("settings_companies.txt");
+            QFile f(settings);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QStringLiteral("SERVER NAME=%1\nDEFAULT COMPANY=%2\n").arg(db).arg(host->code).toUtf8());
+            f.close();
+            const Result r = run({"--settings", settings, "--line", QString::number(line->slaughterLines.front()),
+                                  "--date", "05/03/2024", "--pdf", "{pdf}"});
+            QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+            QCOMPARE(r.pdfText.contains("Total de Meias Carcaças na Câmara:"), line->judgesEachHalf);
+            QCOMPARE(r.pdfText.contains("Total de Carcaças na Câmara:"), !line->judgesEachHalf);
+            QCOMPARE(r.pdfText.contains("Emissão:"), line->printsEmissionDate);
+            static const QRegularExpression row("(?:^|\\s)\\d+\\s+\\d+\\s+(AB|A|B)\\s");
+            QSet<QString> sides;
+            for (const auto& m : row.globalMatch(r.pdfText))
+                sides << m.captured(1);
+            QCOMPARE(sides, line->judgesEachHalf ? (QSet<QString>{"A", "B"}) : (QSet<QString>{"AB"}));
+        }
     }
 };
 

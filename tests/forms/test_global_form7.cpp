@@ -3,6 +3,9 @@
 #include "platform/ui/ExitEvent.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QStyleOption>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -45,6 +48,8 @@ private slots:
     void enterInLineEditMovesOnAndNothingReachesIt_data();
     void enterInLineEditMovesOnAndNothingReachesIt();
     void enterInMemoMovesOnWithoutNewLine();
+    void enterShowsTheFocusAsTabDoes_data();
+    void enterShowsTheFocusAsTabDoes();
     void enterInGridMovesColumnRightAndWraps();
     void otherKeysPass();
     void enterInAnotherWindowIsLeftAlone();
@@ -124,6 +129,44 @@ void TestGlobalForm7::enterInMemoMovesOnWithoutNewLine()
     QCOMPARE(exits, QStringList{"12"});  // leaving by Enter is an exit like any other
     QCOMPARE(f.memo->toPlainText(), QStringLiteral("12"));
     QCOMPARE(f.memo->document()->blockCount(), 1);
+}
+
+void TestGlobalForm7::enterShowsTheFocusAsTabDoes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+}
+
+// A control reached from the keyboard draws its focus frame (the style reads
+// the window's keyboard-focus state); Enter moves on as Tab does, so it must
+// show the frame as Tab does, on a combo box and a check box too.
+void TestGlobalForm7::enterShowsTheFocusAsTabDoes()
+{
+    QFETCH(int, key);
+    TCF_Global_Form7 form;
+    auto* edit = new QLineEdit(&form);
+    auto* combo = new QComboBox(&form);
+    auto* check = new QCheckBox(QStringLiteral("Exibir"), &form);
+    edit->setGeometry(10, 50, 100, 22);
+    combo->setGeometry(10, 80, 100, 22);
+    check->setGeometry(10, 110, 100, 22);
+    combo->addItem(QStringLiteral("Abate Bovinos"));
+    QWidget::setTabOrder(edit, combo);
+    QWidget::setTabOrder(combo, check);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    edit->setFocus(Qt::MouseFocusReason);  // as a click leaves it: no focus frame
+    QTRY_VERIFY(edit->hasFocus());
+    form.setAttribute(Qt::WA_KeyboardFocusChange, false);
+    for (QWidget* next : {static_cast<QWidget*>(combo), static_cast<QWidget*>(check)}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), next);
+        QStyleOption option;
+        option.initFrom(next);
+        QVERIFY(option.state & QStyle::State_HasFocus);
+        QVERIFY(option.state & QStyle::State_KeyboardFocusChange);
+    }
 }
 
 void TestGlobalForm7::enterInGridMovesColumnRightAndWraps()

@@ -3,6 +3,7 @@
 #include "LookupFixture.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -31,6 +32,19 @@ T* filho(QWidget* dialog, const char* nome)
 QTableView* grade(QWidget* d) { return filho<QTableView>(d, "cxGrid1"); }
 
 // Column 1 of every row the grid shows (the SIGLA of the item).
+// Whether the button's caption is drawn in navy (blue-dominant pixels).
+bool legendaAzul(QWidget* botao)
+{
+    const QImage img = botao->grab().toImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.blue() > 90 && c.blue() - c.red() > 50 && c.blue() - c.green() > 50)
+                return true;
+        }
+    return false;
+}
+
 QStringList siglasNaGrade(QWidget* d)
 {
     QAbstractItemModel* m = grade(d)->model();
@@ -295,13 +309,16 @@ private slots:
     {
         pedir(SemAtivo);
         bool noInicio = true, comBranco = false, vazioDeNovo = true;
+        bool azulDesabilitado = true, azulHabilitado = false;
         QStringList antes, depoisF3;
         whenModal(dlg.get(), [&](QWidget* d) {
             QToolButton* localizar = filho<QToolButton>(d, "B_Localiza");
             noInicio = localizar->isEnabled();
+            azulDesabilitado = legendaAzul(localizar);
             antes = siglasNaGrade(d);  // show-time search on DESCRICAO: I has none
             digitar(d, " ");
             comBranco = localizar->isEnabled();
+            azulHabilitado = legendaAzul(localizar);
             digitar(d, "");
             vazioDeNovo = localizar->isEnabled();
             escolher(d, "ComboBox1", "SIGLA");
@@ -313,6 +330,9 @@ private slots:
         dlg->Open();
         QVERIFY(!noInicio);
         QVERIFY(comBranco);
+        // The navy caption is the enabled look; disabled, the caption is greyed.
+        QVERIFY(!azulDesabilitado);
+        QVERIFY(azulHabilitado);
         QVERIFY(!vazioDeNovo);
         QCOMPARE(antes.size(), 8);
         QCOMPARE(depoisF3.size(), 9);
@@ -382,6 +402,33 @@ private slots:
         const auto r = dlg->Open();
         QVERIFY(r.has_value());
         QCOMPARE(*r, (QStringList{"A", "E"}));
+    }
+
+    // Esc in an open field or operator list closes that list only: the dialog
+    // stays with its marks, and OK still returns them.
+    void escapeInAnOpenListKeepsTheDialogAndItsMarks()
+    {
+        pedir(SemAtivo);
+        QList<bool> abertaDepoisDoEsc;
+        QList<int> marcadasDepois;
+        whenModal(dlg.get(), [&](QWidget* d) {
+            clicarMarca(d, 2);
+            for (const char* nome : {"ComboBox1", "ComboBox2"}) {
+                auto* lista = filho<QComboBox>(d, nome);
+                lista->setFocus();
+                lista->showPopup();
+                QTRY_VERIFY(lista->view()->isVisible());
+                QTest::keyClick(lista->view(), Qt::Key_Escape);
+                abertaDepoisDoEsc << (lista->view()->isVisible() || !d->isVisible());
+            }
+            marcadasDepois = linhasMarcadas(d);
+            QTest::mouseClick(filho<QToolButton>(d, "B_OK"), Qt::LeftButton);
+        });
+        const auto r = dlg->Open();
+        QCOMPARE(abertaDepoisDoEsc, (QList<bool>{false, false}));
+        QCOMPARE(marcadasDepois, QList<int>{2});
+        QVERIFY(r.has_value());
+        QCOMPARE(*r, QStringList{"C"});
     }
 
     void okWithNoMarksReturnsEmptyList()

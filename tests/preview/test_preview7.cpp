@@ -4,6 +4,7 @@
 #include "forms/C_Print_Form7.h"
 #include "forms/NumEdit.h"
 #include "forms/U_Preview7.h"
+#include "tests/preview/PreviewFixture.h"
 #include "platform/report/Pipeline.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
@@ -27,89 +28,6 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
-
-namespace {
-
-// Rows numbered 1..N on portrait A4: a page at page width is taller than the
-// screen, so every page scrolls.
-struct SmallReport {
-    report::MemoryPipeline rows{"ppRows", {"NUMERO", "NOME"}};
-    report::Report rel{"ppRel"};
-
-    explicit SmallReport(int count = 150)
-    {
-        for (int i = 1; i <= count; ++i)
-            rows.addRow({i, QStringLiteral("Linha %1").arg(i)});
-        rel.pipeline = &rows;
-        auto& header = rel.pageHeader();
-        header.height = 15;
-        auto& title = header.add<report::Label>("ppTitulo");
-        title.setCaption(QStringLiteral("Relatório de teste"));
-        title.setGeometry(0, 2, 120, 8);
-        title.font = {"Arial", 14, true};
-        auto& detail = rel.detail();
-        detail.height = 7;
-        auto& name = detail.add<report::DBText>("ppNome");
-        name.pipeline = &rows;
-        name.field = "NOME";
-        name.setGeometry(0, 1, 80, 5);
-        name.font = {"Arial", 10, false};
-        auto& footer = rel.pageFooter();
-        footer.height = 10;
-        auto& pageNo = footer.add<report::SystemVariable>("ppPagina");
-        pageNo.variable = report::SystemVariableType::PageDescription;
-        pageNo.setGeometry(0, 2, 80, 5);
-        pageNo.font = {"Arial", 9, false};
-    }
-};
-
-// The text of each page of a PDF, read by poppler.
-QStringList pdfPages(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
-void saveArtefact(QWidget* w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("R08_ARTEFACTS");
-    if (dir.isEmpty() || !QDir().mkpath(dir))
-        return;
-    w->grab().save(dir + QLatin1Char('/') + name);
-}
-
-// Runs `body` on the modal preview once it is up and active, then makes sure it
-// closes even when a check in `body` failed. A preview that never comes up is
-// closed without running `body` (the caller's own checks then fail).
-void whenPreviewIsModal(const std::function<void(TCF_Preview7*)>& body, int tries = 300)
-{
-    QTimer::singleShot(10, [=] {
-        auto* preview = qobject_cast<TCF_Preview7*>(QApplication::activeModalWidget());
-        const bool ready = preview && preview->executed() && preview->isActiveWindow();
-        if (!ready && tries > 0) {
-            whenPreviewIsModal(body, tries - 1);
-            return;
-        }
-        struct Closer {
-            QPointer<TCF_Preview7> w;
-            ~Closer()
-            {
-                if (w && w->isVisible())
-                    w->close();
-            }
-        } closer{preview};
-        if (ready)
-            body(preview);
-    });
-}
-
-}  // namespace
 
 class TestPreview7 : public QObject {
     Q_OBJECT
@@ -178,7 +96,8 @@ private slots:
             QString caption, hint;
         };
         for (const Button& e : {Button{preview->B_Sair, "&Sair", "Fechar a janela"},
-                                Button{preview->B_Imprime, "&Imprime", "Imprimir o relatório"}}) {
+                                Button{preview->B_Imprime, "&Imprime", "Imprimir o relatório"},
+                                Button{preview->B_SalvarPdf, "Salvar PDF", "Salvar o relatório em um arquivo PDF"}}) {
             QCOMPARE(e.b->size(), QSize(65, 50));
             QCOMPARE(e.b->text(), e.caption);
             QCOMPARE(e.b->toolTip(), e.hint);
@@ -186,6 +105,8 @@ private slots:
             QCOMPARE(e.b->palette().color(QPalette::ButtonText), QColor(0, 0, 128));
         }
         QVERIFY(preview->B_Sair->x() < preview->B_Imprime->x());
+        QVERIFY(preview->B_Imprime->x() < preview->B_SalvarPdf->x());
+        QVERIFY(preview->B_SalvarPdf->x() < preview->ToolButton7->x());
         QCOMPARE(preview->ToolButton7->width(), 8);
         QCOMPARE(preview->Label2->text(), QStringLiteral("Paginação"));
         QCOMPARE(preview->Label3->text(), QStringLiteral("Zoom"));
@@ -213,7 +134,11 @@ private slots:
         QComboBox* zoom = preview->AdrockComboBox1;
         QVERIFY(!zoom->isEditable());
         QCOMPARE(zoom->toolTip(), QStringLiteral("Zoom"));
-        QCOMPARE(zoom->width(), 124);
+        // 124 pixels as designed, wider only where this machine's font needs it:
+        // "Largura da Página" is never cut.
+        QVERIFY(zoom->width() >= 124);
+        QVERIFY(zoom->width() >= zoom->sizeHint().width());
+        QVERIFY(zoom->width() == 124 || zoom->width() == zoom->sizeHint().width());
         const QStringList items{"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%",
                                 "50%", "75%", "100%", "150%"};
         QCOMPARE(zoom->count(), items.size());
@@ -226,9 +151,11 @@ private slots:
         for (QAction* a : preview->PopupMenu1->actions())
             menu << (a->isSeparator() ? QStringLiteral("-")
                                       : a->text() + QLatin1Char('|') + a->shortcut().toString());
-        QCOMPARE(menu, (QStringList{"Imprime|Ctrl+P", "-", "Ir para página ...|Ctrl+G", "Zoom|Ctrl+Z",
-                                    "-", "Sair|Esc"}));
-        for (QAction* a : {preview->Imprime1, preview->Irparapgina1, preview->Zoom1, preview->Sair1})
+        // The original items keep their order and keys; saving and searching join them.
+        QCOMPARE(menu, (QStringList{"Imprime|Ctrl+P", "Salvar PDF|Ctrl+S", "-", "Ir para página ...|Ctrl+G",
+                                    "Zoom|Ctrl+Z", "Localizar ...|Ctrl+F", "-", "Sair|Esc"}));
+        for (QAction* a : {preview->Imprime1, preview->SalvarPdf1, preview->Irparapgina1, preview->Zoom1,
+                           preview->Localizar1, preview->Sair1})
             QVERIFY(preview->actions().contains(a));
         // The viewer fills the space between tool bar and status bar.
         QVERIFY(preview->ppViewer1->geometry().top() >= preview->ToolBar1->geometry().bottom());

@@ -1,0 +1,41 @@
+#include "forms/PrintProgress.h"
+
+#include "platform/ui/SilentAbort.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProgressDialog>
+
+namespace {
+constexpr int kDelayMs = 500;  // shorter work needs no box
+}
+
+PrintProgress::PrintProgress(QWidget* window) : window_(window) { clock_.start(); }
+
+PrintProgress::~PrintProgress() { delete box_; }
+
+void PrintProgress::operator()(int pagesLaidOut)
+{
+    if (!box_) {
+        if (clock_.elapsed() < kDelayMs)
+            return;
+        box_ = new QProgressDialog(window_);
+        box_->setObjectName(QStringLiteral("PrintProgress"));
+        box_->setWindowTitle(QStringLiteral("Imprimindo"));
+        box_->setCancelButtonText(QStringLiteral("Cancelar"));
+        box_->setRange(0, 0);  // the page count is known only at the end
+        box_->setWindowModality(Qt::WindowModal);
+        box_->setMinimumDuration(0);
+        box_->setAutoReset(false);
+        box_->setAutoClose(false);
+        box_->show();
+        // Busy, but the Cancelar button answers.
+        if (QGuiApplication::overrideCursor())
+            QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
+    }
+    box_->setLabelText(pagesLaidOut == 1 ? QStringLiteral("Gerando o relatório...\n1 página pronta")
+                                         : QStringLiteral("Gerando o relatório...\n%1 páginas prontas").arg(pagesLaidOut));
+    QCoreApplication::processEvents();
+    if (box_->wasCanceled())
+        ui::silentAbort();
+}
