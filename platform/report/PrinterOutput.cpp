@@ -1,6 +1,7 @@
 #include "PrinterOutput.h"
 
 #include "PageRenderer.h"
+#include "PdfOutput.h"
 #include "Report.h"
 
 #include <QPageLayout>
@@ -29,6 +30,13 @@ void printDocument(const Document& doc, QPrinter& printer) {
         last = std::min(doc.pageCount(), printer.toPage() > 0 ? printer.toPage() : last);
     }
     if (first > last) return;
+    if (!printer.outputFileName().isEmpty()) {
+        // Printing to a file (the print dialog's option, or a printer aimed at a
+        // PDF archive): written beside the file and renamed into place when
+        // complete, never over yesterday's file while it is being written.
+        writePdf(doc, printer.outputFileName(), first, last, printer.resolution());
+        return;
+    }
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("Não foi possível iniciar a impressão."));
@@ -39,7 +47,8 @@ void printDocument(const Document& doc, QPrinter& printer) {
         if (i > first) printer.newPage();
         renderer.render(painter, i - 1, pxPerMm, origin);
     }
-    painter.end();
+    if (!painter.end())
+        throw ReportError(QStringLiteral("A impressão não pôde ser concluída."));
 }
 
 bool printDocument(const Document& doc, QWidget* parent, bool showDialog) {

@@ -7,12 +7,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileInfo>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QToolButton>
 
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace chambermapping {
 namespace {
@@ -38,6 +39,21 @@ void enterAndLeave(QWidget* control, QWidget* next)
 {
     control->setFocus(Qt::TabFocusReason);
     next->setFocus(Qt::TabFocusReason);
+}
+
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity fileIdentity(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino};
 }
 
 }  // namespace
@@ -112,9 +128,13 @@ ReportOutcome runReportWindow(const ReportRequest& request, const AroundPrint& a
     QApplication::processEvents();
     janela.activateWindow();
 
+    // The file is renamed into place only when complete, so a new file at the
+    // path (another inode than the one found before the press) is this run's.
+    const FileIdentity pdfBefore = fileIdentity(request.pdf);
     auto finish = [&] {
         outcome.messages = recorder.texts();
-        outcome.pdfWritten = outcome.messages.isEmpty() && QFileInfo(request.pdf).size() > 0;
+        const FileIdentity after = fileIdentity(request.pdf);
+        outcome.pdfWritten = outcome.messages.isEmpty() && after.exists && !(after == pdfBefore);
         return outcome;
     };
     if (!recorder.texts().isEmpty())

@@ -99,7 +99,8 @@ int main(int argc, char** argv)
         Global_Library = library.get();
         c.open();  // a wrong setting is told here, before any window
 
-        QFile::remove(request.pdf);
+        // An existing file stays until the new one is complete (a run that finds
+        // nothing, or fails, leaves yesterday's archived map in place).
         const chambermapping::ReportOutcome outcome = chambermapping::runReportWindow(request);
         Global_Library = nullptr;
         for (const QString& m : outcome.messages)
