@@ -7,7 +7,7 @@
 
 void DeleteClausulaIn(qint32 chave)
 {
-    dataset::Query q(Global_Library->DBXConnection);
+    dataset::Query q(&ConexaoPrincipal());
     q.setSqlText(QStringLiteral("DELETE ZOLTA.CLAUSULA_IN WHERE CHAVE = :Chave"));
     q.paramByName(QStringLiteral("Chave")).setAsInteger(chave);
     q.execute();
@@ -19,7 +19,7 @@ void InsertClausulaIn(qint32 chave, const QVariant& valor)
     if (!coluna)
         throw std::runtime_error("Tipo de dado inválido!");
 
-    dataset::Query q(Global_Library->DBXConnection);
+    dataset::Query q(&ConexaoPrincipal());
     q.addLine(QStringLiteral("INSERT INTO ZOLTA.CLAUSULA_IN ( CHAVE , "));
     q.addLine(*coluna == QLatin1String("DATA") ? QStringLiteral("DATA )") : *coluna + QStringLiteral(" ) "));
     q.addLine(QStringLiteral("VALUES ( :CHAVE , :DADOS )"));

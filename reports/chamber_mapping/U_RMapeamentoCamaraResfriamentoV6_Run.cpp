@@ -73,6 +73,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::vincularParametrosRun(dataset::Query& q
 
 void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject* Sender)
 {
+    exigirModulo();
     TCF_Print_Form7::B_VisualizaClick(Sender);
     vCamara = true;
     CarregarFiltroProcedencia();
