@@ -63,15 +63,25 @@ QString reportUsage()
     return QStringLiteral(
         "uso: r08-report --settings ARQUIVO --line ID --date dd/mm/aaaa [--chambers 1,2]\n"
         "                [--destinations UE,CHI] [--lots 3,4] [--no-conforme-para] [--assinaturas]\n"
-        "                --pdf ARQUIVO\n");
+        "                --pdf ARQUIVO\n"
+        "       r08-report --help\n");
 }
 
 ReportRequest parseReportArguments(const QStringList& arguments, QString& settingsFile)
 {
     ReportRequest r;
     bool haveLine = false;
+    QStringList seen;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            r.help = true;
+            return r;
+        }
+        // A second value would silently replace the first (a second --pdf, say).
+        if (seen.contains(a))
+            throw argumentError(QStringLiteral("opção repetida: %1").arg(a));
+        seen << a;
         auto value = [&]() -> QString {
             if (i + 1 >= arguments.size())
                 throw argumentError(QStringLiteral("%1 pede um valor").arg(a));

@@ -71,6 +71,10 @@ int main(int argc, char** argv)
         err(chambermapping::reportUsage());
         return 1;
     }
+    if (request.help) {
+        std::fputs(chambermapping::reportUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
 
     QFile file(settingsFile);
     if (!file.open(QIODevice::ReadOnly)) {
