@@ -61,7 +61,7 @@ QString colunaOuErro(const QVariant& valor)
 
 void DeleteClausulaIn(qint32 chave)
 {
-    dataset::Query q(Global_Library->DBXConnection);
+    dataset::Query q(&ConexaoPrincipal());
     q.setSqlText(QStringLiteral("DELETE ZOLTA.CLAUSULA_IN WHERE CHAVE = :Chave"));
     q.paramByName(QStringLiteral("Chave")).setAsInteger(chave);
     q.execute();
@@ -70,7 +70,7 @@ void DeleteClausulaIn(qint32 chave)
 void InsertClausulaIn(qint32 chave, const QVariant& valor)
 {
     const QString coluna = colunaOuErro(valor);
-    dataset::Query q(Global_Library->DBXConnection);
+    dataset::Query q(&ConexaoPrincipal());
     q.setSql(textoInsert(coluna));
     q.paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);
     vincularDados(q.paramByName(QStringLiteral("DADOS")), valor);
@@ -90,7 +90,7 @@ void GravarClausulaIn(qint32 chave, const QVariantList& valores, bool pularFalha
         vincularDados(dados, valor);
         grupo->second.push_back({{QStringLiteral("CHAVE"), QVariant(chave)}, {dados.name(), dados.value()}});
     }
-    dataset::Connection& conexao = *Global_Library->DBXConnection;
+    dataset::Connection& conexao = ConexaoPrincipal();
     dataset::Transaction transacao(conexao);
     DeleteClausulaIn(chave);
     const dataset::Connection::RowFailure pular = [](size_t, const dataset::DatabaseError&) {};

@@ -5,7 +5,7 @@
 
 QDateTime GetDataHoraServidor()
 {
-    dataset::Query q(Global_Library->DBXConnection);
+    dataset::Query q(&ConexaoPrincipal());
     q.setSqlText(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
     const dataset::ResultSet resultado = q.open();
     // The alias is quoted, so its letter case is part of the name.

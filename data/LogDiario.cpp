@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <stdexcept>
 
 TLogDiario::TLogDiario(QString pasta, Relogio relogio)
@@ -42,22 +43,30 @@ void TLogDiario::Gravar(const QString& msg, const QString& Nome) const
         texto = agora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" - ") + msg
                 + QStringLiteral("\r\n");
 
-    QFile arquivo(pasta + NomeArquivo(Nome, agora.date()));
-    // An existing file is appended to; a missing one is created.
-    const QIODevice::OpenMode modo = arquivo.exists() ? QIODevice::Append : QIODevice::WriteOnly;
-    const auto falha = [&arquivo](const char* oque) {
+    // The day's file is rewritten beside itself with the new line appended and
+    // renamed into place: a full disk leaves the lines already logged intact.
+    const QString caminho = pasta + NomeArquivo(Nome, agora.date());
+    QSaveFile arquivo(caminho);
+    const auto falha = [&caminho](const char* oque, const QString& motivo) {
         throw std::runtime_error(QStringLiteral("Erro de E/S ao %1 o arquivo de log %2: %3")
-                                     .arg(QString::fromUtf8(oque), arquivo.fileName(), arquivo.errorString())
+                                     .arg(QString::fromUtf8(oque), caminho, motivo)
                                      .toStdString());
     };
-    if (!arquivo.open(modo))
-        falha("abrir");
-    const QByteArray bytes = texto.toLatin1();
+    QByteArray bytes;
+    QFile anterior(caminho);
+    if (anterior.exists()) {
+        if (!anterior.open(QIODevice::ReadOnly))
+            falha("abrir", anterior.errorString());
+        bytes = anterior.readAll();
+        if (anterior.error() != QFileDevice::NoError)
+            falha("ler", anterior.errorString());
+    }
+    bytes += texto.toLatin1();
+    if (!arquivo.open(QIODevice::WriteOnly))
+        falha("abrir", arquivo.errorString());
     if (arquivo.write(bytes) != bytes.size())
-        falha("gravar");
-    if (!arquivo.flush())
-        falha("gravar");
-    arquivo.close();
-    if (arquivo.error() != QFileDevice::NoError)
-        falha("fechar");
+        falha("gravar", arquivo.errorString());
+    // commit() does not look at a short write of the buffered bytes; flush() does.
+    if (!arquivo.flush() || !arquivo.commit())
+        falha("gravar", arquivo.errorString());
 }

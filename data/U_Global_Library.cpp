@@ -2,6 +2,7 @@
 
 #include "data/FormatoData.h"
 #include "platform/dataset/Connection.h"
+#include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Query.h"
 
 #include <climits>
@@ -97,4 +98,17 @@ void TGlobal_Library::SetEmpresa(double codigo_empresa)
 void TGlobal_Library::SaveLog(const QString& msg, const QString& Nome)
 {
     FLog.Gravar(msg, Nome);
+}
+
+QString MensagemBibliotecaFinalizada()
+{
+    return QStringLiteral("A biblioteca R08 já foi finalizada (LibExit) ou não pôde ser carregada; "
+                          "não há mais conexão com o banco de dados. Descarregue-a e carregue-a novamente.");
+}
+
+dataset::Connection& ConexaoPrincipal()
+{
+    if (!Global_Library)
+        throw dataset::DatabaseError(MensagemBibliotecaFinalizada());
+    return *Global_Library->DBXConnection;
 }

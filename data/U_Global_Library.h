@@ -52,3 +52,9 @@ private:
 
 // The one data module of the library, set at load and cleared by LibExit.
 extern TGlobal_Library* Global_Library;
+
+// Global_Library's main connection. After LibExit (or a load that could not
+// create the module) there is none: throws dataset::DatabaseError with
+// MensagemBibliotecaFinalizada(), so nothing runs on a released object.
+dataset::Connection& ConexaoPrincipal();
+QString MensagemBibliotecaFinalizada();

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <exception>
 #include <iostream>
+#include <set>
 #include <string>
 
 namespace {
@@ -82,12 +83,16 @@ int main(int argc, char** argv)
     options.date = today();
     std::string out;
     try {
+        std::set<std::string> seen;
         for (int i = 1; i < argc; ++i) {
             const std::string option = argv[i];
             if (option == "--help" || option == "-h") {
                 std::cout << kUsage;
                 return 0;
             }
+            // A second value would silently win over the first.
+            if (!seen.insert(option).second)
+                throw UsageError("opção repetida: " + option);
             if (i + 1 >= argc)
                 throw UsageError("falta o valor de " + option);
             const std::string value = argv[++i];

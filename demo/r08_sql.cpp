@@ -20,7 +20,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "uso: r08-sql --db ARQUIVO [--company N] [--bind NOME=VALOR ...] \"COMANDO\"\n"
+    "uso: r08-sql --db ARQUIVO [--company N] [--bind NOME=VALOR ...] [--] \"COMANDO\"\n"
+    "Depois de --, o que vem é o comando, mesmo que comece por \"--\" (um comentário).\n"
     "VALOR: número, data dd/mm/aaaa [hh:mm:ss], NULL, ou texto.\n"
     "Com R08_ROLE_PASSWORD definida, a sessão habilita o papel ZOLTA_USER como a biblioteca.\n";
 
@@ -90,13 +91,29 @@ int main(int argc, char** argv)
     dataset::BoundParams params;
     try {
         const QStringList args = app.arguments();
+        QStringList seen;
+        bool optionsEnded = false;
         for (int i = 1; i < args.size(); ++i) {
             const QString& arg = args[i];
+            if (optionsEnded || (!arg.startsWith("--") && arg != "-h")) {
+                if (!statement.isEmpty())
+                    throw UsageError("informe um único comando (entre aspas)");
+                statement = arg;
+                continue;
+            }
+            if (arg == "--") {
+                optionsEnded = true;
+                continue;
+            }
             if (arg == "--help" || arg == "-h") {
                 out << kUsage;
                 return 0;
             }
             if (arg == "--db" || arg == "--company" || arg == "--bind") {
+                // --bind names one parameter each time; the others take one value.
+                if (arg != "--bind" && seen.contains(arg))
+                    throw UsageError("opção repetida: " + arg.toStdString());
+                seen << arg;
                 if (i + 1 >= args.size())
                     throw UsageError("falta o valor de " + arg.toStdString());
                 const QString value = args[++i];
@@ -115,14 +132,13 @@ int main(int argc, char** argv)
                     QString name = value.left(eq);
                     if (name.startsWith(':'))
                         name.remove(0, 1);
+                    for (const auto& p : params)
+                        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+                            throw UsageError("parâmetro repetido: " + name.toStdString());
                     params.push_back({name, bindValue(value.mid(eq + 1))});
                 }
-            } else if (arg.startsWith("--")) {
-                throw UsageError("opção desconhecida: " + arg.toStdString());
-            } else if (statement.isEmpty()) {
-                statement = arg;
             } else {
-                throw UsageError("informe um único comando (entre aspas)");
+                throw UsageError("opção desconhecida: " + arg.toStdString());
             }
         }
         if (database.isEmpty())

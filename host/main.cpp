@@ -1,4 +1,4 @@
-// r08-host [--library PATH] [--settings FILE] [--no-app] [COMMAND ...]
+// r08-host [--library PATH] [--settings FILE] [--no-app] [COMMAND ...] | --help
 // Loads the plug-in by path and calls its exports by name, in order. Commands:
 // DBSyncXE, SetEmpresa=N, LibExit, Unload, Open=modal, Open=nonmodal. Each call
 // is printed with the library's last error text; the exit status is 1 when any
@@ -27,11 +27,16 @@ void imprimir(FILE* f, const QString& texto)
     std::fflush(f);
 }
 
-int uso()
+const QString kUso = QStringLiteral(
+    "uso: r08-host [--library CAMINHO] [--settings ARQUIVO] [--no-app] [COMANDO ...]\n"
+    "     r08-host --help\n"
+    "comandos: DBSyncXE SetEmpresa=N LibExit Unload Open=modal Open=nonmodal");
+
+int uso(const QString& erro = {})
 {
-    imprimir(stderr, QStringLiteral(
-        "uso: r08-host [--library CAMINHO] [--settings ARQUIVO] [--no-app] [COMANDO ...]\n"
-        "comandos: DBSyncXE SetEmpresa=N LibExit Unload Open=modal Open=nonmodal"));
+    if (!erro.isEmpty())
+        imprimir(stderr, QStringLiteral("r08-host: %1").arg(erro));
+    imprimir(stderr, kUso);
     return 2;
 }
 
@@ -40,14 +45,24 @@ int uso()
 int main(int argc, char** argv)
 {
     Opcoes op;
+    QStringList vistas;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            imprimir(stdout, kUso);
+            return 0;
+        }
+        if (a.startsWith(QLatin1String("--"))) {
+            if (vistas.contains(a))
+                return uso(QStringLiteral("opção repetida: %1").arg(a));
+            vistas << a;
+        }
         if ((a == QLatin1String("--library") || a == QLatin1String("--settings")) && i + 1 < argc)
             (a == QLatin1String("--library") ? op.biblioteca : op.configuracoes) = QString::fromLocal8Bit(argv[++i]);
         else if (a == QLatin1String("--no-app"))
             op.semAplicacao = true;
         else if (a.startsWith(QLatin1String("--")))
-            return uso();
+            return uso(QStringLiteral("opção desconhecida ou sem valor: %1").arg(a));
         else
             op.comandos << a;
     }
@@ -56,18 +71,18 @@ int main(int argc, char** argv)
 
     // A host normally has its own application object; --no-app leaves the library
     // to create one. Without a display the host falls back to offscreen.
-    std::unique_ptr<QApplication> app;
+    // QApplication keeps a reference to its argument count and the argument
+    // vector for its whole life: both live in main's scope, declared before it.
     std::vector<char*> args(argv, argv + argc);
     char opcao[] = "-platform";
     char plataformas[] = "xcb;offscreen";
-    if (!op.semAplicacao) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            args.insert(args.begin() + 1, {opcao, plataformas});
-        }
-        int n = static_cast<int>(args.size());
-        args.push_back(nullptr);
-        app = std::make_unique<QApplication>(n, args.data());
-    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        args.insert(args.begin() + 1, {opcao, plataformas});
+    int argcApp = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    std::unique_ptr<QApplication> app;
+    if (!op.semAplicacao)
+        app = std::make_unique<QApplication>(argcApp, args.data());
 
     QString caminho = op.biblioteca;
     if (caminho.isEmpty()) {

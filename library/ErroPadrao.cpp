@@ -16,8 +16,12 @@ std::string& ultimoErro()
     return texto;
 }
 
+// Someone can answer a box: a real display, and a host that did not declare
+// itself unattended (R08_UNATTENDED=1, e.g. a service archiving maps).
 bool temTela()
 {
+    if (qEnvironmentVariableIntValue("R08_UNATTENDED") != 0)
+        return false;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return false;
     const QString plataforma = QGuiApplication::platformName();

@@ -6,8 +6,9 @@
 namespace r08lib {
 
 // Shows the error the way the application's standard error handler does: a
-// modal error box when the application object has a real display, otherwise a
-// line on stderr (a box nobody can see would block the host).
+// modal error box when the application object has a real display, otherwise
+// (offscreen, or R08_UNATTENDED=1 in the host's environment) a line on stderr:
+// a box nobody can answer would block the host.
 void MostrarErroPadrao(const QString& mensagem);
 
 void DefinirUltimoErro(const QString& mensagem);  // empty after a success

@@ -16,9 +16,7 @@ namespace {
 TGlobal_Library& globalLibrary()
 {
     if (!Global_Library)
-        throw std::runtime_error(
-            "A biblioteca R08 já foi finalizada (LibExit) ou não pôde ser carregada; "
-            "descarregue-a e carregue-a novamente.");
+        throw std::runtime_error(MensagemBibliotecaFinalizada().toStdString());
     return *Global_Library;
 }
 

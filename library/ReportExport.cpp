@@ -1,6 +1,7 @@
 #include "library/ReportExport.h"
 
 #include "data/RotinasBanco.h"
+#include "data/U_Global_Library.h"
 #include "library/Aplicacao.h"
 #include "library/Carga.h"
 #include "library/Fronteira.h"
@@ -8,6 +9,9 @@
 #include "platform/ui/MessageBox.h"
 #include "reports/chamber_mapping/U_RMapeamentoCamaraResfriamentoV6.h"
 
+#include <QMetaObject>
+
+#include <exception>
 #include <memory>
 #include <stdexcept>
 
@@ -21,17 +25,26 @@ bool RelogiosConcordam(const QDateTime& local, const QDateTime& servidor)
     return diferenca >= -kTolerancia && diferenca <= kTolerancia;
 }
 
-void ShowReportForm(QDialog* janela, bool modal)
+void ShowReportForm(TF_RMapeamentoCamaraResfriamentoV6* janela, bool modal)
 {
+    std::unique_ptr<TF_RMapeamentoCamaraResfriamentoV6> dono(janela);
     // Closing a report window never ends the host's message loop.
     janela->setAttribute(Qt::WA_QuitOnClose, false);
+    std::exception_ptr falhaAbertura;
+    janela->setFalhaAbertura([&falhaAbertura, janela](std::exception_ptr e) {
+        falhaAbertura = e;
+        // Called from inside show(): a modal window leaves its loop as soon as it starts.
+        QMetaObject::invokeMethod(janela, &QDialog::reject, Qt::QueuedConnection);
+    });
     if (!modal) {
         janela->setAttribute(Qt::WA_DeleteOnClose, false);  // closing only hides it
-        GuardarJanelaRelatorio(janela);                     // destroyed at unload
         janela->show();
+        janela->setFalhaAbertura({});
+        if (falhaAbertura)
+            std::rethrow_exception(falhaAbertura);  // the window goes with `dono`
+        GuardarJanelaRelatorio(dono.release());  // destroyed at unload
         return;
     }
-    std::unique_ptr<QDialog> dono(janela);
     const QDateTime servidor = GetDataHoraServidor();
     // The server's clock reads whole seconds; the workstation's is read the same way.
     QDateTime local = QDateTime::currentDateTime();
@@ -41,6 +54,9 @@ void ShowReportForm(QDialog* janela, bool modal)
         return;
     }
     janela->exec();
+    janela->setFalhaAbertura({});
+    if (falhaAbertura)
+        std::rethrow_exception(falhaAbertura);
 }
 
 }  // namespace r08lib
@@ -50,6 +66,9 @@ extern "C" {
 void R08_CALL Ex_F_RMapeamentoCamaraResfriamentoV6(std::int32_t, std::uint8_t modal)
 {
     r08lib::ChamarExport([modal] {
+        // After LibExit there is no data module for a window to work on.
+        if (!Global_Library)
+            throw std::runtime_error(MensagemBibliotecaFinalizada().toStdString());
         if (!r08lib::GarantirAplicacao())
             throw std::runtime_error(
                 "O aplicativo hospedeiro não oferece janelas; o relatório não pode ser aberto.");

@@ -4,7 +4,7 @@
 
 #include <QDateTime>
 
-class QDialog;
+class TF_RMapeamentoCamaraResfriamentoV6;
 
 extern "C" {
 
@@ -21,7 +21,9 @@ bool RelogiosConcordam(const QDateTime& local, const QDateTime& servidor);
 
 // Modal: checks the server's clock, shows the window modally (or the warning)
 // and destroys it. Non-modal: shows it and keeps it until the library unloads.
-// Takes ownership of the window in both cases.
-void ShowReportForm(QDialog* janela, bool modal);
+// Takes ownership of the window in both cases. An error while the window opens
+// (its FormShow) closes and destroys it and is thrown to the caller, so the
+// host learns of it instead of a box nobody may be there to answer.
+void ShowReportForm(TF_RMapeamentoCamaraResfriamentoV6* janela, bool modal);
 
 }  // namespace r08lib

@@ -117,6 +117,7 @@ struct Connection::Impl {
             database_.setConnectOptions(QStringLiteral("OCI_ATTR_PREFETCH_ROWS=%1").arg(rowsPerFetch));
         else
             database_.setConnectOptions();
+        dialect->beforeOpen(database_, self);
         if (!database_.open())
             throw toError(database_.lastError(), QStringLiteral("Falha ao conectar ao banco de dados"));
         try {

@@ -23,6 +23,10 @@ public:
     // Name of the Qt SQL driver to open ("QOCI", "QODBC", "QSQLITE").
     virtual QString qtDriver() const = 0;
 
+    // Called with the name, user and options set, just before QSqlDatabase::open();
+    // may refuse (DatabaseError) or adjust how the driver opens the database.
+    virtual void beforeOpen(QSqlDatabase& db, const Connection& connection) { (void)db; (void)connection; }
+
     // Called after QSqlDatabase::open() succeeded, before the after-connect callback.
     virtual void afterOpen(QSqlDatabase& db, const Connection& connection) { (void)db; (void)connection; }
 

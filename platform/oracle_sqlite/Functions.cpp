@@ -674,8 +674,10 @@ void setRoleFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3* db = sqlite3_context_db_handle(ctx);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT SALT, PASSWORD_SHA256 FROM main.ORA_ROLE WHERE ROLE_NAME = ?1", -1, &stmt, nullptr) != SQLITE_OK) {
+        // Not the host's database (no roles at all): say that, not "not granted".
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(stmt);
-        return resultError(ctx, notGranted);
+        return resultError(ctx, QStringLiteral("ORA-00942: table or view does not exist (ORA_ROLE: %1)").arg(why));
     }
     const QByteArray roleUtf8 = role.toUtf8();
     sqlite3_bind_text(stmt, 1, roleUtf8.constData(), int(roleUtf8.size()), SQLITE_TRANSIENT);

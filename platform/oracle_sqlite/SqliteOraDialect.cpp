@@ -7,6 +7,8 @@
 #include "platform/dataset/DatabaseError.h"
 
 #include <QDateTime>
+#include <QFileInfo>
+#include <QUrl>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -35,6 +37,19 @@ SqliteOraDialect::~SqliteOraDialect()
 {
     if (db_)
         releaseConnection(db_);
+}
+
+void SqliteOraDialect::beforeOpen(QSqlDatabase& db, const dataset::Connection& connection)
+{
+    // The host's database is a file that exists: a mistyped SERVER NAME must not
+    // leave an empty database behind (SQLite's default is to create it).
+    const QString path = connection.database();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        throw dataset::DatabaseError(QStringLiteral("banco de dados não encontrado: %1").arg(path));
+    // And opened read-write without create, should it vanish in between.
+    db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                       QStringLiteral("?mode=rw"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
 }
 
 void SqliteOraDialect::afterOpen(QSqlDatabase& db, const dataset::Connection& connection)

@@ -26,6 +26,7 @@ public:
     ~SqliteOraDialect() override;
 
     QString qtDriver() const override { return QStringLiteral("QSQLITE"); }
+    void beforeOpen(QSqlDatabase& db, const dataset::Connection& connection) override;
     void afterOpen(QSqlDatabase& db, const dataset::Connection& connection) override;
     void beforeClose(QSqlDatabase& db) override;
     QString translate(const QString& sql) override;

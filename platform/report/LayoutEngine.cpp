@@ -6,6 +6,7 @@
 #include "TextMeasurer.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
@@ -920,10 +921,13 @@ void Runner::run() {
 
     // Column headers and footers on every frame: each column of a sub-report,
     // each page of the root report.
-    auto savedNewFrame = std::move(f_.onNewFrame);
-    auto savedEndFrame = std::move(f_.onEndFrame);
-    f_.onNewFrame = nullptr;
-    f_.onEndFrame = nullptr;
+    // The frame's own header and footer calls come back whatever this report throws.
+    auto savedNewFrame = std::exchange(f_.onNewFrame, nullptr);
+    auto savedEndFrame = std::exchange(f_.onEndFrame, nullptr);
+    const auto restoreFrameCalls = qScopeGuard([&] {
+        f_.onNewFrame = std::move(savedNewFrame);
+        f_.onEndFrame = std::move(savedEndFrame);
+    });
     Band* ch = r_.band(BandType::ColumnHeader);
     const bool reprints = std::any_of(r_.groups().begin(), r_.groups().end(),
                                       [](const auto& g) { return g->reprintOnSubsequentPages; });
@@ -1010,9 +1014,11 @@ void Runner::run() {
             openLevel_ = g;
             if (!header.visible()) continue;
             if (holdsSubReport(header)) {
-                auto saved = std::move(header.beforePrint);
-                printBand(header);
-                header.beforePrint = std::move(saved);
+                // Its handler has run: lay the composite out directly rather
+                // than set the handler aside around printBand, where an error
+                // in the sub-report would leave the band without it.
+                if (header.outlineTitle && !reprinting_) e_.outlineNext(header.outlineTitle());
+                printComposite(header);
                 headersPage_ = f_.s.page;
                 continue;
             }
@@ -1083,8 +1089,6 @@ void Runner::run() {
         printBand(*summary);
     }
     if (Band* cf = r_.band(BandType::ColumnFooter)) printBand(*cf);
-    f_.onNewFrame = std::move(savedNewFrame);
-    f_.onEndFrame = std::move(savedEndFrame);
 }
 
 Document layoutReport(Report& report, const PageProgress& onPage) { return Engine(report, onPage).run(); }

@@ -1,12 +1,18 @@
 #pragma once
 #include "DisplayList.h"
 
+#include <QPagedPaintDevice>
 #include <QString>
 
 namespace report {
 
-// Writes the pages to a PDF file with embedded fonts and selectable text.
-// Throws ReportError when the file cannot be written.
-void writePdf(const Document& doc, const QString& fileName, int fromPage = 1, int toPage = 0);
+// Writes pages `fromPage`..`toPage` (0: the last) to a PDF file with embedded
+// fonts and selectable text, at `dotsPerInch`, with the document's information
+// and outline (and the PDF/A identification for PdfVersion_A1b). The file is
+// written beside its target and renamed into place only once complete, so an
+// earlier file at that path survives any failure. Throws ReportError when the
+// file cannot be written.
+void writePdf(const Document& doc, const QString& fileName, int fromPage = 1, int toPage = 0,
+              int dotsPerInch = 1200, QPagedPaintDevice::PdfVersion version = QPagedPaintDevice::PdfVersion_1_4);
 
 }  // namespace report

@@ -1,7 +1,7 @@
 #include "PrinterOutput.h"
 
 #include "PageRenderer.h"
-#include "PdfArchive.h"
+#include "PdfOutput.h"
 #include "Report.h"
 
 #include <QPageLayout>
@@ -30,6 +30,13 @@ void printDocument(const Document& doc, QPrinter& printer) {
         last = std::min(doc.pageCount(), printer.toPage() > 0 ? printer.toPage() : last);
     }
     if (first > last) return;
+    if (!printer.outputFileName().isEmpty()) {
+        // Printing to a file (the print dialog's option, or a printer aimed at a
+        // PDF archive): written beside the file and renamed into place when
+        // complete, never over yesterday's file while it is being written.
+        writePdf(doc, printer.outputFileName(), first, last, printer.resolution(), printer.pdfVersion());
+        return;
+    }
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("Não foi possível iniciar a impressão."));
@@ -40,11 +47,8 @@ void printDocument(const Document& doc, QPrinter& printer) {
         if (i > first) printer.newPage();
         renderer.render(painter, i - 1, pxPerMm, origin);
     }
-    painter.end();
-    // A printer aimed at a PDF file: the file gets the document information too.
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        addDocumentInfo(printer.outputFileName(), doc, printer.pdfVersion() == QPagedPaintDevice::PdfVersion_A1b,
-                        first);
+    if (!painter.end())
+        throw ReportError(QStringLiteral("A impressão não pôde ser concluída."));
 }
 
 bool printDocument(const Document& doc, QWidget* parent, bool showDialog) {

@@ -133,9 +133,26 @@ void TF_RMapeamentoCamaraResfriamentoV6::setPesquisa(PesquisaMultipla pesquisa)
     pesquisa_ = std::move(pesquisa);
 }
 
+void TF_RMapeamentoCamaraResfriamentoV6::exigirModulo() const
+{
+    if (!FModulo)
+        throw ui::Error(MensagemBibliotecaFinalizada());
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::soltarConexao()
+{
+    for (dataset::Query* q : {&Q_LinhaProducao, &Q_Relatorio, &Q_Classificado, &Q_Resumo, &Q_Lotes, &Q_Legenda,
+                              &Q_LegendaAnomallias, &Q_ConformePara})
+        q->setConnection(nullptr);
+}
+
 void TF_RMapeamentoCamaraResfriamentoV6::criarDatasets()
 {
-    dataset::Connection* conexao = Global_Library ? Global_Library->DBXConnection : nullptr;
+    FModulo = Global_Library;
+    dataset::Connection* conexao = FModulo ? FModulo->DBXConnection : nullptr;
+    // The connection goes with the module: no query keeps pointing at it.
+    if (FModulo)
+        connect(FModulo, &QObject::destroyed, this, [this] { soltarConexao(); });
     struct Chain {
         dataset::Query& q;
         const char* sql;
@@ -179,8 +196,12 @@ void TF_RMapeamentoCamaraResfriamentoV6::criarPainel()
     DBLookupComboBoxLinha->setGeometry(kControlLeft, y, 353, 21);
     DBLookupComboBoxLinha->setListSource(&ds_LinhaProducao, QStringLiteral("ID_LINHA_PRODUCAO"),
                                          QStringLiteral("DESCRICAO"));
-    connect(DBLookupComboBoxLinha, &LookupComboBox::closeUp, this,
-            ui::guard([this] { DBLookupComboBoxLinhaCloseUp(DBLookupComboBoxLinha); }));
+    // Qt also closes the list when the window hides: no choice of the user, so
+    // nothing is read (after LibExit it would refuse on every close).
+    connect(DBLookupComboBoxLinha, &LookupComboBox::closeUp, this, ui::guard([this] {
+                if (DBLookupComboBoxLinha->isVisible())
+                    DBLookupComboBoxLinhaCloseUp(DBLookupComboBoxLinha);
+            }));
 
     y += 30;
     Label2 = captionLabel(this, "Label2", QStringLiteral("Data do Abate"), y);
@@ -252,12 +273,23 @@ void TF_RMapeamentoCamaraResfriamentoV6::criarPainel()
 void TF_RMapeamentoCamaraResfriamentoV6::showEvent(QShowEvent* event)
 {
     TCF_Print_Form7::showEvent(event);
-    if (!event->spontaneous())
-        ui::guarded([this] { FormShow(this); });
+    if (event->spontaneous())
+        return;
+    if (FalhaAbertura falha = std::exchange(falhaAbertura_, {})) {
+        try {
+            FormShow(this);
+        } catch (const ui::SilentAbort&) {
+        } catch (...) {
+            falha(std::current_exception());
+        }
+        return;
+    }
+    ui::guarded([this] { FormShow(this); });
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::FormShow(QObject* /*Sender*/)
 {
+    exigirModulo();
     cxDateEditDataAbate->setDate(QDate::currentDate());
     cds_LinhaProducao.close();
     cds_LinhaProducao.open();
@@ -282,7 +314,8 @@ double TF_RMapeamentoCamaraResfriamentoV6::codigoEmpresaLinha() const
 
 void TF_RMapeamentoCamaraResfriamentoV6::lerParametrosEmpresa(bool comDesclassificacaoBanda)
 {
-    dataset::Query q(Global_Library->DBXConnection);
+    exigirModulo();
+    dataset::Query q(FModulo->DBXConnection);
     q.setSql(companyParametersSql(comDesclassificacaoBanda));
     q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(codigoEmpresaLinha());
     const dataset::ResultSet r = q.open();
@@ -331,11 +364,13 @@ void TF_RMapeamentoCamaraResfriamentoV6::pesquisarMemo(QPlainTextEdit* memo, int
 
 void TF_RMapeamentoCamaraResfriamentoV6::b_pesquisaDestinoClick(QObject* /*Sender*/)
 {
+    exigirModulo();
     pesquisarMemo(edtDestinos, 3, false, destinationLookupSql(), [this] { edtDestinosExit(edtDestinos); });
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::btnLoteClick(QObject* /*Sender*/)
 {
+    exigirModulo();
     const QDate data = cxDateEditDataAbate->date();
     if (!data.isValid()) {
         ui::warning(QStringLiteral("Atenção! Informe a Data do Abate antes de informar o Lote. "));
@@ -346,6 +381,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::btnLoteClick(QObject* /*Sender*/)
 
 void TF_RMapeamentoCamaraResfriamentoV6::btnCamaraClick(QObject* /*Sender*/)
 {
+    exigirModulo();
     pesquisarMemo(edtCamara, 1, true, chamberLookupSql(codigoEmpresaLinha(), cxDateEditDataAbate->date()),
                   [this] { edtCamaraExit(edtCamara); });
 }

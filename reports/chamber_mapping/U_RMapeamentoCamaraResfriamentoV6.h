@@ -5,8 +5,10 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@ class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QToolButton;
+class TGlobal_Library;
 class TppRelMapeamento;
 
 namespace report {
@@ -31,6 +34,9 @@ class Report;
 //
 // Every statement runs on Global_Library->DBXConnection, the connection the
 // scratch-table routines write through, so the value lists reach the queries.
+// The window watches the data module: once LibExit destroys it, the queries
+// let go of its connection and every action that needs the database refuses
+// with a message (closing the window still works).
 class TF_RMapeamentoCamaraResfriamentoV6 : public TCF_Print_Form7 {
     Q_OBJECT
 public:
@@ -43,6 +49,12 @@ public:
     ~TF_RMapeamentoCamaraResfriamentoV6() override;
 
     void setPesquisa(PesquisaMultipla pesquisa);
+
+    // Whoever opens the window and must answer for its opening (the report
+    // export) takes the error of the next show's FormShow here, instead of it
+    // being shown in a box: the window then closes and the opener reports it.
+    using FalhaAbertura = std::function<void(std::exception_ptr)>;
+    void setFalhaAbertura(FalhaAbertura handler) { falhaAbertura_ = std::move(handler); }
 
     // The printed report, with the window's print-time handlers bound to it.
     TppRelMapeamento& ppRel() { return *ppRel_; }
@@ -155,6 +167,9 @@ private:
     void criarPainel();
     void criarDatasets();
     void criarRelatorio();
+    // Throws ui::Error with the "library released" message once the data module is gone.
+    void exigirModulo() const;
+    void soltarConexao();
     void lerParametrosEmpresa(bool comDesclassificacaoBanda);
     double codigoEmpresaLinha() const;
     // Writes the memo's lines under the key (as text or as integers), builds
@@ -176,6 +191,8 @@ private:
     QString sqlResumoOriginal;
 
     PesquisaMultipla pesquisa_;
+    FalhaAbertura falhaAbertura_;
+    QPointer<TGlobal_Library> FModulo;  // null once LibExit destroyed it
     std::unique_ptr<TppRelMapeamento> ppRel_;  // after the datasets: it goes first
 };
 

@@ -77,6 +77,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::vincularParametrosRun(dataset::Query& q
 
 void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject* Sender)
 {
+    exigirModulo();
     TCF_Print_Form7::B_VisualizaClick(Sender);
     // Busy from the click until a message, the preview or the print dialog
     // hands the window back to the user.

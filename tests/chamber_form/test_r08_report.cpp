@@ -2,6 +2,7 @@
 // command line, a PDF file or a message on stderr and exit status 1.
 #include "ChamberFormDatabase.h"
 #include "PdfPages.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include "demo/DayGenerator.h"
 
@@ -20,6 +21,13 @@ struct Result {
     QString err;
     QString pdfText;
     bool pdfExists = false;
+    QByteArray pdfBytes;
+};
+
+// What stands at the PDF's path before the run, and the room left on the disk.
+struct Before {
+    QByteArray existingPdf;  // empty: no file
+    rlim_t diskRoom = 0;     // 0: no limit
 };
 
 // What a poppler tool prints for a file.
@@ -44,11 +52,18 @@ class R08ReportTest : public QObject {
     QString db_;
     QString settings_;
 
-    Result run(QStringList args, const QString& pdf = QStringLiteral("map.pdf"))
+    Result run(QStringList args, const Before& before = {})
     {
-        const QString pdfPath = QDir::current().absoluteFilePath(pdf);
+        const QString pdfPath = QDir::current().absoluteFilePath(QStringLiteral("map.pdf"));
         QFile::remove(pdfPath);
+        if (!before.existingPdf.isEmpty()) {
+            QFile old(pdfPath);
+            if (!old.open(QIODevice::WriteOnly) || old.write(before.existingPdf) != before.existingPdf.size())
+                return {};
+        }
         QProcess p;
+        if (before.diskRoom)
+            p.setChildProcessModifier([room = before.diskRoom] { testsupport::capFileSize(room); });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("R08_DRIVER", "SQLiteOra");
         env.insert("R08_ROLE_PASSWORD", testRolePassword());
@@ -62,8 +77,13 @@ class R08ReportTest : public QObject {
         r.exitCode = p.exitCode();
         r.err = QString::fromLocal8Bit(p.readAllStandardError());
         r.pdfExists = QFile::exists(pdfPath);
-        if (r.pdfExists)
-            r.pdfText = pdfPages(pdfPath).join(QLatin1Char('\f'));
+        if (r.pdfExists) {
+            QFile f(pdfPath);
+            if (f.open(QIODevice::ReadOnly))
+                r.pdfBytes = f.readAll();
+            if (!r.pdfBytes.startsWith("o mapa"))
+                r.pdfText = pdfPages(pdfPath).join(QLatin1Char('\f'));
+        }
         return r;
     }
 
@@ -185,39 +205,61 @@ private slots:
         QCOMPARE(printed, rows);
     }
 
+    // Every failure: a message on stderr, status 1, and yesterday's archived map
+    // at the same path left byte for byte as it was.
     void failuresGoToStderrWithStatusOne_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("diskRoom");
         QTest::newRow("empty day") << QStringList{"--settings", "{settings}", "--line", "10", "--date", "06/03/2026",
                                                   "--pdf", "{pdf}"}
-                                   << "Nenhum Mapeamento Encontrado Nesta Data! ";
+                                   << "Nenhum Mapeamento Encontrado Nesta Data! " << 0;
         QTest::newRow("chamber not a number")
             << QStringList{"--settings", "{settings}", "--line", "10", "--date", "05/03/2026", "--chambers", "1x",
                            "--pdf", "{pdf}"}
-            << "'1x'";
+            << "'1x'" << 0;
         QTest::newRow("unknown line") << QStringList{"--settings", "{settings}", "--line", "99", "--date",
                                                      "05/03/2026", "--pdf", "{pdf}"}
-                                      << "Linha de produção 99";
+                                      << "Linha de produção 99" << 0;
         QTest::newRow("bad date") << QStringList{"--settings", "{settings}", "--line", "10", "--date", "31/02/2026",
                                                  "--pdf", "{pdf}"}
-                                  << "--date";
+                                  << "--date" << 0;
         QTest::newRow("no pdf") << QStringList{"--settings", "{settings}", "--line", "10", "--date", "05/03/2026"}
-                                << "--pdf";
+                                << "--pdf" << 0;
         QTest::newRow("missing settings file")
             << QStringList{"--settings", "/nonexistent/r08.txt", "--line", "10", "--date", "05/03/2026", "--pdf",
                            "{pdf}"}
-            << "/nonexistent/r08.txt";
+            << "/nonexistent/r08.txt" << 0;
+        // A disk with a few kB left: the map runs out of room while it is written.
+        QTest::newRow("disk full") << QStringList{"--settings", "{settings}", "--line", "10", "--date", "05/03/2026",
+                                                  "--pdf", "{pdf}"}
+                                   << "Não foi possível gravar o arquivo" << 8192;
     }
 
     void failuresGoToStderrWithStatusOne()
     {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
-        const Result r = run(args);
+        QFETCH(int, diskRoom);
+        const QByteArray yesterday = "o mapa de ontem, arquivado e insubstituível";
+        const Result r = run(args, {yesterday, rlim_t(diskRoom)});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
-        QVERIFY(!r.pdfExists);
+        QVERIFY(r.pdfExists);
+        QCOMPARE(r.pdfBytes, yesterday);
+        QCOMPARE(QDir::current().entryList({"map.pdf*", ".map.pdf*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"map.pdf"});
+    }
+
+    // A new map replaces the one archived before at the same path.
+    void aSuccessfulRunReplacesTheOldFile()
+    {
+        const Result r = run({"--settings", "{settings}", "--line", "10", "--date", "05/03/2026", "--pdf", "{pdf}"},
+                             {"o mapa de ontem"});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(r.pdfBytes.startsWith("%PDF"));
+        QVERIFY(r.pdfText.contains("1 - Câmara Um"));
     }
 
     // The host's company is not the printed line's company: the wording of the

@@ -1,4 +1,5 @@
 #include "data/LogDiario.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,25 @@ TEST_F(SaveLogTest, UncreatableFolderIsSilentUnopenableFileThrows)
     // A folder where the day's file should be: opening it fails with an I/O error.
     ASSERT_TRUE(QDir().mkpath(pasta() + QStringLiteral("/Notificacoes_240305.txt")));
     EXPECT_THROW(log().Gravar(QStringLiteral("x"), QString()), std::runtime_error);
+}
+
+// A disk that fills up while the line is written: an I/O error, and the lines
+// logged before stay exactly as they were, with no stray file beside them.
+TEST_F(SaveLogTest, FullDiskThrowsAndKeepsTheDaysLines)
+{
+    log().Gravar(QStringLiteral("primeira linha do dia"), QStringLiteral("L"));
+    const QByteArray antes = ler(QStringLiteral("L240305.txt"));
+    {
+        testsupport::FileSizeLimit disco(antes.size() + 4);
+        EXPECT_THROW(log().Gravar(QStringLiteral("segunda linha, que não cabe"), QStringLiteral("L")),
+                     std::runtime_error);
+    }
+    EXPECT_EQ(ler(QStringLiteral("L240305.txt")).toStdString(), antes.toStdString());
+    EXPECT_EQ(QDir(pasta()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("L240305.txt")});
+    // With room again the next line is appended as usual.
+    log().Gravar(QStringLiteral("terceira"), QStringLiteral("L"));
+    EXPECT_EQ(ler(QStringLiteral("L240305.txt")).toStdString(),
+              (antes + "05/03/2024 07:08:09 - terceira\r\n").toStdString());
 }
 
 TEST(SaveLogFolder, DefaultIsLogPDVBesideTheExecutable)

@@ -90,6 +90,16 @@ TEST_F(SqlCommand, SessionCompanyAndBinds)
     EXPECT_EQ(r.out, QString("N\n%1\n").arg(expected));
 }
 
+// After "--" everything is the statement, even when it opens with a comment.
+TEST_F(SqlCommand, AStatementThatStartsWithACommentAfterDoubleDash)
+{
+    const Outcome r = sql({"--db", path_, "--", "-- a linha de cima\nSELECT 7 N FROM DUAL"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "N\n7\n");
+    // Without it, a leading "--" is an option the program does not know.
+    EXPECT_EQ(sql({"--db", path_, "-- a linha de cima\nSELECT 7 N FROM DUAL"}).exitCode, 2);
+}
+
 TEST_F(SqlCommand, DatesPrintAsDayMonthYearWithTime)
 {
     const Outcome r = sql({"--db", path_,

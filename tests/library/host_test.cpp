@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 namespace {
 
@@ -155,6 +156,62 @@ TEST_F(HostDemo, WrongOrMissingRolePasswordIsAClearErrorThatNeverShowsThePasswor
     EXPECT_EQ(s.status, 1);
     EXPECT_TRUE(s.linhas.value(1).contains(QStringLiteral("ZOLTA_USER"))) << s.linhas.value(1).toStdString();
     EXPECT_FALSE((s.linhas.join(u'\n') + s.erros).contains(injecao));
+}
+
+// Odd call orders: after LibExit every export refuses with the same clear text,
+// a second LibExit does nothing, and nothing blocks or crashes the host.
+TEST_F(HostDemo, AfterLibExitEveryExportRefuses)
+{
+    const QString finalizada = QStringLiteral("A biblioteca R08 já foi finalizada (LibExit)");
+    struct Caso {
+        QStringList comandos;
+        QStringList esperado;  // "ok", or the start of the error text
+    };
+    const Caso casos[] = {
+        {{"DBSyncXE", "LibExit", "Open=modal", "Open=nonmodal", "SetEmpresa=2", "DBSyncXE", "LibExit", "Unload"},
+         {"ok", "ok", finalizada, finalizada, finalizada, finalizada, "ok", "ok"}},
+        {{"LibExit", "Open=nonmodal", "DBSyncXE", "LibExit"}, {"ok", finalizada, finalizada, "ok"}},
+        // A window left open by the host when it releases and unloads the library.
+        {{"DBSyncXE", "Open=nonmodal", "LibExit", "Open=nonmodal", "Unload"}, {"ok", "ok", "ok", finalizada, "ok"}},
+        {{"DBSyncXE", "Open=nonmodal", "Open=nonmodal", "Unload"}, {"ok", "ok", "ok", "ok"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.comandos.join(u' ').toStdString());
+        const Saida s = rodarHost(QStringList{"--settings", configuracoes} + c.comandos,
+                                  ambiente(QString::fromLatin1(kSenha)));
+        ASSERT_EQ(s.linhas.size(), c.comandos.size() + 1) << s.linhas.join(u'\n').toStdString() << s.erros.toStdString();
+        for (int i = 0; i < c.comandos.size(); ++i) {
+            const QString linha = s.linhas[i + 1];
+            if (c.esperado[i] == QLatin1String("ok"))
+                EXPECT_EQ(linha, c.comandos[i] + QStringLiteral(": ok"));
+            else
+                EXPECT_TRUE(linha.startsWith(c.comandos[i] + QStringLiteral(": erro: ") + c.esperado[i]))
+                    << linha.toStdString();
+        }
+        EXPECT_EQ(s.status, c.esperado.contains(finalizada) ? 1 : 0);
+    }
+}
+
+// An error while the report window opens reaches the host as a failed call with
+// its text (and stderr), instead of a box that nobody on an offscreen host can
+// answer while the export reports success.
+TEST_F(HostDemo, AnErrorWhileOpeningTheWindowReachesTheHost)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(banco.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE LINHA_PRODUCAO", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    for (const char* abrir : {"Open=modal", "Open=nonmodal"}) {
+        const QString comando = QString::fromLatin1(abrir);
+        const Saida s = rodarHost({"--settings", configuracoes, "DBSyncXE", comando, "LibExit", "Unload"},
+                                  ambiente(QString::fromLatin1(kSenha)));
+        EXPECT_EQ(s.status, 1);
+        ASSERT_EQ(s.linhas.size(), 5) << s.linhas.join(u'\n').toStdString() << s.erros.toStdString();
+        EXPECT_TRUE(s.linhas[2].startsWith(comando + QStringLiteral(": erro: "))) << s.linhas[2].toStdString();
+        EXPECT_TRUE(s.linhas[2].contains(QStringLiteral("LINHA_PRODUCAO"), Qt::CaseInsensitive)) << s.linhas[2].toStdString();
+        EXPECT_TRUE(s.erros.contains(QStringLiteral("LINHA_PRODUCAO"), Qt::CaseInsensitive)) << s.erros.toStdString();
+        EXPECT_EQ(s.linhas[3], QStringLiteral("LibExit: ok"));
+    }
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -135,6 +137,55 @@ TEST_F(Driver, WrongRolePasswordFailsTheConnectWithoutShowingIt)
     } catch (const dataset::DatabaseError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("ORA-01979"))) << e.message().toStdString();
         EXPECT_FALSE(e.message().contains(QStringLiteral("ERRADA123")));
+    }
+}
+
+// Where the database is not what SERVER NAME says, the user is told so, and
+// the role check speaks only of the role when the role is what failed.
+TEST_F(Driver, ConnectFailuresNameTheirCause)
+{
+    struct Case {
+        const char* name;
+        std::function<QString()> prepare;  // the path to connect to
+        const char* expected;
+        const char* notExpected;
+    };
+    const Case cases[] = {
+        {"missing file", [&] { return dir.filePath(QStringLiteral("digitado_errado.db")); },
+         "banco de dados não encontrado: ", "ORA-01924"},
+        {"missing folder", [&] { return dir.filePath(QStringLiteral("nao/existe.db")); },
+         "banco de dados não encontrado: ", "ORA-01924"},
+        {"a folder", [&] { return dir.path(); }, "banco de dados não encontrado: ", "ORA-01924"},
+        {"empty server name", [] { return QString(); }, "banco de dados não encontrado: ", "ORA-01924"},
+        {"a database without roles",
+         [&] {
+             const QString p = dir.filePath(QStringLiteral("vazio.db"));
+             sqlite3* db = nullptr;
+             sqlite3_open(p.toUtf8().constData(), &db);
+             sqlite3_exec(db, "CREATE TABLE T (X)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             return p;
+         },
+         "ORA_ROLE", "ORA-01924"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        path = k.prepare();
+        const QStringList prepared = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        auto c = connect();
+        try {
+            c->open();
+            ADD_FAILURE() << "connected";
+        } catch (const dataset::DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(k.expected))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QString::fromUtf8(k.notExpected))) << e.message().toStdString();
+            if (QString::fromUtf8(k.expected).startsWith(u'b')) {
+                EXPECT_EQ(e.message(), QStringLiteral("banco de dados não encontrado: ") + path);
+                EXPECT_FALSE(c->isOpen());
+            }
+        }
+        // Nothing was created by the attempt.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), prepared);
     }
 }
 

@@ -647,6 +647,48 @@ TEST(Layout, ASubReportTitleThatCannotGrowMovesWholeWithItsFirstRow) {
         ASSERT_EQ(pdf[1].find("0").size(), 1);
         EXPECT_GE(pdf[1].find("0")[0].y0, printed.y1);
     }
+
+// Every text of every page, in order.
+QStringList allTexts(const Document& doc) {
+    QStringList out;
+    for (const Page& page : doc.pages)
+        for (const DisplayItem& item : page.items)
+            if (auto* t = std::get_if<TextRun>(&item)) out << t->text;
+    return out;
+}
+
+// A handler that throws inside the lot list of a chamber header ends that run
+// with the error; the report is left as it was, so the next runs print exactly
+// what a report that never failed prints (the header's own handler included).
+TEST(Layout, AHandlerThatThrowsOnceLeavesTheReportAsItWas) {
+    auto numberHeaders = [](SampleReport& s) {
+        auto counter = std::make_shared<int>(0);
+        auto previous = s.report.beforePrint;
+        s.report.beforePrint = [previous, counter] {
+            if (previous) previous();
+            *counter = 0;
+        };
+        Label* caption = s.report.find<Label>("ppLabel19");
+        s.report.groups().front()->header().beforePrint = [caption, counter] {
+            caption->setCaption(QStringLiteral("Lotes da câmara %1:").arg(++*counter));
+        };
+    };
+    SampleReport clean;
+    numberHeaders(clean);
+    const QStringList expected = allTexts(clean.report.generate());
+    ASSERT_TRUE(expected.contains(QStringLiteral("Lotes da câmara 3:")));
+
+    SampleReport failing;
+    numberHeaders(failing);
+    Band& lotCell = failing.report.find<SubReport>("ppSubReport1")->report().detail();
+    bool thrown = false;
+    lotCell.beforePrint = [&thrown] {
+        if (!std::exchange(thrown, true)) throw ReportError(QStringLiteral("falha de uma vez"));
+    };
+    EXPECT_THROW(failing.report.generate(), ReportError);
+    ASSERT_TRUE(thrown);
+    EXPECT_EQ(allTexts(failing.report.generate()), expected);
+    EXPECT_EQ(allTexts(failing.report.generate()), expected);
 }
 
 int main(int argc, char** argv) {

@@ -7,12 +7,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileInfo>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QToolButton>
 
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace chambermapping {
 namespace {
@@ -40,6 +41,21 @@ void enterAndLeave(QWidget* control, QWidget* next)
     next->setFocus(Qt::TabFocusReason);
 }
 
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity fileIdentity(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino};
+}
+
 }  // namespace
 
 QString reportUsage()
@@ -47,15 +63,25 @@ QString reportUsage()
     return QStringLiteral(
         "uso: r08-report --settings ARQUIVO --line ID --date dd/mm/aaaa [--chambers 1,2]\n"
         "                [--destinations UE,CHI] [--lots 3,4] [--no-conforme-para] [--assinaturas]\n"
-        "                --pdf ARQUIVO\n");
+        "                --pdf ARQUIVO\n"
+        "       r08-report --help\n");
 }
 
 ReportRequest parseReportArguments(const QStringList& arguments, QString& settingsFile)
 {
     ReportRequest r;
     bool haveLine = false;
+    QStringList seen;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            r.help = true;
+            return r;
+        }
+        // A second value would silently replace the first (a second --pdf, say).
+        if (seen.contains(a))
+            throw argumentError(QStringLiteral("opção repetida: %1").arg(a));
+        seen << a;
         auto value = [&]() -> QString {
             if (i + 1 >= arguments.size())
                 throw argumentError(QStringLiteral("%1 pede um valor").arg(a));
@@ -112,9 +138,13 @@ ReportOutcome runReportWindow(const ReportRequest& request, const AroundPrint& a
     QApplication::processEvents();
     janela.activateWindow();
 
+    // The file is renamed into place only when complete, so a new file at the
+    // path (another inode than the one found before the press) is this run's.
+    const FileIdentity pdfBefore = fileIdentity(request.pdf);
     auto finish = [&] {
         outcome.messages = recorder.texts();
-        outcome.pdfWritten = outcome.messages.isEmpty() && QFileInfo(request.pdf).size() > 0;
+        const FileIdentity after = fileIdentity(request.pdf);
+        outcome.pdfWritten = outcome.messages.isEmpty() && after.exists && !(after == pdfBefore);
         return outcome;
     };
     if (!recorder.texts().isEmpty())

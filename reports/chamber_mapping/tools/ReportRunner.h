@@ -21,9 +21,11 @@ struct ReportRequest {
     bool conformePara = true;
     bool assinaturas = false;
     QString pdf;
+    bool help = false;  // --help: print the usage and do nothing else
 };
 
-// Reads the command line; throws std::invalid_argument with the message for the user.
+// Reads the command line; throws std::invalid_argument with the message for the
+// user (an unknown or repeated option, a missing or malformed value).
 // `settingsFile` receives --settings.
 ReportRequest parseReportArguments(const QStringList& arguments, QString& settingsFile);
 

@@ -71,6 +71,10 @@ int main(int argc, char** argv)
         err(chambermapping::reportUsage());
         return 1;
     }
+    if (request.help) {
+        std::fputs(chambermapping::reportUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
 
     QFile file(settingsFile);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -99,7 +103,8 @@ int main(int argc, char** argv)
         Global_Library = library.get();
         c.open();  // a wrong setting is told here, before any window
 
-        QFile::remove(request.pdf);
+        // An existing file stays until the new one is complete (a run that finds
+        // nothing, or fails, leaves yesterday's archived map in place).
         const chambermapping::ReportOutcome outcome = chambermapping::runReportWindow(request);
         Global_Library = nullptr;
         for (const QString& m : outcome.messages)
