@@ -116,10 +116,9 @@ private slots:
     // saying the same, and a bookmark per chamber (at its first page) and for the summary.
     void archivesAPdfAWithDocumentInfoAndOutline()
     {
-        const Result r = run({"--settings", "{settings}", "--line", "10", "--date", "05/03/2026", "--pdf", "{pdf}"},
-                             QStringLiteral("archive.pdf"));
+        const Result r = run({"--settings", "{settings}", "--line", "10", "--date", "05/03/2026", "--pdf", "{pdf}"});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        const QString pdf = QDir::current().absoluteFilePath("archive.pdf");
+        const QString pdf = QDir::current().absoluteFilePath("map.pdf");
         const QString info = poppler("pdfinfo", {pdf});
         const QString title = captured(info, "(?m)^Title: +(.*)$");
         const QString subject = captured(info, "(?m)^Subject: +(.*)$");

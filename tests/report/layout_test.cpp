@@ -647,6 +647,7 @@ TEST(Layout, ASubReportTitleThatCannotGrowMovesWholeWithItsFirstRow) {
         ASSERT_EQ(pdf[1].find("0").size(), 1);
         EXPECT_GE(pdf[1].find("0")[0].y0, printed.y1);
     }
+}
 
 // Every text of every page, in order.
 QStringList allTexts(const Document& doc) {
