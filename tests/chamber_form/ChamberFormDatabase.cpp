@@ -40,6 +40,18 @@ void grantRole(sqlite3* db)
 
 }  // namespace
 
+demo::DaySummary writeGeneratedDay(const QString& fileName, int carcasses, int chambers, int lines, QString& path)
+{
+    path = QDir::current().absoluteFilePath(fileName);
+    demo::DayOptions options;
+    options.date = std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{3}, std::chrono::day{5}};
+    options.carcasses = carcasses;
+    options.chambers = chambers;
+    options.lines = lines;
+    options.rolePassword = testRolePassword().toStdString();
+    return demo::writeDemoDatabase(path.toStdString(), options);
+}
+
 QString testRolePassword()
 {
     return kRolePassword;

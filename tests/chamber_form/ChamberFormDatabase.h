@@ -1,6 +1,8 @@
 #pragma once
 // A demo host database for the report window's tests and the library's data
 // module opened on it, as the library does after DBSyncXE.
+#include "demo/DayGenerator.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -20,6 +22,10 @@ void writeDatabase(const QString& path, const Fill& fill);
 // The tiny day of tests/chamber_mapping/tiny_day.sql (05/03/2026, line 10 of
 // company 1, chambers 101 and 102). `judgesHalves` sets company 1's switch.
 QString writeTinyDay(const QString& fileName, bool judgesHalves, const QString& extraSql = {});
+
+// A generated demo day of 05/03/2024 with the test role password, written to
+// `fileName` in the working folder; its absolute path goes to `path`.
+demo::DaySummary writeGeneratedDay(const QString& fileName, int carcasses, int chambers, int lines, QString& path);
 
 // The role password the test databases grant (for programs run by the tests).
 QString testRolePassword();

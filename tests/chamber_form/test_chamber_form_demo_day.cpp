@@ -150,13 +150,7 @@ class ChamberFormDemoDay : public QObject {
 private slots:
     void initTestCase()
     {
-        path_ = QDir::current().absoluteFilePath(QStringLiteral("demo_day.db"));
-        demo::DayOptions options;
-        options.carcasses = 160;
-        options.chambers = 4;
-        options.lines = 2;
-        options.rolePassword = testRolePassword().toStdString();
-        summary_ = demo::writeDemoDatabase(path_.toStdString(), options);
+        summary_ = writeGeneratedDay(QStringLiteral("demo_day.db"), 160, 4, 2, path_);
     }
 
     void everyRowOnceAndTheCountsAgree_data()

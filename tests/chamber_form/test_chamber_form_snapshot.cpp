@@ -146,19 +146,8 @@ class ChamberFormSnapshot : public QObject {
 private slots:
     void initTestCase()
     {
-        demo::DayOptions options;
-        options.date = std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{3}, std::chrono::day{5}};
-        options.rolePassword = testRolePassword().toStdString();
-        demoPath_ = QDir::current().absoluteFilePath(QStringLiteral("snapshot_demo_day.db"));
-        options.carcasses = 160;
-        options.chambers = 4;
-        options.lines = 2;
-        demo_ = demo::writeDemoDatabase(demoPath_.toStdString(), options);
-        largePath_ = QDir::current().absoluteFilePath(QStringLiteral("snapshot_large_day.db"));
-        options.carcasses = 3000;
-        options.chambers = 20;
-        options.lines = 1;
-        large_ = demo::writeDemoDatabase(largePath_.toStdString(), options);
+        demo_ = writeGeneratedDay(QStringLiteral("snapshot_demo_day.db"), 160, 4, 2, demoPath_);
+        large_ = writeGeneratedDay(QStringLiteral("snapshot_large_day.db"), 3000, 20, 1, largePath_);
     }
 
     void demoDayEveryFilterCombination_data()

@@ -51,13 +51,7 @@ class PreviewDemoDay : public QObject {
 private slots:
     void initTestCase()
     {
-        path_ = QDir::current().absoluteFilePath(QStringLiteral("preview_day.db"));
-        demo::DayOptions options;
-        options.carcasses = 400;
-        options.chambers = 4;
-        options.lines = 1;
-        options.rolePassword = testRolePassword().toStdString();
-        summary_ = demo::writeDemoDatabase(path_.toStdString(), options);
+        summary_ = writeGeneratedDay(QStringLiteral("preview_day.db"), 400, 4, 1, path_);
     }
 
     void searchTurnsToTheSisbovsPageAndSalvarPdfWritesThePrintedMap()

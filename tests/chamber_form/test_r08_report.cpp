@@ -265,13 +265,8 @@ private slots:
     // chamber total, the side codes and the emission date follow the line's.
     void switchesFollowTheLinesCompany()
     {
-        const QString db = QDir::current().absoluteFilePath("report_tool_companies.db");
-        demo::DayOptions options;
-        options.carcasses = 80;
-        options.chambers = 3;
-        options.lines = 2;
-        options.rolePassword = testRolePassword().toStdString();
-        const demo::DaySummary day = demo::writeDemoDatabase(db.toStdString(), options);
+        QString db;
+        const demo::DaySummary day = writeGeneratedDay(QStringLiteral("report_tool_companies.db"), 80, 3, 2, db);
         const demo::GeneratedCompany* halves = nullptr;
         const demo::GeneratedCompany* whole = nullptr;
         for (const auto& c : day.companies)
