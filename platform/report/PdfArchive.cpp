@@ -3,9 +3,7 @@
 #include "Report.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace report {
@@ -211,17 +209,6 @@ QByteArray withDocumentInfo(const QByteArray& pdf, const Document& doc, bool pdf
            " 0 R\n/Info " + QByteArray::number(info) + " 0 R\n/Prev " + QByteArray::number(x.offset) + "\n/ID [<" +
            firstId + "> <" + newId + ">]\n>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return out;
-}
-
-void addDocumentInfo(const QString& fileName, const Document& doc, bool pdfA, int firstPage) {
-    QFile in(fileName);
-    if (!in.open(QIODevice::ReadOnly))
-        throw ReportError(QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(fileName));
-    const QByteArray updated = withDocumentInfo(in.readAll(), doc, pdfA, firstPage);
-    in.close();
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(updated) != updated.size() || !out.commit())
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(fileName));
 }
 
 }  // namespace report

@@ -19,7 +19,4 @@ namespace report {
 QByteArray withDocumentInfo(const QByteArray& pdf, const Document& doc, bool pdfA, int firstPage = 1,
                             const QDateTime& when = QDateTime::currentDateTimeUtc());
 
-// The same on a file, rewritten in place.
-void addDocumentInfo(const QString& fileName, const Document& doc, bool pdfA, int firstPage = 1);
-
 }  // namespace report
