@@ -1,5 +1,6 @@
 #include "forms/PrintProgress.h"
 
+#include "platform/report/GenerationProgress.h"
 #include "platform/ui/SilentAbort.h"
 
 #include <QCoreApplication>
@@ -33,8 +34,7 @@ void PrintProgress::operator()(int pagesLaidOut)
         if (QGuiApplication::overrideCursor())
             QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
     }
-    box_->setLabelText(pagesLaidOut == 1 ? QStringLiteral("Gerando o relatório...\n1 página pronta")
-                                         : QStringLiteral("Gerando o relatório...\n%1 páginas prontas").arg(pagesLaidOut));
+    box_->setLabelText(report::pagesReadyText(pagesLaidOut));
     QCoreApplication::processEvents();
     if (box_->wasCanceled())
         ui::silentAbort();

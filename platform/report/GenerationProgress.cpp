@@ -6,6 +6,11 @@
 
 namespace report {
 
+QString pagesReadyText(int pagesReady) {
+    return pagesReady == 1 ? QStringLiteral("Gerando o relatório...\n1 página pronta")
+                           : QStringLiteral("Gerando o relatório...\n%1 páginas prontas").arg(pagesReady);
+}
+
 GenerationProgress::GenerationProgress(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("GenerationProgress"));
     setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -31,8 +36,7 @@ GenerationProgress::GenerationProgress(QWidget* parent) : QFrame(parent) {
 
 void GenerationProgress::showRunning(int pagesReady) {
     running_ = true;
-    label_->setText(pagesReady == 1 ? QStringLiteral("Gerando o relatório...\n1 página pronta")
-                                    : QStringLiteral("Gerando o relatório...\n%1 páginas prontas").arg(pagesReady));
+    label_->setText(pagesReadyText(pagesReady));
     button_->setText(QStringLiteral("Cancelar"));
     adjustSize();
 }

@@ -6,6 +6,9 @@ class QPushButton;
 
 namespace report {
 
+// "Gerando o relatório..." with the pages laid out so far, as every progress display says it.
+QString pagesReadyText(int pagesReady);
+
 // The panel a viewer shows while its report is being laid out: how many pages
 // are ready and a button to cancel; after a cancel, a button to start again.
 class GenerationProgress : public QFrame {
