@@ -40,7 +40,7 @@ struct Expr {
         Column,      // names (qualifiers + column), outerMark
         Star,        // names = qualifiers (may be empty)
         Pseudo,      // SYSDATE, USER (text, upper case)
-        Call,        // names = routine name parts; args; distinct; star; over
+        Call,        // names = routine name parts; args; distinct; star; over; EXTRACT: text = field
         Unary,       // text = "+" / "-"; args[0]
         Binary,      // a comparison: text = operator; args[0], args[1]
         Chain,       // args[0] ops[0] args[1] ops[1] ... on one precedence level, left to right:
@@ -119,7 +119,7 @@ struct Assignment {
 };
 
 struct Statement {
-    enum Kind { Select, Insert, Update, Delete, Call, SetRole };
+    enum Kind { Select, Insert, Update, Delete, Call, SetRole, AlterSession };
     Kind kind = Select;
     QueryPtr query;                 // Select; Insert ... SELECT
     std::vector<Ident> table;       // Insert, Update, Delete
@@ -130,6 +130,7 @@ struct Statement {
     ExprPtr where;                  // Update, Delete
     QString role;                   // SetRole (normalised)
     QString password;               // SetRole
+    QString setting, settingValue;  // AlterSession: SET setting = settingValue
 };
 
 }  // namespace oraclesqlite::ast

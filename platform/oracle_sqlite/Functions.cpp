@@ -1,6 +1,10 @@
 #include "Functions.h"
 
+#include "DateFunctions.h"
+#include "DateRounding.h"
+#include "ExactQuotient.h"
 #include "OracleFormat.h"
+#include "SqliteValues.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -16,91 +20,7 @@ namespace {
 
 using format::FormatError;
 
-// Oracle has no empty text: '' is NULL everywhere.
-bool isNull(sqlite3_value* v)
-{
-    const int t = sqlite3_value_type(v);
-    return t == SQLITE_NULL || (t == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
-}
-
-bool anyNull(int argc, sqlite3_value** argv)
-{
-    for (int i = 0; i < argc; ++i)
-        if (isNull(argv[i]))
-            return true;
-    return false;
-}
-
-QString text(sqlite3_value* v)
-{
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return format::number(sqlite3_value_double(v));
-    case SQLITE_NULL: return {};
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-    }
-}
-
-bool number(sqlite3_value* v, double& out)
-{
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: out = double(sqlite3_value_int64(v)); return true;
-    case SQLITE_FLOAT: out = sqlite3_value_double(v); return true;
-    case SQLITE_TEXT: {
-        bool ok = false;
-        out = text(v).trimmed().toDouble(&ok);
-        return ok;
-    }
-    default: return false;
-    }
-}
-
-void resultText(sqlite3_context* ctx, const QString& s)
-{
-    if (s.isEmpty()) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const QByteArray utf8 = s.toUtf8();
-    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-void resultError(sqlite3_context* ctx, const QString& message)
-{
-    const QByteArray utf8 = message.toUtf8();
-    sqlite3_result_error(ctx, utf8.constData(), int(utf8.size()));
-}
-
-// Whole numbers stay integers, so they print without decimals.
-void resultNumber(sqlite3_context* ctx, double v)
-{
-    if (v == std::floor(v) && std::fabs(v) < 9e15)
-        sqlite3_result_int64(ctx, sqlite3_int64(v));
-    else
-        sqlite3_result_double(ctx, v);
-}
-
-bool needNumber(sqlite3_context* ctx, sqlite3_value* v, double& out)
-{
-    if (number(v, out))
-        return true;
-    resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
-    return false;
-}
-
-QDateTime dateOf(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_TEXT ? format::parseStored(text(v)) : QDateTime(); }
-
-bool needDate(sqlite3_context* ctx, sqlite3_value* v, QDateTime& out)
-{
-    out = dateOf(v);
-    if (out.isValid())
-        return true;
-    resultError(ctx, QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected"));
-    return false;
-}
-
-void resultDate(sqlite3_context* ctx, const QDateTime& d) { resultText(ctx, format::storedDateTime(d)); }
+using namespace values;
 
 
 // ---- text ---------------------------------------------------------------
@@ -403,54 +323,6 @@ void asciiFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 // ---- conversion -----------------------------------------------------------
 
-void toCharFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1])))
-        return sqlite3_result_null(ctx);
-    try {
-        const int type = sqlite3_value_type(argv[0]);
-        if (type == SQLITE_TEXT) {
-            const QDateTime d = dateOf(argv[0]);
-            if (d.isValid())
-                return resultText(ctx, format::formatDate(d, argc > 1 ? text(argv[1]) : QStringLiteral("DD/MM/YYYY")));
-            if (argc == 1)
-                return resultText(ctx, text(argv[0]));
-            double v = 0;
-            if (!needNumber(ctx, argv[0], v))
-                return;
-            return resultText(ctx, format::formatNumber(v, text(argv[1])));
-        }
-        if (type == SQLITE_BLOB)
-            return resultError(ctx, QStringLiteral("ORA-00932: inconsistent datatypes: TO_CHAR de BLOB"));
-        if (argc == 1)
-            return resultText(ctx, text(argv[0]));
-        return resultText(ctx, format::formatNumber(sqlite3_value_double(argv[0]), text(argv[1])));
-    } catch (const FormatError& e) {
-        resultError(ctx, QString::fromUtf8(e.what()));
-    }
-}
-
-void toDateFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    if (anyNull(argc, argv))
-        return sqlite3_result_null(ctx);
-    const QString s = text(argv[0]).trimmed();
-    const QDateTime stored = format::parseStored(s);
-    if (argc == 1 && stored.isValid())
-        return resultDate(ctx, stored);
-    try {
-        if (argc > 1)
-            return resultDate(ctx, format::parseDate(s, text(argv[1])));
-        try {
-            return resultDate(ctx, format::parseDate(s, QStringLiteral("DD/MM/YYYY HH24:MI:SS")));
-        } catch (const FormatError&) {
-            return resultDate(ctx, format::parseDate(s, QStringLiteral("DD/MM/YYYY")));
-        }
-    } catch (const FormatError& e) {
-        resultError(ctx, QString::fromUtf8(e.what()));
-    }
-}
-
 // A text reaching a DATE: read by the session's format, dd/mm/yyyy with an
 // optional hh24:mi[:ss]; Oracle's error when it does not fit.
 void sessionDateFn(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -483,7 +355,41 @@ void toNumberFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 // Oracle keeps decimal numbers; a double holds 15 significant digits of one
 // reliably. A value is read as its 15-digit decimal before it is rounded or
 // cut, so ROUND(1.005, 2) is 1.01 as on Oracle, not the double's 1.00.
-double decimal15(double v) { return std::isfinite(v) ? QString::number(v, 'g', 15).toDouble() : v; }
+using numeric::decimal15;
+
+// A long number (an exact quotient past 15 digits) rounds on its own digits;
+// false (and the refusal as the result) when the double cannot tell which way.
+bool longRoundable(sqlite3_context* ctx, double v, int digits, bool cut)
+{
+    if (!numeric::isLong(v) || !numeric::ambiguousAtScale(v, digits, cut))
+        return true;
+    resultError(ctx, QStringLiteral("ROUND/TRUNC de um número com mais de 15 dígitos significativos rente ao limite do arredondamento não suportado"));
+    return false;
+}
+
+// Where a long number would be compared or computed on: refused, since its
+// digits past the 15th are not kept.
+void refuseLong(sqlite3_context* ctx)
+{
+    resultError(ctx, QStringLiteral("comparação ou conta com um número de mais de 15 dígitos significativos "
+                                    "(o resultado exato de uma divisão) não suportada: arredonde-o antes com ROUND"));
+}
+
+// The result of a step with a long operand: long too, or refused when its
+// double looks like a number of 15 digits, which Oracle's need not be.
+void resultLongStep(sqlite3_context* ctx, double r)
+{
+    if (!numeric::isLong(r))
+        return refuseLong(ctx);
+    sqlite3_result_double(ctx, r);
+}
+
+void exactFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT && numeric::isLong(sqlite3_value_double(argv[0])))
+        return refuseLong(ctx);
+    sqlite3_result_value(ctx, argv[0]);
+}
 
 void divFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -494,7 +400,27 @@ void divFn(sqlite3_context* ctx, int, sqlite3_value** argv)
         return;
     if (b == 0)
         return resultError(ctx, QStringLiteral("ORA-01476: divisor is equal to zero"));
-    resultNumber(ctx, decimal15(a / b));
+    if (numeric::isLong(a) || numeric::isLong(b))
+        return resultLongStep(ctx, a / b);
+    resultQuotient(ctx, numeric::divide(a, b));
+}
+
+// a + b, a - b, a * b where an operand may be a long number. Without one it
+// is the usual 15-digit decimal; with one the double is kept, so the result
+// stays long and its later digits are never shown. A result that comes out
+// short (1/3 * 3 gives the double 1, Oracle .9999...) cannot be trusted.
+void longOpFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[1]) || isNull(argv[2]))
+        return sqlite3_result_null(ctx);
+    double a = 0, b = 0;
+    if (!needNumber(ctx, argv[1], a) || !needNumber(ctx, argv[2], b))
+        return;
+    const QString op = text(argv[0]);
+    const double r = op == u"+" ? a + b : op == u"-" ? a - b : a * b;
+    if (!numeric::isLong(a) && !numeric::isLong(b))
+        return resultNumber(ctx, decimal15(r));
+    resultLongStep(ctx, r);
 }
 
 void modFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -510,6 +436,11 @@ void modFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 double toScale(double v, int digits, bool cut)
 {
     auto apply = [cut](double x) { return cut ? std::trunc(x) : std::round(x); };  // std::round: half away from zero
+    if (numeric::isLong(v)) {  // its own digits, not a 15-digit view of them (longRoundable checked it)
+        const long double f = std::pow(10.0L, std::clamp(digits, -30, 30));
+        const long double x = static_cast<long double>(v) * f;
+        return double((cut ? std::trunc(x) : std::round(x)) / f);
+    }
     if (digits >= 0) {
         const double f = std::pow(10.0, std::min(digits, 30));
         return apply(decimal15(v * f)) / f;
@@ -539,6 +470,8 @@ void castNumberFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (!needNumber(ctx, argv[0], v))
         return;
     const int p = sqlite3_value_int(argv[1]), s = sqlite3_value_int(argv[2]);
+    if (!longRoundable(ctx, v, s, false))
+        return;
     const double r = roundHalfAway(v, s);
     if (std::fabs(r) >= std::pow(10.0, p - s))
         return resultError(ctx, QStringLiteral("ORA-01438: value larger than specified precision allowed for this column"));
@@ -550,7 +483,14 @@ void roundFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (anyNull(argc, argv))
         return sqlite3_result_null(ctx);
     double v = 0, d = 0;
-    if (!needNumber(ctx, argv[0], v) || (argc > 1 && !needNumber(ctx, argv[1], d)))
+    if (const QDateTime date = dateOf(argv[0]); date.isValid()) {
+        try {
+            return resultDate(ctx, dates::roundDate(date, argc > 1 ? text(argv[1]) : QStringLiteral("DD")));
+        } catch (const FormatError& e) {
+            return resultError(ctx, QString::fromUtf8(e.what()));
+        }
+    }
+    if (!needNumber(ctx, argv[0], v) || (argc > 1 && !needNumber(ctx, argv[1], d)) || !longRoundable(ctx, v, int(d), false))
         return;
     resultNumber(ctx, roundHalfAway(v, int(d)));
 }
@@ -561,18 +501,14 @@ void truncFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return sqlite3_result_null(ctx);
     const QDateTime date = dateOf(argv[0]);
     if (date.isValid()) {
-        const QString fmt = argc > 1 ? text(argv[1]).toUpper() : QStringLiteral("DD");
-        QDate d = date.date();
-        if (fmt == u"MM" || fmt == u"MONTH" || fmt == u"MON")
-            d = QDate(d.year(), d.month(), 1);
-        else if (fmt == u"YYYY" || fmt == u"YEAR" || fmt == u"YY")
-            d = QDate(d.year(), 1, 1);
-        else if (!(fmt == u"DD" || fmt == u"DDD" || fmt == u"J"))
-            return resultError(ctx, QStringLiteral("ORA-01899: bad precision specifier (%1)").arg(fmt));
-        return resultDate(ctx, QDateTime(d, QTime(0, 0)));
+        try {
+            return resultDate(ctx, dates::truncDate(date, argc > 1 ? text(argv[1]) : QStringLiteral("DD")));
+        } catch (const FormatError& e) {
+            return resultError(ctx, QString::fromUtf8(e.what()));
+        }
     }
     double v = 0, digits = 0;
-    if (!needNumber(ctx, argv[0], v) || (argc > 1 && !needNumber(ctx, argv[1], digits)))
+    if (!needNumber(ctx, argv[0], v) || (argc > 1 && !needNumber(ctx, argv[1], digits)) || !longRoundable(ctx, v, int(digits), true))
         return;
     resultNumber(ctx, toScale(v, int(digits), true));
 }
@@ -607,7 +543,7 @@ void dateDiffFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     QDateTime a, b;
     if (!needDate(ctx, argv[0], a) || !needDate(ctx, argv[1], b))
         return;
-    resultNumber(ctx, double(b.secsTo(a)) / 86400.0);
+    resultQuotient(ctx, dates::daysBetween(a, b));
 }
 
 void addMonthsFn(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -793,8 +729,7 @@ bool installFunctions(sqlite3* db, SessionState* state)
         {"ORA_RTRIM", 1, 2, trimFn<2>},     {"ORA_LPAD", 2, 3, padFn<true>},
         {"ORA_RPAD", 2, 3, padFn<false>},   {"ORA_REPLACE", 2, 3, replaceFn},
         {"ORA_CONCAT", 1, 64, concatFn},    {"ORA_CHR", 1, 1, chrFn},
-        {"ORA_ASCII", 1, 1, asciiFn},       {"ORA_TO_CHAR", 1, 2, toCharFn},
-        {"ORA_TO_DATE", 1, 2, toDateFn},    {"ORA_TO_NUMBER", 1, 1, toNumberFn},
+        {"ORA_ASCII", 1, 1, asciiFn},       {"ORA_TO_NUMBER", 1, 1, toNumberFn},
         {"ORA_SESSION_DATE", 1, 1, sessionDateFn}, {"ORA_NVL", 2, 2, nvlFn},
         {"ORA_NUM", 1, 1, numFn},           {"ORA_CAST_NUMBER", 3, 3, castNumberFn},
         {"ORA_DIV", 2, 2, divFn},           {"ORA_MOD", 2, 2, modFn},
@@ -802,12 +737,14 @@ bool installFunctions(sqlite3* db, SessionState* state)
         {"ORA_FLOOR", 1, 1, mathFn<0>},     {"ORA_CEIL", 1, 1, mathFn<1>},
         {"ORA_SIGN", 1, 1, mathFn<2>},      {"ORA_DATE_ADD", 2, 2, dateAddFn},
         {"ORA_DATE_DIFF", 2, 2, dateDiffFn}, {"ORA_ADD_MONTHS", 2, 2, addMonthsFn},
-        {"ORA_LAST_DAY", 1, 1, lastDayFn},
+        {"ORA_LAST_DAY", 1, 1, lastDayFn},  {"ORA_EXACT", 1, 1, exactFn},
+        {"ORA_LONG_OP", 3, 3, longOpFn},
     };
     bool ok = true;
     for (const Scalar& f : deterministic)
         for (int n = f.minArgs; n <= f.maxArgs; ++n)
             ok = ok && sqlite3_create_function_v2(db, f.name, n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.fn, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && installDateFunctions(db, state);
     ok = ok && sqlite3_create_function_v2(db, "ORA_SYSDATE", 0, SQLITE_UTF8, state, sysdateFn, nullptr, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function_v2(db, "ORA_USER", 0, SQLITE_UTF8, state, userFn, nullptr, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function_v2(db, "ORA_SET_ROLE", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, setRoleFn, nullptr, nullptr, nullptr) == SQLITE_OK;

@@ -1,4 +1,6 @@
 #pragma once
+#include "NlsDateNames.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -14,6 +16,8 @@ struct SessionState {
     std::uint64_t statement = 1;
     std::uint64_t clockStatement = 0;
     QString clockValue;
+    // Month and day names of TO_CHAR, TO_DATE and NEXT_DAY (ALTER SESSION SET NLS_DATE_LANGUAGE).
+    nls::DateLanguage dateLanguage = nls::DateLanguage::Portuguese;
 };
 
 // Installs the Oracle built-ins on a connection: UPPER/LOWER (Unicode),

@@ -57,9 +57,21 @@ QDateTime parseStored(const QString& text)
 namespace {
 
 struct Element {
-    enum Kind { Year4, Year2, Month, Day, Hour24, Hour12, Minute, Second, FillMode, Literal } kind;
+    enum Kind { Year4, Year2, Month, Day, Hour24, Hour12, Minute, Second, FillMode, Literal,
+                MonthName, MonthAbbrev, DayName, DayAbbrev } kind;
     QString text;  // Literal
+    enum Case { Upper, Capitalized, Lower } letterCase = Upper;  // names: as the element is written
 };
+
+// MONTH gives JANEIRO, Month Janeiro, month janeiro: the first two letters
+// of the element decide.
+Element::Case caseOf(const QString& fmt, int at)
+{
+    const QChar first = fmt.at(at), second = at + 1 < fmt.size() ? fmt.at(at + 1) : QChar();
+    if (first.isLower())
+        return Element::Lower;
+    return second.isLower() ? Element::Capitalized : Element::Upper;
+}
 
 std::vector<Element> dateElements(const QString& fmt)
 {
@@ -70,7 +82,7 @@ std::vector<Element> dateElements(const QString& fmt)
         const QLatin1String n(name);
         if (!f.mid(i).startsWith(n))
             return false;
-        out.push_back({kind, {}});
+        out.push_back({kind, {}, caseOf(fmt, i)});
         i += int(n.size());
         return true;
     };
@@ -89,23 +101,55 @@ std::vector<Element> dateElements(const QString& fmt)
             ++i;
             continue;
         }
-        if (take("YYYY", Element::Year4) || take("YY", Element::Year2) || take("MM", Element::Month)
-            || take("DD", Element::Day) || take("HH24", Element::Hour24) || take("HH12", Element::Hour12)
-            || take("HH", Element::Hour12) || take("MI", Element::Minute) || take("SS", Element::Second)
-            || take("FM", Element::FillMode))
+        if (take("YYYY", Element::Year4) || take("YY", Element::Year2) || take("MONTH", Element::MonthName)
+            || take("MON", Element::MonthAbbrev) || take("MM", Element::Month) || take("DAY", Element::DayName)
+            || take("DY", Element::DayAbbrev) || take("DD", Element::Day) || take("HH24", Element::Hour24)
+            || take("HH12", Element::Hour12) || take("HH", Element::Hour12) || take("MI", Element::Minute)
+            || take("SS", Element::Second) || take("FM", Element::FillMode))
             continue;
-        throw FormatError(QStringLiteral("elemento de formato de data não suportado em '%1'").arg(fmt).toStdString());
+        int end = i;
+        while (end < f.size() && f.at(end).isLetterOrNumber())
+            ++end;
+        throw FormatError(QStringLiteral("elemento de formato de data '%1' não suportado (em '%2')")
+                              .arg(fmt.mid(i, std::max(1, end - i)), fmt).toStdString());
     }
     return out;
 }
 
+QString inCase(const QString& upper, Element::Case c)
+{
+    if (c == Element::Upper)
+        return upper;
+    QString s = upper.toLower();
+    if (c == Element::Capitalized) {
+        // As INITCAP: each word starts in upper case (Segunda-Feira).
+        bool start = true;
+        for (QChar& ch : s) {
+            if (ch.isLetterOrNumber()) {
+                if (start)
+                    ch = ch.toUpper();
+                start = false;
+            } else {
+                start = true;
+            }
+        }
+    }
+    return s;
+}
+
 }  // namespace
 
-QString formatDate(const QDateTime& value, const QString& fmt)
+QString formatDate(const QDateTime& value, const QString& fmt, nls::DateLanguage lang)
 {
     QString out;
     bool fill = true;
     auto num = [&](int v, int width) { out += fill ? QStringLiteral("%1").arg(v, width, 10, QChar(u'0')) : QString::number(v); };
+    // Full names are padded with blanks to the longest name of the language, unless FM.
+    auto name = [&](const QString& n, const Element& e, int width) {
+        out += inCase(n, e.letterCase);
+        if (fill)
+            out += QString(std::max<qsizetype>(0, width - n.size()), u' ');
+    };
     const QDate d = value.date();
     const QTime t = value.time();
     for (const Element& e : dateElements(fmt)) {
@@ -120,14 +164,18 @@ QString formatDate(const QDateTime& value, const QString& fmt)
         case Element::Second: num(t.second(), 2); break;
         case Element::FillMode: fill = !fill; break;
         case Element::Literal: out += e.text; break;
+        case Element::MonthName: name(nls::monthName(lang, d.month()), e, nls::monthNameWidth(lang)); break;
+        case Element::MonthAbbrev: out += inCase(nls::monthAbbrev(lang, d.month()), e.letterCase); break;
+        case Element::DayName: name(nls::dayName(lang, d.dayOfWeek()), e, nls::dayNameWidth(lang)); break;
+        case Element::DayAbbrev: out += inCase(nls::dayAbbrev(lang, d.dayOfWeek()), e.letterCase); break;
         }
     }
     return out;
 }
 
-QDateTime parseDate(const QString& text, const QString& fmt)
+QDateTime parseDate(const QString& text, const QString& fmt, nls::DateLanguage lang)
 {
-    int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0, weekday = 0;
     int i = 0;
     const QString s = text.trimmed();
     auto readInt = [&](int maxDigits) {
@@ -137,6 +185,17 @@ QDateTime parseDate(const QString& text, const QString& fmt)
         if (i == start)
             throw FormatError(QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected").toStdString());
         return s.mid(start, i - start).toInt();
+    };
+    // MON and MONTH each accept the full name or the abbreviation, as Oracle does.
+    auto readName = [&](bool isMonth) {
+        int length = 0;
+        const int found = isMonth ? nls::matchMonth(lang, s.mid(i), length) : nls::matchDay(lang, s.mid(i), length);
+        if (found == 0)
+            throw FormatError(isMonth ? "ORA-01843: not a valid month" : "ORA-01846: not a valid day of the week");
+        i += length;
+        while (i < s.size() && s.at(i) == u' ')  // the blanks a padded name carries
+            ++i;
+        return found;
     };
     for (const Element& e : dateElements(fmt)) {
         switch (e.kind) {
@@ -149,6 +208,10 @@ QDateTime parseDate(const QString& text, const QString& fmt)
         case Element::Minute: minute = readInt(2); break;
         case Element::Second: second = readInt(2); break;
         case Element::FillMode: break;
+        case Element::MonthName:
+        case Element::MonthAbbrev: month = readName(true); break;
+        case Element::DayName:
+        case Element::DayAbbrev: weekday = readName(false); break;
         case Element::Literal:
             for (QChar c : e.text) {
                 if (i < s.size() && (s.at(i) == c || (!s.at(i).isLetterOrNumber() && !c.isLetterOrNumber())))
@@ -167,6 +230,8 @@ QDateTime parseDate(const QString& text, const QString& fmt)
         throw FormatError("ORA-01847: day of month must be between 1 and last day of month");
     if (!t.isValid())
         throw FormatError("ORA-01850: hour must be between 0 and 23");
+    if (weekday != 0 && d.dayOfWeek() != weekday)
+        throw FormatError("ORA-01835: day of week conflicts with Julian date");
     return QDateTime(d, t);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "NlsDateNames.h"
+
 #include <QDateTime>
 #include <QString>
 #include <stdexcept>
@@ -21,9 +23,10 @@ QString storedDateTime(const QDateTime& value);
 QDateTime parseStored(const QString& text);
 
 // TO_CHAR(date, fmt) and TO_DATE(text, fmt) for DD, MM, YYYY, YY, HH24, HH,
-// HH12, MI, SS, FM, punctuation and "quoted text". Throw FormatError.
-QString formatDate(const QDateTime& value, const QString& fmt);
-QDateTime parseDate(const QString& text, const QString& fmt);
+// HH12, MI, SS, FM, punctuation, "quoted text" and the names MONTH, MON, DAY,
+// DY (in the case they are written: MON, Mon, mon) in `lang`. Throw FormatError.
+QString formatDate(const QDateTime& value, const QString& fmt, nls::DateLanguage lang = nls::DateLanguage::Portuguese);
+QDateTime parseDate(const QString& text, const QString& fmt, nls::DateLanguage lang = nls::DateLanguage::Portuguese);
 
 // TO_CHAR(number, fmt) for FM, 9, 0, '.', D, ',', G. Throws FormatError.
 QString formatNumber(double value, const QString& fmt);

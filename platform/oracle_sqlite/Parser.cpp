@@ -116,12 +116,29 @@ public:
             }
             expectWord("END");
             acceptSymbol(";");
+        } else if (accept("ALTER")) {
+            alterSession(st);
         } else {
             fail(QStringLiteral("comando '%1'").arg(peek().kind == Token::End ? QStringLiteral("vazio") : peek().text));
         }
         if (peek().kind != Token::End)
             fail(QStringLiteral("texto após o fim do comando ('%1')").arg(peek().text));
         return st;
+    }
+
+private:
+    // ALTER SESSION SET name = value: the value a word or a quoted text.
+    void alterSession(Statement& st)
+    {
+        expectWord("SESSION");
+        expectWord("SET");
+        st.kind = Statement::AlterSession;
+        st.setting = ident("parâmetro de sessão").name.toUpper();
+        expectSymbol("=");
+        const Token& v = next();
+        if (v.kind != Token::Word && v.kind != Token::String && v.kind != Token::QuotedName)
+            fail(QStringLiteral("valor de %1").arg(st.setting));
+        st.settingValue = v.text;
     }
 
 private:
@@ -660,7 +677,7 @@ private:
             if (w == u"CAST" && peek(1).isSymbol("("))
                 return castExpr();
             if (w == u"EXTRACT" && peek(1).isSymbol("("))
-                refuse(QStringLiteral("EXTRACT"), t.pos);
+                return extractExpr();
             if (w == u"TRIM" && peek(1).isSymbol("("))
                 return trimExpr();
             if (reservedWords().contains(w) && w != u"NULL")
@@ -733,6 +750,20 @@ private:
         e->text = type;
         expectSymbol(")");
         return e;
+    }
+
+    // EXTRACT(field FROM value) becomes a call of EXTRACT with the field as
+    // its text and the value as its one argument.
+    ExprPtr extractExpr()
+    {
+        auto call = make(Expr::Call, next().pos);
+        call->names.push_back(Ident{QStringLiteral("EXTRACT"), false});
+        expectSymbol("(");
+        call->text = ident("campo de EXTRACT").name.toUpper();
+        expectWord("FROM");
+        call->args.push_back(expr());
+        expectSymbol(")");
+        return call;
     }
 
     // TRIM([LEADING|TRAILING|BOTH] [chars] FROM text) becomes a call of

@@ -159,11 +159,22 @@ public:
                         .arg(quoteString(st.role), QString::fromLatin1(st.password.toUtf8().toHex()));
             break;
         }
+        case Statement::AlterSession: t.sql = alterSession(st); break;
         }
         return t;
     }
 
 private:
+    // Of the session's settings only the language of month and day names
+    // changes anything here; the others would change answers the dialect
+    // does not follow, so they are refused.
+    static QString alterSession(const Statement& st)
+    {
+        if (st.setting != u"NLS_DATE_LANGUAGE")
+            throw translateError(QStringLiteral("ALTER SESSION SET %1").arg(st.setting), 0);
+        return QStringLiteral("SELECT ORA_SET_NLS('NLS_DATE_LANGUAGE', %1)").arg(quoteString(st.settingValue));
+    }
+
     // ---- scopes ----------------------------------------------------------
     Source sourceOf(const TableRef& ref, const Scope* parent)
     {
@@ -434,8 +445,10 @@ private:
             return Type::Text;
         if (number.contains(f))
             return Type::Number;
-        if (f == u"TO_DATE" || f == u"ADD_MONTHS" || f == u"LAST_DAY")
+        if (f == u"TO_DATE" || f == u"ADD_MONTHS" || f == u"LAST_DAY" || f == u"NEXT_DAY")
             return Type::Date;
+        if (f == u"EXTRACT" || f == u"MONTHS_BETWEEN")
+            return Type::Number;
         if (e.args.empty())
             return Type::Unknown;
         if (f == u"TRUNC" || f == u"ROUND") {
@@ -910,7 +923,16 @@ private:
     // a number, as Oracle would whatever the routine returns; against a
     // 'dd/mm/yyyy' text it may be a DATE or a text, and the answer would depend
     // on which: refused.
+    // A long number compares right with any number of 15 digits (its double
+    // is never one of theirs, and rounding keeps the order), not with another
+    // long number that may share its double.
     QString comparedSide(const Expr& e, const Expr& other, const Scope& scope)
+    {
+        const QString value = comparedValue(e, other, scope);
+        return mayBeLong(other, scope) ? exact(e, value, scope) : value;
+    }
+
+    QString comparedValue(const Expr& e, const Expr& other, const Scope& scope)
     {
         const Type t = typeOf(e, scope), ot = typeOf(other, scope);
         const Type meet = meetingType(t, ot);
@@ -1129,6 +1151,7 @@ private:
     struct Accumulator {
         QString text;
         bool open = false;
+        bool mayBeLong = false;  // a quotient that may need more than 15 digits
         const QString& closed()
         {
             if (open) {
@@ -1149,7 +1172,7 @@ private:
             return logical(std::move(parts), first);
         }
         // Left to right, as Oracle evaluates one precedence level.
-        Accumulator acc{expr(*e.args[0], scope)};
+        Accumulator acc{expr(*e.args[0], scope), false, mayBeLong(*e.args[0], scope)};
         Type type = typeOf(*e.args[0], scope);
         QStringList concat;  // a run of || operands not yet joined
         for (size_t i = 1; i < e.args.size(); ++i) {
@@ -1158,8 +1181,8 @@ private:
             const Type rt = typeOf(r, scope);
             if (op == u"||") {
                 if (concat.isEmpty())
-                    concat << concatOperand(acc.closed(), type);
-                concat << concatOperand(expr(r, scope), rt);
+                    concat << concatOperand(acc.mayBeLong ? QStringLiteral("ORA_EXACT(%1)").arg(acc.closed()) : acc.closed(), type);
+                concat << concatOperand(exact(r, expr(r, scope), scope), rt);
                 type = Type::Unknown;
                 continue;
             }
@@ -1183,12 +1206,13 @@ private:
         const QString right = rt == Type::Text ? as(r, Type::Number, scope) : expr(r, scope);
         if (lt == Type::Text)
             acc = Accumulator{QStringLiteral("ORA_TO_NUMBER(%1)").arg(acc.closed())};
-        auto wrap = [&](const QString& text) { acc = Accumulator{text}; };
+        auto wrap = [&](const QString& text, bool mayBeLong = false) { acc = Accumulator{text, false, mayBeLong}; };
+        // ORA_DIV refuses a long operand itself; + - * are SQLite's own.
         if (op == u"/")
-            return wrap(QStringLiteral("ORA_DIV(%1, %2)").arg(acc.closed(), right));
+            return wrap(QStringLiteral("ORA_DIV(%1, %2)").arg(acc.closed(), right), true);
         if (op == u"+" || op == u"-") {
             if (lt == Type::Date && rt == Type::Date && op == u"-")
-                return wrap(QStringLiteral("ORA_DATE_DIFF(%1, %2)").arg(acc.closed(), right));
+                return wrap(QStringLiteral("ORA_DATE_DIFF(%1, %2)").arg(acc.closed(), right), true);
             if (lt == Type::Date && rt == Type::Date)
                 throw translateError(QStringLiteral("soma de duas datas"), r.pos);
             if (lt == Type::Date)
@@ -1198,6 +1222,10 @@ private:
             if (rt == Type::Date)
                 throw translateError(QStringLiteral("número menos data"), r.pos);
         }
+        // With a long operand the step keeps its double (ORA_LONG_OP), and
+        // stays long, or is refused when the result would look short.
+        if (acc.mayBeLong || mayBeLong(r, scope))
+            return wrap(QStringLiteral("ORA_LONG_OP('%1', %2, %3)").arg(op, acc.closed(), right), true);
         acc.text += u' ' + op + u' ' + right;
         acc.open = true;
     }
@@ -1279,7 +1307,7 @@ private:
             {"TRIM", {"ORA_TRIM", 1, 2}},         {"LTRIM", {"ORA_LTRIM", 1, 2}},
             {"RTRIM", {"ORA_RTRIM", 1, 2}},       {"LPAD", {"ORA_LPAD", 2, 3}},
             {"RPAD", {"ORA_RPAD", 2, 3}},         {"REPLACE", {"ORA_REPLACE", 2, 3}},
-            {"TO_CHAR", {"ORA_TO_CHAR", 1, 2}},   {"TO_DATE", {"ORA_TO_DATE", 1, 2}},
+            {"TO_CHAR", {"ORA_TO_CHAR", 1, 3}},   {"TO_DATE", {"ORA_TO_DATE", 1, 3}},
             {"TO_NUMBER", {"ORA_TO_NUMBER", 1, 1}}, {"TRUNC", {"ORA_TRUNC", 1, 2}},
             {"ROUND", {"ORA_ROUND", 1, 2}},       {"MOD", {"ORA_MOD", 2, 2}},
             {"ABS", {"ABS", 1, 1}},               {"SIGN", {"ORA_SIGN", 1, 1}},
@@ -1288,7 +1316,8 @@ private:
             {"GREATEST", {"MAX", 2, 255}},        {"LEAST", {"MIN", 2, 255}},
             {"CONCAT", {"ORA_CONCAT", 2, 2}},     {"ADD_MONTHS", {"ORA_ADD_MONTHS", 2, 2}},
             {"LAST_DAY", {"ORA_LAST_DAY", 1, 1}}, {"CHR", {"ORA_CHR", 1, 1}},
-            {"ASCII", {"ORA_ASCII", 1, 1}},
+            {"ASCII", {"ORA_ASCII", 1, 1}},       {"MONTHS_BETWEEN", {"ORA_MONTHS_BETWEEN", 2, 2}},
+            {"NEXT_DAY", {"ORA_NEXT_DAY", 2, 2}},
         };
         static const QSet<QString> aggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT"};
         static const QSet<QString> ranking = {"ROW_NUMBER", "RANK", "DENSE_RANK"};
@@ -1343,6 +1372,13 @@ private:
         }
         if (f == u"DECODE")
             return decode(e, scope);
+        if (f == u"EXTRACT")
+            return extract(e, scope);
+        // ROUND and TRUNC of a DATE go to a unit of the calendar.
+        if ((f == u"ROUND" || f == u"TRUNC") && !e.args.empty() && typeOf(*e.args[0], scope) == Type::Date) {
+            arity(e, f, 1, 2);
+            return QStringLiteral("ORA_DATE_%1(%2)").arg(f, args(e, scope));
+        }
         auto it = simple.find(f);
         if (it == simple.end())
             throw translateError(QStringLiteral("função %1").arg(f), e.pos);
@@ -1391,14 +1427,108 @@ private:
             const Expr& a = *e.args[i];
             if (textArgs.contains(f) && typeOf(a, scope) == Type::Date)
                 out << as(a, Type::Text, scope);
+            else if (textArgs.contains(f))
+                out << exact(a, expr(a, scope), scope);
             else if ((f == u"GREATEST" || f == u"LEAST") && i > 0)
                 out << as(a, typeOf(*e.args[0], scope), scope);
-            else if ((f == u"ADD_MONTHS" || f == u"LAST_DAY") && i == 0)
+            else if ((f == u"ADD_MONTHS" || f == u"LAST_DAY" || f == u"NEXT_DAY") && i == 0)
+                out << as(a, Type::Date, scope);
+            else if (f == u"MONTHS_BETWEEN")
                 out << as(a, Type::Date, scope);
             else
                 out << expr(a, scope);
         }
         return out.join(QStringLiteral(", "));
+    }
+
+    // EXTRACT of a DATE has YEAR, MONTH and DAY; a DATE has no time zone and
+    // Oracle refuses its HOUR, MINUTE and SECOND too (ORA-30076), which only
+    // a TIMESTAMP has.
+    QString extract(const Expr& e, const Scope& scope)
+    {
+        static const QSet<QString> dateFields = {"YEAR", "MONTH", "DAY"};
+        static const QSet<QString> otherFields = {"HOUR", "MINUTE", "SECOND", "TIMEZONE_HOUR", "TIMEZONE_MINUTE",
+                                                  "TIMEZONE_REGION", "TIMEZONE_ABBR"};
+        const Type t = typeOf(*e.args[0], scope);
+        if (!dateFields.contains(e.text) && !otherFields.contains(e.text))
+            throw translateError(QStringLiteral("EXTRACT(%1 FROM ...)").arg(e.text), e.pos);
+        if (t != Type::Date)
+            throw translateError(QStringLiteral("EXTRACT de um valor que não é DATE"), e.pos);
+        if (!dateFields.contains(e.text))
+            throw dataset::DatabaseError(QStringLiteral("ORA-30076: invalid extract field for extract source"));
+        return QStringLiteral("ORA_EXTRACT('%1', %2)").arg(e.text, expr(*e.args[0], scope));
+    }
+
+    // Whether `e` can give a long number (a quotient past 15 significant
+    // digits): a division, a difference of two dates, MONTHS_BETWEEN, or what
+    // passes one of them on.
+    bool mayBeLong(const Expr& e, const Scope& scope) const
+    {
+        switch (e.kind) {
+        case Expr::Paren:
+        case Expr::Unary: return mayBeLong(*e.args[0], scope);
+        // A literal of more digits than the arithmetic keeps is one too.
+        case Expr::Number: {
+            if (!e.text.contains(u'.') && !e.text.contains(u'e', Qt::CaseInsensitive))
+                return false;
+            QString digits = e.text.section(QRegularExpression(QStringLiteral("[eE]")), 0, 0).remove(u'.');
+            while (digits.startsWith(u'0'))
+                digits.remove(0, 1);
+            while (digits.endsWith(u'0'))
+                digits.chop(1);
+            return digits.size() > 15;
+        }
+        case Expr::Chain: {
+            const QString& op = e.ops.back();
+            if (op == u"AND" || op == u"OR" || op == u"||")
+                return false;
+            if (op == u"/" || (op == u"-" && typeOf(*e.args.back(), scope) == Type::Date && additiveTypeBefore(e, scope) == Type::Date))
+                return true;
+            for (const ExprPtr& a : e.args)  // a step with a long operand stays long (ORA_LONG_OP)
+                if (mayBeLong(*a, scope))
+                    return true;
+            return false;
+        }
+        case Expr::Case: {
+            const size_t end = e.args.size() - (e.hasElse ? 1 : 0);
+            for (size_t i = e.hasOperand ? 2 : 1; i < end; i += 2)
+                if (mayBeLong(*e.args[i], scope))
+                    return true;
+            return e.hasElse && mayBeLong(*e.args.back(), scope);
+        }
+        case Expr::Call: {
+            if (e.names.size() != 1)
+                return false;
+            const QString f = e.names[0].normalized();
+            if (f == u"MONTHS_BETWEEN")
+                return true;
+            static const QSet<QString> passing = {"NVL", "NVL2", "COALESCE", "DECODE", "GREATEST", "LEAST",
+                                                  "NULLIF", "MIN", "MAX", "LAG", "LEAD", "ABS"};
+            if (!passing.contains(f))
+                return false;
+            for (const ExprPtr& a : e.args)
+                if (mayBeLong(*a, scope))
+                    return true;
+            return false;
+        }
+        default: return false;
+        }
+    }
+
+    // The type of a + - chain before its last step.
+    Type additiveTypeBefore(const Expr& e, const Scope& scope) const
+    {
+        Type t = typeOf(*e.args[0], scope);
+        for (size_t i = 1; i + 1 < e.args.size(); ++i)
+            t = additiveType(t, e.ops[i - 1], typeOf(*e.args[i], scope));
+        return t;
+    }
+
+    // A long number where its later digits would count (compared, computed on,
+    // shown as text) goes through ORA_EXACT, which refuses it.
+    QString exact(const Expr& e, const QString& text, const Scope& scope) const
+    {
+        return mayBeLong(e, scope) ? QStringLiteral("ORA_EXACT(%1)").arg(text) : text;
     }
 
     // DECODE matches NULL with NULL. With constant search values the plain

@@ -1,0 +1,210 @@
+#include "DateFunctions.h"
+
+#include "DateRounding.h"
+#include "ExactQuotient.h"
+#include "Functions.h"
+#include "OracleFormat.h"
+#include "SqliteValues.h"
+
+#include <sqlite3.h>
+
+namespace oraclesqlite {
+
+namespace {
+
+using format::FormatError;
+using namespace values;
+
+// The language of a call: its NLS argument ('NLS_DATE_LANGUAGE = ENGLISH')
+// when it has one, else the session's. False (and the error as the result)
+// when the argument names no language the dialect knows.
+bool languageOf(sqlite3_context* ctx, int argc, sqlite3_value** argv, int nlsArg, nls::DateLanguage& lang)
+{
+    lang = static_cast<SessionState*>(sqlite3_user_data(ctx))->dateLanguage;
+    if (argc <= nlsArg)
+        return true;
+    const QString param = text(argv[nlsArg]);
+    const qsizetype eq = param.indexOf(u'=');
+    if (eq < 0 || param.left(eq).trimmed().compare(QLatin1String("NLS_DATE_LANGUAGE"), Qt::CaseInsensitive) != 0) {
+        resultError(ctx, QStringLiteral("parâmetro NLS '%1' não suportado (só NLS_DATE_LANGUAGE)").arg(param));
+        return false;
+    }
+    const auto named = nls::languageNamed(param.mid(eq + 1));
+    if (!named) {
+        resultError(ctx, nls::languageError(param.mid(eq + 1)));
+        return false;
+    }
+    lang = *named;
+    return true;
+}
+
+// Decimals a number format model shows (after '.' or D).
+int formatDecimals(const QString& fmt)
+{
+    const qsizetype point = std::max(fmt.indexOf(u'.'), fmt.toUpper().indexOf(u'D'));
+    return point < 0 ? 0 : int(fmt.size() - point - 1);
+}
+
+QString longNumberRefused(const char* where)
+{
+    return QStringLiteral("%1 de um número com mais de 15 dígitos significativos (o resultado exato de uma divisão) "
+                          "não suportado: arredonde-o antes com ROUND")
+        .arg(QLatin1String(where));
+}
+
+void toCharFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1])))
+        return sqlite3_result_null(ctx);
+    nls::DateLanguage lang;
+    if (!languageOf(ctx, argc, argv, 2, lang))
+        return;
+    try {
+        const int type = sqlite3_value_type(argv[0]);
+        if (type == SQLITE_TEXT) {
+            const QDateTime d = dateOf(argv[0]);
+            if (d.isValid())
+                return resultText(ctx, format::formatDate(d, argc > 1 ? text(argv[1]) : QStringLiteral("DD/MM/YYYY"), lang));
+            if (argc == 1)
+                return resultText(ctx, text(argv[0]));
+            double v = 0;
+            if (!needNumber(ctx, argv[0], v))
+                return;
+            return resultText(ctx, format::formatNumber(v, text(argv[1])));
+        }
+        if (type == SQLITE_BLOB)
+            return resultError(ctx, QStringLiteral("ORA-00932: inconsistent datatypes: TO_CHAR de BLOB"));
+        const double v = sqlite3_value_double(argv[0]);
+        if (type == SQLITE_FLOAT && numeric::isLong(v)
+            && (argc == 1 || numeric::ambiguousAtScale(v, formatDecimals(text(argv[1])), false)))
+            return resultError(ctx, longNumberRefused("TO_CHAR"));
+        if (argc == 1)
+            return resultText(ctx, text(argv[0]));
+        return resultText(ctx, format::formatNumber(v, text(argv[1])));
+    } catch (const FormatError& e) {
+        resultError(ctx, QString::fromUtf8(e.what()));
+    }
+}
+
+void toDateFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    nls::DateLanguage lang;
+    if (!languageOf(ctx, argc, argv, 2, lang))
+        return;
+    const QString s = text(argv[0]).trimmed();
+    const QDateTime stored = format::parseStored(s);
+    if (argc == 1 && stored.isValid())
+        return resultDate(ctx, stored);
+    try {
+        if (argc > 1)
+            return resultDate(ctx, format::parseDate(s, text(argv[1]), lang));
+        try {
+            return resultDate(ctx, format::parseDate(s, QStringLiteral("DD/MM/YYYY HH24:MI:SS")));
+        } catch (const FormatError&) {
+            return resultDate(ctx, format::parseDate(s, QStringLiteral("DD/MM/YYYY")));
+        }
+    } catch (const FormatError& e) {
+        resultError(ctx, QString::fromUtf8(e.what()));
+    }
+}
+
+template <bool Round>
+void dateUnitFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    QDateTime d;
+    if (!needDate(ctx, argv[0], d))
+        return;
+    const QString fmt = argc > 1 ? text(argv[1]) : QStringLiteral("DD");
+    try {
+        resultDate(ctx, Round ? dates::roundDate(d, fmt) : dates::truncDate(d, fmt));
+    } catch (const FormatError& e) {
+        resultError(ctx, QString::fromUtf8(e.what()));
+    }
+}
+
+// EXTRACT(YEAR|MONTH|DAY FROM date); the translator refuses the other fields.
+void extractFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    QDateTime d;
+    if (!needDate(ctx, argv[1], d))
+        return;
+    const QString field = text(argv[0]);
+    if (field == u"YEAR")
+        return sqlite3_result_int(ctx, d.date().year());
+    if (field == u"MONTH")
+        return sqlite3_result_int(ctx, d.date().month());
+    if (field == u"DAY")
+        return sqlite3_result_int(ctx, d.date().day());
+    resultError(ctx, QStringLiteral("ORA-30076: invalid extract field for extract source"));
+}
+
+void monthsBetweenFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    QDateTime a, b;
+    if (!needDate(ctx, argv[0], a) || !needDate(ctx, argv[1], b))
+        return;
+    resultQuotient(ctx, dates::monthsBetween(a, b));
+}
+
+void nextDayFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    QDateTime d;
+    if (!needDate(ctx, argv[0], d))
+        return;
+    const nls::DateLanguage lang = static_cast<SessionState*>(sqlite3_user_data(ctx))->dateLanguage;
+    const int weekday = nls::weekdayOfArgument(lang, text(argv[1]));
+    if (weekday == 0)
+        return resultError(ctx, QStringLiteral("ORA-01846: not a valid day of the week"));
+    resultDate(ctx, dates::nextDay(d, weekday));
+}
+
+// ALTER SESSION SET NLS_DATE_LANGUAGE = ...
+void setNlsFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const QString value = text(argv[1]);
+    const auto lang = nls::languageNamed(value);
+    if (!lang)
+        return resultError(ctx, nls::languageError(value));
+    static_cast<SessionState*>(sqlite3_user_data(ctx))->dateLanguage = *lang;
+    sqlite3_result_null(ctx);
+}
+
+using ScalarFn = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+}  // namespace
+
+bool installDateFunctions(sqlite3* db, SessionState* state)
+{
+    struct Scalar {
+        const char* name;
+        int minArgs;
+        int maxArgs;
+        ScalarFn fn;
+    };
+    // Within one statement the session's language does not change, so these
+    // stay deterministic for SQLite's planner.
+    static const Scalar functions[] = {
+        {"ORA_TO_CHAR", 1, 3, toCharFn},        {"ORA_TO_DATE", 1, 3, toDateFn},
+        {"ORA_DATE_TRUNC", 1, 2, dateUnitFn<false>}, {"ORA_DATE_ROUND", 1, 2, dateUnitFn<true>},
+        {"ORA_EXTRACT", 2, 2, extractFn},       {"ORA_MONTHS_BETWEEN", 2, 2, monthsBetweenFn},
+        {"ORA_NEXT_DAY", 2, 2, nextDayFn},
+    };
+    bool ok = true;
+    for (const Scalar& f : functions)
+        for (int n = f.minArgs; n <= f.maxArgs; ++n)
+            ok = ok && sqlite3_create_function_v2(db, f.name, n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, state, f.fn, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function_v2(db, "ORA_SET_NLS", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, state, setNlsFn, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return ok;
+}
+
+}  // namespace oraclesqlite

@@ -1,0 +1,99 @@
+// Quotients past the 15 significant digits the dialect's arithmetic keeps:
+// Oracle keeps 40 (1/3 = .3333333333333333333333333333333333333333). A
+// quotient is exact when it fits in 15 digits; a longer one is answered only
+// where its later digits cannot change the answer (rounded, compared with a
+// number of 15 digits, handed to the client as a float), and refused where
+// they would show or count.
+#include "CaseTable.h"
+
+#include <gtest/gtest.h>
+
+using oratest::OraTestDb;
+
+namespace {
+
+struct Case {
+    const char* what;
+    const char* sql;
+    const char* expected;  // rows joined by ';'; or "error: <part of the message>"
+    bool differs = true;   // false where plain SQLite happens to agree
+};
+
+void runTable(const std::vector<Case>& cases)
+{
+    OraTestDb db("CREATE TABLE T (N NUMBER)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        oratest::expectCase(db, QString::fromUtf8(c.sql), QString::fromUtf8(c.expected), {}, c.differs);
+    }
+}
+
+// A quotient that fits in 15 digits is exact, whatever the doubles say.
+TEST(OracleLongQuotients, ShortQuotientsAreExact)
+{
+    runTable({
+        {"1/8", "SELECT 1/8 FROM DUAL", "0.125"},
+        {"TO_CHAR(1/8)", "SELECT TO_CHAR(1/8) FROM DUAL", ".125"},
+        {"0.3/0.1 is 3", "SELECT TO_CHAR(0.3/0.1) FROM DUAL", "3"},
+        {"0.7/0.1 = 7", "SELECT 1 FROM DUAL WHERE 0.7/0.1 = 7", "1"},
+        {"a 15-digit quotient", "SELECT TO_CHAR(123456789012345/1000) FROM DUAL", "123456789012.345"},
+    });
+}
+
+// A long quotient compares with a number of 15 digits as Oracle's does: it is
+// never equal to one, and lies on the same side of it.
+TEST(OracleLongQuotients, LongQuotientsCompareWithShortNumbers)
+{
+    runTable({
+        {"1/3 is not .333333333333333", "SELECT 1 FROM DUAL WHERE 1/3 = 0.333333333333333", "", false},
+        {"1/3 is above .333333333333333", "SELECT 1 FROM DUAL WHERE 1/3 > 0.333333333333333", "1"},
+        {"2/3 is below .666666666666667", "SELECT 1 FROM DUAL WHERE 2/3 < 0.666666666666667", "1", false},
+        // 30/31 = .96774193548387096774...: the double nearest it is also the
+        // double of .967741935483871, yet the quotient lies below that number.
+        {"30/31 below the 15-digit number sharing its double", "SELECT 1 FROM DUAL WHERE 30.0/31 < 0.967741935483871", "1"},
+        {"30/31 not equal to it", "SELECT 1 FROM DUAL WHERE 30.0/31 = 0.967741935483871", ""},
+        {"1/3 + 1/3 stays long", "SELECT 1 FROM DUAL WHERE 1/3 + 1/3 > 0.666666666666666", "1", false},
+        {"1/3 IN a list of short numbers", "SELECT 1 FROM DUAL WHERE 1/3 IN (0.333333333333333, 0.5)", "", false},
+        {"1/3 BETWEEN short numbers", "SELECT 1 FROM DUAL WHERE 1/3 BETWEEN 0.333333333333333 AND 0.333333333333334", "1"},
+    });
+}
+
+// Rounded to fewer digits, a long quotient gives Oracle's answer; so does
+// TO_CHAR with a format that shows fewer digits.
+TEST(OracleLongQuotients, LongQuotientsRoundAsOracle)
+{
+    runTable({
+        {"ROUND(1/3, 4)", "SELECT ROUND(1/3, 4) FROM DUAL", "0.3333"},
+        {"ROUND(2/3, 2)", "SELECT ROUND(2/3, 2) FROM DUAL", "0.67"},
+        {"TRUNC(10/3, 5)", "SELECT TRUNC(10/3, 5) FROM DUAL", "3.33333"},
+        {"TRUNC(-10/3, 5)", "SELECT TRUNC(-10/3, 5) FROM DUAL", "-3.33333"},
+        // .004999999999999995 has 16 digits: its 15-digit view .005 would round up.
+        {"ROUND just below a half", "SELECT ROUND(0.999999999999999/200, 2) FROM DUAL", "0", false},
+        {"TO_CHAR with a format", "SELECT TO_CHAR(2/3, 'FM0.00') FROM DUAL", "0.67"},
+        {"hours between two dates", "SELECT ROUND((TO_DATE('01/01/2024 10:37', 'DD/MM/YYYY HH24:MI') - DATE '2024-01-01') * 24, 4) FROM DUAL", "10.6167"},
+        {"CAST to NUMBER(5,3)", "SELECT CAST(2/3 AS NUMBER(5,3)) FROM DUAL", "0.667"},
+    });
+}
+
+// Where the digits past the 15th would show or count, a long quotient is refused.
+TEST(OracleLongQuotients, LongQuotientsAreRefusedWhereTheirDigitsShow)
+{
+    runTable({
+        {"TO_CHAR(1/3)", "SELECT TO_CHAR(1/3) FROM DUAL", "error: TO_CHAR de um número com mais de 15 dígitos", false},
+        {"concatenated", "SELECT 'q=' || 1/3 FROM DUAL", "error: mais de 15 dígitos", false},
+        {"as a text argument", "SELECT SUBSTR(1/3, 1, 5) FROM DUAL", "error: mais de 15 dígitos", false},
+        // Oracle: .9999999999999999999999999999999999999999, the doubles 1.
+        {"1/3 * 3 = 1", "SELECT 1 FROM DUAL WHERE 1/3 * 3 = 1", "error: mais de 15 dígitos", false},
+        // Oracle: .666...6 (40) against .666...7: not equal; the doubles are.
+        {"two long numbers compared", "SELECT 1 FROM DUAL WHERE 1/3 + 1/3 = 2/3", "error: mais de 15 dígitos", false},
+        // A 16-digit literal shares 1/3's double, not its value.
+        {"against a 16-digit literal", "SELECT 1 FROM DUAL WHERE 1/3 IN (0.5, 0.3333333333333333)", "error: mais de 15 dígitos", false},
+        // 10/24 of a day times 24 is 10.00...01 on Oracle; its double is 10.
+        {"a long step that comes out short", "SELECT (TO_DATE('01/01/2024 10:00', 'DD/MM/YYYY HH24:MI') - DATE '2024-01-01') * 24 FROM DUAL",
+         "error: mais de 15 dígitos", false},
+        {"MONTHS_BETWEEN against a quotient", "SELECT 1 FROM DUAL WHERE MONTHS_BETWEEN(DATE '2024-03-16', DATE '2024-03-01') = 15/31",
+         "error: mais de 15 dígitos", false},
+    });
+}
+
+}  // namespace
