@@ -5,8 +5,10 @@
 // number of 15 digits, handed to the client as a float), and refused where
 // they would show or count.
 #include "CaseTable.h"
+#include "platform/oracle_sqlite/ExactQuotient.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 using oratest::OraTestDb;
 
@@ -94,6 +96,54 @@ TEST(OracleLongQuotients, LongQuotientsAreRefusedWhereTheirDigitsShow)
         {"MONTHS_BETWEEN against a quotient", "SELECT 1 FROM DUAL WHERE MONTHS_BETWEEN(DATE '2024-03-16', DATE '2024-03-01') = 15/31",
          "error: mais de 15 dígitos", false},
     });
+}
+
+// The quotient itself: exact when short; when long, a double that is never
+// a 15-digit decimal's and lies on the exact value's side of them.
+TEST(OracleLongQuotients, QuotientOfDecimals)
+{
+    using oraclesqlite::numeric::divide;
+    using oraclesqlite::numeric::isLong;
+    struct Row {
+        double a, b;
+        bool isLong;
+        double near;  // short: the exact value; long: a 15-digit number it lies just above (side > 0) or below
+        int side;
+    };
+    const Row rows[] = {
+        {1, 8, false, 0.125, 0},
+        {0.3, 0.1, false, 3, 0},  // the doubles give 2.9999999999999996
+        {-7.5, 2.5, false, -3, 0},
+        {30, 31, true, 0.967741935483871, -1},   // .96774193548387096774...
+        {-30, 31, true, -0.967741935483871, +1},
+        {1, 3, true, 0.333333333333333, +1},
+        {0.999999999999999, 200, true, 0.005, -1},  // .004999999999999995
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.a << " / " << r.b);
+        const auto q = divide(r.a, r.b);
+        EXPECT_EQ(q.isLong, r.isLong);
+        EXPECT_EQ(isLong(q.value), r.isLong);
+        if (!r.isLong)
+            EXPECT_EQ(q.value, r.near);
+        if (r.side > 0)
+            EXPECT_GT(q.value, r.near);
+        if (r.side < 0)
+            EXPECT_LT(q.value, r.near);
+    }
+}
+
+// A long double too near a rounding boundary cannot tell the way; one clear
+// of it can.
+TEST(OracleLongQuotients, AmbiguityNearTheBoundary)
+{
+    using oraclesqlite::numeric::ambiguousAtScale;
+    EXPECT_TRUE(ambiguousAtScale(std::nextafter(0.005, 0.0), 2, false));
+    EXPECT_TRUE(ambiguousAtScale(std::nextafter(0.5, 1.0), 0, false));
+    EXPECT_FALSE(ambiguousAtScale(0.004999999999999995, 2, false));
+    EXPECT_TRUE(ambiguousAtScale(std::nextafter(34.0, 0.0), 0, true));
+    EXPECT_FALSE(ambiguousAtScale(33.99731182795699, 0, true));
+    EXPECT_FALSE(ambiguousAtScale(1.0 / 3, 4, false));
 }
 
 }  // namespace
