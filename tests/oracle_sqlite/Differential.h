@@ -66,8 +66,13 @@ inline Verdict judge(oratest::OraTestDb& db, const Expr& e, const Binds& binds)
             failed = true;
             got = err.message();
         } catch (const std::exception& err) {
-            failed = true;
+            // A function that meets what it cannot answer exactly refuses while running.
             got = QString::fromUtf8(err.what());
+            if (got.contains(QStringLiteral("não suportad"))) {
+                v.refused = true;
+                return v;
+            }
+            failed = true;
         }
         const QString want = expected.error ? QStringLiteral("<error>") : cell(expected.value);
         const bool right = failed ? (expected.error || expected.either) : (!expected.error && got == want);

@@ -8,6 +8,7 @@
 // Numbers and times of day are kept to binary-exact values (halves, quarters
 // of a day) so the arithmetic is exact in any representation.
 #include <QDateTime>
+#include <array>
 #include <QRegularExpression>
 #include <QString>
 #include <QVariant>
@@ -77,9 +78,11 @@ inline std::optional<double> toNumber(const QString& s)
     return s.trimmed().toDouble();
 }
 
+// The session format dd/mm/yyyy [hh24:mi[:ss]] read as Oracle reads a format:
+// any punctuation stands for the format's, and YYYY takes one to four digits.
 inline std::optional<QDateTime> toDate(const QString& s)
 {
-    static const QRegularExpression re(QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
+    static const QRegularExpression re(QStringLiteral(R"(^\s*(\d{1,2})[^\w](\d{1,2})[^\w](\d{1,4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
     const auto m = re.match(s);
     if (!m.hasMatch())
         return std::nullopt;
@@ -197,6 +200,18 @@ private:
         return {};
     }
 
+    // A function of one value, NULL for NULL.
+    template <typename F>
+    static ExprPtr unary(Type t, QString sql, ExprPtr a, F f)
+    {
+        return make(t, std::move(sql), [a, f](const Row& r, const Binds& bs) {
+            Outcome x = a->eval(r, bs);
+            if (!x.error && !x.value.isNull())
+                x.value = f(x.value);
+            return x;
+        });
+    }
+
     // Both operands evaluated; the first error wins.
     template <typename F>
     static ExprPtr binary(Type t, QString sql, ExprPtr a, ExprPtr b, F f)
@@ -223,7 +238,7 @@ private:
 
     ExprPtr number(int depth)
     {
-        switch (pick_(6)) {
+        switch (pick_(8)) {
         case 0:
         case 1: {  // + - * over numbers or texts read as numbers
             static const char* const ops[] = {"+", "-", "*"};
@@ -269,13 +284,42 @@ private:
                 return o;
             });
         }
+        case 5: {  // EXTRACT(YEAR|MONTH|DAY FROM date)
+            static const char* const fields[] = {"YEAR", "MONTH", "DAY"};
+            const int f = pick_(3);
+            ExprPtr a = of(Type::Date, depth - 1);
+            return unary(Type::Number, QStringLiteral("EXTRACT(%1 FROM %2)").arg(QLatin1String(fields[f]), a->sql), a, [f](const Val& x) {
+                const QDate d = x.date.date();
+                return Val::number(f == 0 ? d.year() : f == 1 ? d.month() : d.day());
+            });
+        }
+        case 6: {  // MONTHS_BETWEEN: whole on the same day or two last days, else in 31-day months with the time
+            ExprPtr a = of(Type::Date, depth - 1), b = of(Type::Date, depth - 1);
+            return binary(Type::Number, QStringLiteral("MONTHS_BETWEEN(") + a->sql + QStringLiteral(", ") + b->sql + u')', a, b,
+                          [](const Val& x, const Val& y) {
+                              Outcome o;
+                              if (x.isNull() || y.isNull())
+                                  return o;
+                              const QDate p = x.date.date(), q = y.date.date();
+                              const int months = (p.year() - q.year()) * 12 + p.month() - q.month();
+                              const bool lastDays = p.addDays(1).month() != p.month() && q.addDays(1).month() != q.month();
+                              if (p.day() == q.day() || lastDays) {
+                                  o.value = Val::number(months);
+                                  return o;
+                              }
+                              const double seconds = double(months) * 31 * 86400 + double(p.day() - q.day()) * 86400
+                                  + (x.date.time().msecsSinceStartOfDay() - y.date.time().msecsSinceStartOfDay()) / 1000;
+                              o.value = Val::number(seconds / (31.0 * 86400));
+                              return o;
+                          });
+        }
         default: return caseOf(Type::Number, depth);
         }
     }
 
     ExprPtr text(int depth)
     {
-        switch (pick_(4)) {
+        switch (pick_(5)) {
         case 0: {  // || of anything: NULLs add nothing
             ExprPtr a = of(anyTypeButBool(), depth - 1), b = of(anyTypeButBool(), depth - 1);
             const Type ta = a->type, tb = b->type;
@@ -301,13 +345,41 @@ private:
             ExprPtr a = of(Type::Text, depth - 1), b = of(pick_(2) ? Type::Number : Type::Text, depth - 1);
             return nvl(a, b);
         }
+        case 3: {  // month and day names in Portuguese, the session's default language
+            static const char* const formats[] = {"DD MON YYYY", "FMDay", "Mon", "DAY", "FMMonth"};
+            const int f = pick_(5);
+            ExprPtr a = of(Type::Date, depth - 1);
+            return unary(Type::Text, QStringLiteral("TO_CHAR(%1, '%2')").arg(a->sql, QLatin1String(formats[f])), a, [f](const Val& x) {
+                static const char16_t* const months[] = {u"JANEIRO", u"FEVEREIRO", u"MARÇO", u"ABRIL", u"MAIO", u"JUNHO",
+                                                         u"JULHO", u"AGOSTO", u"SETEMBRO", u"OUTUBRO", u"NOVEMBRO", u"DEZEMBRO"};
+                static const char16_t* const days[] = {u"DOMINGO", u"SEGUNDA-FEIRA", u"TERÇA-FEIRA", u"QUARTA-FEIRA",
+                                                       u"QUINTA-FEIRA", u"SEXTA-FEIRA", u"SÁBADO"};
+                const QDate d = x.date.date();
+                const QString month = QString::fromUtf16(months[d.month() - 1]);
+                const QString day = QString::fromUtf16(days[d.dayOfWeek() % 7]);
+                auto capitalized = [](const QString& upper) {  // Segunda-Feira
+                    QString out = upper.toLower();
+                    for (qsizetype i = 0; i < out.size(); ++i)
+                        if (i == 0 || out.at(i - 1) == u'-')
+                            out[i] = out.at(i).toUpper();
+                    return out;
+                };
+                switch (f) {
+                case 0: return Val::text(QStringLiteral("%1 %2 %3").arg(d.day(), 2, 10, QChar(u'0')).arg(month.left(3)).arg(d.year()));
+                case 1: return Val::text(capitalized(day));
+                case 2: return Val::text(capitalized(month.left(3)));
+                case 3: return Val::text(day.leftJustified(13, u' '));  // the longest, SEGUNDA-FEIRA
+                default: return Val::text(capitalized(month));
+                }
+            });
+        }
         default: return caseOf(Type::Text, depth);
         }
     }
 
     ExprPtr date(int depth)
     {
-        switch (pick_(4)) {
+        switch (pick_(6)) {
         case 0: {  // DATE + n, DATE - n: days
             const bool minus = pick_(2);
             ExprPtr a = of(Type::Date, depth - 1), b = of(Type::Number, depth - 1);
@@ -336,7 +408,57 @@ private:
                 return o;
             });
         }
+        case 3: {  // TRUNC and ROUND to a unit of the calendar
+            static const char* const units[] = {"DD", "MM", "YYYY", "Q", "HH24", "MI", "IW", "D"};
+            const int u = pick_(8);
+            const bool round = pick_(2);
+            ExprPtr a = of(Type::Date, depth - 1);
+            return unary(Type::Date, QStringLiteral("%1(%2, '%3')").arg(round ? QStringLiteral("ROUND") : QStringLiteral("TRUNC"), a->sql, QLatin1String(units[u])),
+                         a, [u, round](const Val& x) { return Val::dateOf(calendarUnit(x.date, u, round)); });
+        }
+        case 4: {  // ADD_MONTHS: from a last day, or past the target's last day, to the target's last day
+            const int k = std::array{1, -1, 12, 3}[size_t(pick_(4))];
+            ExprPtr a = of(Type::Date, depth - 1);
+            return unary(Type::Date, QStringLiteral("ADD_MONTHS(%1, %2)").arg(a->sql).arg(k), a, [k](const Val& x) {
+                const QDate d = x.date.date();
+                const int index = d.year() * 12 + d.month() - 1 + k;
+                const QDate first(index / 12, index % 12 + 1, 1);
+                const int last = first.daysInMonth();
+                const bool fromLast = d.day() == d.daysInMonth();
+                return Val::dateOf(QDateTime(first.addDays((fromLast || d.day() > last ? last : d.day()) - 1), x.date.time()));
+            });
+        }
         default: return caseOf(Type::Date, depth);
+        }
+    }
+
+    // The start of the unit `x` falls in (TRUNC), or the nearest start (ROUND):
+    // a year from 1 July on, a quarter from the 16th of its second month, a
+    // month from the 16th, a day from noon, an hour from half past, a minute
+    // from 30 s, an ISO week (Monday) or a Brazilian week (Sunday) from half a
+    // week on. Julian day numbers count Monday as 0 modulo 7.
+    static QDateTime calendarUnit(const QDateTime& x, int unit, bool round)
+    {
+        const QDate d = x.date();
+        const int secs = x.time().msecsSinceStartOfDay() / 1000;
+        auto at = [](const QDate& day, int seconds = 0) { return QDateTime(day, QTime(0, 0).addSecs(seconds)); };
+        switch (unit) {
+        case 0: return at(d.addDays(round && secs >= 43200 ? 1 : 0));
+        case 1: return at(QDate(d.year(), d.month(), 1).addMonths(round && d.day() >= 16 ? 1 : 0));
+        case 2: return at(QDate(d.year() + (round && d.month() >= 7 ? 1 : 0), 1, 1));
+        case 3: {
+            const int inQuarter = (d.month() - 1) % 3;
+            const bool up = round && (inQuarter == 2 || (inQuarter == 1 && d.day() >= 16));
+            return at(QDate(d.year(), d.month() - inQuarter, 1).addMonths(up ? 3 : 0));
+        }
+        case 4: return at(d, (secs / 3600 + (round && secs % 3600 >= 1800 ? 1 : 0)) * 3600);
+        case 5: return at(d, (secs / 60 + (round && secs % 60 >= 30 ? 1 : 0)) * 60);
+        default: {
+            const qint64 jd = d.toJulianDay();
+            const qint64 start = unit == 6 ? jd - jd % 7 : jd - (jd + 1) % 7;
+            const qint64 into = (jd - start) * 86400 + secs;  // seconds since the week began
+            return at(QDate::fromJulianDay(start + (round && into >= 302400 ? 7 : 0)));
+        }
         }
     }
 
