@@ -144,14 +144,16 @@ void extractFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultError(ctx, QStringLiteral("ORA-30076: invalid extract field for extract source"));
 }
 
-void monthsBetweenFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+// DATE - DATE in days, MONTHS_BETWEEN in months: exact, or long.
+template <numeric::Quotient (*Between)(const QDateTime&, const QDateTime&)>
+void betweenFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (isNull(argv[0]) || isNull(argv[1]))
         return sqlite3_result_null(ctx);
     QDateTime a, b;
     if (!needDate(ctx, argv[0], a) || !needDate(ctx, argv[1], b))
         return;
-    resultQuotient(ctx, dates::monthsBetween(a, b));
+    resultQuotient(ctx, Between(a, b));
 }
 
 void nextDayFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -196,7 +198,8 @@ bool installDateFunctions(sqlite3* db, SessionState* state)
     static const Scalar functions[] = {
         {"ORA_TO_CHAR", 1, 3, toCharFn},        {"ORA_TO_DATE", 1, 3, toDateFn},
         {"ORA_DATE_TRUNC", 1, 2, dateUnitFn<false>}, {"ORA_DATE_ROUND", 1, 2, dateUnitFn<true>},
-        {"ORA_EXTRACT", 2, 2, extractFn},       {"ORA_MONTHS_BETWEEN", 2, 2, monthsBetweenFn},
+        {"ORA_EXTRACT", 2, 2, extractFn},       {"ORA_MONTHS_BETWEEN", 2, 2, betweenFn<dates::monthsBetween>},
+        {"ORA_DATE_DIFF", 2, 2, betweenFn<dates::daysBetween>},
         {"ORA_NEXT_DAY", 2, 2, nextDayFn},
     };
     bool ok = true;

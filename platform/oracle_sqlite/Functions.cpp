@@ -536,16 +536,6 @@ void dateAddFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultDate(ctx, d.addSecs(qint64(std::llround(days * 86400.0))));
 }
 
-void dateDiffFn(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    if (isNull(argv[0]) || isNull(argv[1]))
-        return sqlite3_result_null(ctx);
-    QDateTime a, b;
-    if (!needDate(ctx, argv[0], a) || !needDate(ctx, argv[1], b))
-        return;
-    resultQuotient(ctx, dates::daysBetween(a, b));
-}
-
 void addMonthsFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (isNull(argv[0]) || isNull(argv[1]))
@@ -736,7 +726,7 @@ bool installFunctions(sqlite3* db, SessionState* state)
         {"ORA_ROUND", 1, 2, roundFn},       {"ORA_TRUNC", 1, 2, truncFn},
         {"ORA_FLOOR", 1, 1, mathFn<0>},     {"ORA_CEIL", 1, 1, mathFn<1>},
         {"ORA_SIGN", 1, 1, mathFn<2>},      {"ORA_DATE_ADD", 2, 2, dateAddFn},
-        {"ORA_DATE_DIFF", 2, 2, dateDiffFn}, {"ORA_ADD_MONTHS", 2, 2, addMonthsFn},
+        {"ORA_ADD_MONTHS", 2, 2, addMonthsFn},
         {"ORA_LAST_DAY", 1, 1, lastDayFn},  {"ORA_EXACT", 1, 1, exactFn},
         {"ORA_LONG_OP", 3, 3, longOpFn},
     };

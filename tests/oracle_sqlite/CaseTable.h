@@ -27,4 +27,21 @@ inline void expectCase(OraTestDb& db, const QString& sql, const QString& expecte
         << "plain SQLite already agrees: " << sql.left(300).toStdString();
 }
 
+// A row of a table of cases, and running a table on one connection in order.
+struct Case {
+    const char* what;
+    const char* sql;
+    const char* expected;  // rows joined by ';'; or "error: <part of the message>"
+    bool differs = true;   // false where plain SQLite gives the same
+    Binds binds = {};
+};
+
+inline void runCases(OraTestDb& db, const std::vector<Case>& cases)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectCase(db, QString::fromUtf8(c.sql), QString::fromUtf8(c.expected), c.binds, c.differs);
+    }
+}
+
 }  // namespace oratest

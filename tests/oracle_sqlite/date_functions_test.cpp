@@ -15,21 +15,8 @@ CREATE TABLE PESAGEM (ID NUMBER(5), DATA_PESAGEM DATE);
 INSERT INTO PESAGEM VALUES (1, '2024-05-17 15:47:30'), (2, '2024-02-29 06:00:00');
 )";
 
-struct Case {
-    const char* what;
-    const char* sql;
-    const char* expected;  // rows joined by ';'; or "error: <part of the message>"
-    bool differs = true;   // false where plain SQLite gives the same (an error of its own)
-    Binds binds = {};
-};
-
-void runCases(OraTestDb& db, const std::vector<Case>& cases)
-{
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        oratest::expectCase(db, QString::fromUtf8(c.sql), QString::fromUtf8(c.expected), c.binds, c.differs);
-    }
-}
+using oratest::Case;
+using oratest::runCases;
 
 void runTable(const std::vector<Case>& cases)
 {

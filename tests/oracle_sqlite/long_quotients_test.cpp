@@ -14,20 +14,12 @@ using oratest::OraTestDb;
 
 namespace {
 
-struct Case {
-    const char* what;
-    const char* sql;
-    const char* expected;  // rows joined by ';'; or "error: <part of the message>"
-    bool differs = true;   // false where plain SQLite happens to agree
-};
+using oratest::Case;
 
 void runTable(const std::vector<Case>& cases)
 {
     OraTestDb db("CREATE TABLE T (N NUMBER)");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        oratest::expectCase(db, QString::fromUtf8(c.sql), QString::fromUtf8(c.expected), {}, c.differs);
-    }
+    oratest::runCases(db, cases);
 }
 
 // A quotient that fits in 15 digits is exact, whatever the doubles say.
