@@ -1464,6 +1464,16 @@ private:
     // passes one of them on.
     bool mayBeLong(const Expr& e, const Scope& scope) const
     {
+        // Remembered, so nested arithmetic stays linear in its size.
+        if (auto it = longs_.find(&e); it != longs_.end())
+            return it->second;
+        const bool result = computeMayBeLong(e, scope);
+        longs_.emplace(&e, result);
+        return result;
+    }
+
+    bool computeMayBeLong(const Expr& e, const Scope& scope) const
+    {
         switch (e.kind) {
         case Expr::Paren:
         case Expr::Unary: return mayBeLong(*e.args[0], scope);
@@ -1573,6 +1583,7 @@ private:
     const SchemaInfo* schema_;
     const BindTypes& binds_;
     mutable std::unordered_map<const Expr*, Type> types_;
+    mutable std::unordered_map<const Expr*, bool> longs_;
     std::unordered_map<const Query*, std::pair<bool, std::vector<ColumnDef>>> columns_;
     bool marksAllowed_ = false;
     int derivedCount_ = 0;
