@@ -170,6 +170,26 @@ void nextDayFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     resultDate(ctx, dates::nextDay(d, weekday));
 }
 
+// TO_CHAR(SYSTIMESTAMP | CURRENT_TIMESTAMP | LOCALTIMESTAMP, fmt [, nls]):
+// the statement's clock with its fractions; the first two with the time
+// zone (the session's is the database machine's here), the last without.
+void timestampToCharFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    nls::DateLanguage lang;
+    if (!languageOf(ctx, argc, argv, 2, lang))
+        return;
+    auto* state = static_cast<SessionState*>(sqlite3_user_data(ctx));
+    const QDateTime now = statementClock(sqlite3_context_db_handle(ctx), *state);
+    const auto kind = text(argv[0]) == u"LOCALTIMESTAMP" ? format::TimestampKind::Local : format::TimestampKind::WithZone;
+    try {
+        resultText(ctx, format::formatTimestamp(now, text(argv[1]), lang, kind));
+    } catch (const FormatError& e) {
+        resultError(ctx, QString::fromUtf8(e.what()));
+    }
+}
+
 // ALTER SESSION SET NLS_DATE_LANGUAGE = ...
 void setNlsFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -206,6 +226,8 @@ bool installDateFunctions(sqlite3* db, SessionState* state)
     for (const Scalar& f : functions)
         for (int n = f.minArgs; n <= f.maxArgs; ++n)
             ok = ok && sqlite3_create_function_v2(db, f.name, n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, state, f.fn, nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (int n = 2; n <= 3; ++n)
+        ok = ok && sqlite3_create_function_v2(db, "ORA_TIMESTAMP_TO_CHAR", n, SQLITE_UTF8, state, timestampToCharFn, nullptr, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function_v2(db, "ORA_SET_NLS", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, state, setNlsFn, nullptr, nullptr, nullptr) == SQLITE_OK;
     return ok;
 }

@@ -577,12 +577,7 @@ double clockOffsetSeconds(sqlite3* db)
 void sysdateFn(sqlite3_context* ctx, int, sqlite3_value**)
 {
     auto* state = static_cast<SessionState*>(sqlite3_user_data(ctx));
-    if (state->clockStatement != state->statement || state->clockValue.isEmpty()) {
-        const double offset = clockOffsetSeconds(sqlite3_context_db_handle(ctx));
-        const QDateTime now = QDateTime::currentDateTime().addSecs(qint64(std::llround(offset)));
-        state->clockValue = format::storedDateTime(now);
-        state->clockStatement = state->statement;
-    }
+    statementClock(sqlite3_context_db_handle(ctx), *state);
     resultText(ctx, state->clockValue);
 }
 
@@ -708,6 +703,17 @@ struct Scalar {
 };
 
 }  // namespace
+
+QDateTime statementClock(sqlite3* db, SessionState& state)
+{
+    if (state.clockStatement != state.statement || state.clockValue.isEmpty()) {
+        const double offset = clockOffsetSeconds(db);
+        state.clockNow = QDateTime::currentDateTime().addMSecs(qint64(std::llround(offset * 1000)));
+        state.clockValue = format::storedDateTime(state.clockNow);
+        state.clockStatement = state.statement;
+    }
+    return state.clockNow;
+}
 
 bool installFunctions(sqlite3* db, SessionState* state)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "NlsDateNames.h"
 
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 
@@ -16,6 +17,7 @@ struct SessionState {
     std::uint64_t statement = 1;
     std::uint64_t clockStatement = 0;
     QString clockValue;
+    QDateTime clockNow;  // the same instant with its milliseconds and the machine's time zone
     // Month and day names of TO_CHAR, TO_DATE and NEXT_DAY (ALTER SESSION SET NLS_DATE_LANGUAGE).
     nls::DateLanguage dateLanguage = nls::DateLanguage::Portuguese;
 };
@@ -25,6 +27,10 @@ struct SessionState {
 // ORA_SET_ROLE and the rest the rewriter calls. `state` must outlive the
 // connection. Returns false when SQLite refused one of them.
 bool installFunctions(sqlite3* db, SessionState* state);
+
+// The database clock (plus the ORA_CLOCK offset), read once per statement:
+// SYSDATE and SYSTIMESTAMP of one statement are the same instant.
+QDateTime statementClock(sqlite3* db, SessionState& state);
 
 // Marks the start of a new top-level statement (a new SYSDATE value).
 inline void beginStatement(SessionState& state) { ++state.statement; }

@@ -58,8 +58,8 @@ namespace {
 
 struct Element {
     enum Kind { Year4, Year2, Month, Day, Hour24, Hour12, Minute, Second, FillMode, Literal,
-                MonthName, MonthAbbrev, DayName, DayAbbrev } kind;
-    QString text;  // Literal
+                MonthName, MonthAbbrev, DayName, DayAbbrev, Fraction, ZoneHour, ZoneMinute } kind;
+    QString text;  // Literal; Fraction: its digits ("" for the type's precision)
     enum Case { Upper, Capitalized, Lower } letterCase = Upper;  // names: as the element is written
 };
 
@@ -105,8 +105,14 @@ std::vector<Element> dateElements(const QString& fmt)
             || take("MON", Element::MonthAbbrev) || take("MM", Element::Month) || take("DAY", Element::DayName)
             || take("DY", Element::DayAbbrev) || take("DD", Element::Day) || take("HH24", Element::Hour24)
             || take("HH12", Element::Hour12) || take("HH", Element::Hour12) || take("MI", Element::Minute)
-            || take("SS", Element::Second) || take("FM", Element::FillMode))
+            || take("SS", Element::Second) || take("FM", Element::FillMode) || take("TZH", Element::ZoneHour)
+            || take("TZM", Element::ZoneMinute))
             continue;
+        if (take("FF", Element::Fraction)) {
+            if (i < f.size() && f.at(i) >= u'1' && f.at(i) <= u'9')
+                out.back().text = f.at(i++);
+            continue;
+        }
         int end = i;
         while (end < f.size() && f.at(end).isLetterOrNumber())
             ++end;
@@ -141,6 +147,11 @@ QString inCase(const QString& upper, Element::Case c)
 
 QString formatDate(const QDateTime& value, const QString& fmt, nls::DateLanguage lang)
 {
+    return formatTimestamp(value, fmt, lang, TimestampKind::Date);
+}
+
+QString formatTimestamp(const QDateTime& value, const QString& fmt, nls::DateLanguage lang, TimestampKind kind)
+{
     QString out;
     bool fill = true;
     auto num = [&](int v, int width) { out += fill ? QStringLiteral("%1").arg(v, width, 10, QChar(u'0')) : QString::number(v); };
@@ -168,6 +179,25 @@ QString formatDate(const QDateTime& value, const QString& fmt, nls::DateLanguage
         case Element::MonthAbbrev: out += inCase(nls::monthAbbrev(lang, d.month()), e.letterCase); break;
         case Element::DayName: name(nls::dayName(lang, d.dayOfWeek()), e, nls::dayNameWidth(lang)); break;
         case Element::DayAbbrev: out += inCase(nls::dayAbbrev(lang, d.dayOfWeek()), e.letterCase); break;
+        // A DATE has no fractions, a TIMESTAMP without a zone no zone: Oracle's ORA-01821.
+        case Element::Fraction: {
+            if (kind == TimestampKind::Date)
+                throw FormatError("ORA-01821: date format not recognized (FF em DATE)");
+            const QString nanos = QStringLiteral("%1").arg(t.msec() * 1000000, 9, 10, QChar(u'0'));
+            out += nanos.left(e.text.isEmpty() ? 6 : e.text.toInt());  // the clock's TIMESTAMP(6)
+            break;
+        }
+        case Element::ZoneHour:
+        case Element::ZoneMinute: {
+            if (kind != TimestampKind::WithZone)
+                throw FormatError("ORA-01821: date format not recognized (TZH/TZM sem fuso horário)");
+            const int offset = value.offsetFromUtc() / 60;
+            if (e.kind == Element::ZoneHour)
+                out += (offset < 0 ? u'-' : u'+') + QStringLiteral("%1").arg(std::abs(offset) / 60, 2, 10, QChar(u'0'));
+            else
+                out += QStringLiteral("%1").arg(std::abs(offset) % 60, 2, 10, QChar(u'0'));
+            break;
+        }
         }
     }
     return out;
@@ -212,6 +242,9 @@ QDateTime parseDate(const QString& text, const QString& fmt, nls::DateLanguage l
         case Element::MonthAbbrev: month = readName(true); break;
         case Element::DayName:
         case Element::DayAbbrev: weekday = readName(false); break;
+        case Element::Fraction:
+        case Element::ZoneHour:
+        case Element::ZoneMinute: throw FormatError("ORA-01821: date format not recognized (FF/TZH/TZM em TO_DATE)");
         case Element::Literal:
             for (QChar c : e.text) {
                 if (i < s.size() && (s.at(i) == c || (!s.at(i).isLetterOrNumber() && !c.isLetterOrNumber())))

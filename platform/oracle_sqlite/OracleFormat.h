@@ -28,6 +28,12 @@ QDateTime parseStored(const QString& text);
 QString formatDate(const QDateTime& value, const QString& fmt, nls::DateLanguage lang = nls::DateLanguage::Portuguese);
 QDateTime parseDate(const QString& text, const QString& fmt, nls::DateLanguage lang = nls::DateLanguage::Portuguese);
 
+// TO_CHAR of the clock's TIMESTAMP values: the date elements plus FF (FF1-FF9,
+// FF alone six digits) and, with a zone, TZH and TZM. A DATE takes neither,
+// a TIMESTAMP without zone no TZH/TZM (ORA-01821).
+enum class TimestampKind { Date, Local, WithZone };
+QString formatTimestamp(const QDateTime& value, const QString& fmt, nls::DateLanguage lang, TimestampKind kind);
+
 // TO_CHAR(number, fmt) for FM, 9, 0, '.', D, ',', G. Throws FormatError.
 QString formatNumber(double value, const QString& fmt);
 

@@ -843,7 +843,7 @@ private:
             if (pseudo.contains(last))
                 return make(Expr::Pseudo, at, last);
             if (timestamps.contains(last))
-                refuse(QStringLiteral("%1 (TIMESTAMP com frações de segundo e fuso horário)").arg(last), at);
+                return make(Expr::Pseudo, at, last);  // the translator takes it only where it can answer
             if (refused.contains(last))
                 refuse(QStringLiteral("pseudocoluna %1").arg(last), at);
         }

@@ -1063,7 +1063,10 @@ private:
             return quoteString(e.text + QStringLiteral(" 00:00:00"));
         }
         case Expr::Bind: return u':' + e.text.toUpper();
-        case Expr::Pseudo: return e.text == u"USER" ? QStringLiteral("ORA_USER()") : QStringLiteral("ORA_SYSDATE()");
+        case Expr::Pseudo:
+            if (isTimestamp(e))
+                throw translateError(QStringLiteral("%1 fora de TO_CHAR(%1, formato) (TIMESTAMP com frações de segundo e fuso horário)").arg(e.text), e.pos);
+            return e.text == u"USER" ? QStringLiteral("ORA_USER()") : QStringLiteral("ORA_SYSDATE()");
         case Expr::Column: {
             if (e.outerMark && !marksAllowed_)
                 throw translateError(QStringLiteral("(+) fora da cláusula WHERE"), e.pos);
@@ -1374,6 +1377,11 @@ private:
             return decode(e, scope);
         if (f == u"EXTRACT")
             return extract(e, scope);
+        // The clock's TIMESTAMPs are answered in TO_CHAR with a format only.
+        if (f == u"TO_CHAR" && e.args.size() >= 2 && isTimestamp(*e.args[0])) {
+            arity(e, f, 2, 3);
+            return QStringLiteral("ORA_TIMESTAMP_TO_CHAR('%1', %2)").arg(e.args[0]->text, args(e, scope, 1));
+        }
         // ROUND and TRUNC of a DATE go to a unit of the calendar.
         if ((f == u"ROUND" || f == u"TRUNC") && !e.args.empty() && typeOf(*e.args[0], scope) == Type::Date) {
             arity(e, f, 1, 2);
@@ -1457,6 +1465,11 @@ private:
         if (!dateFields.contains(e.text))
             throw dataset::DatabaseError(QStringLiteral("ORA-30076: invalid extract field for extract source"));
         return QStringLiteral("ORA_EXTRACT('%1', %2)").arg(e.text, expr(*e.args[0], scope));
+    }
+
+    static bool isTimestamp(const Expr& e)
+    {
+        return e.kind == Expr::Pseudo && (e.text == u"SYSTIMESTAMP" || e.text == u"CURRENT_TIMESTAMP" || e.text == u"LOCALTIMESTAMP");
     }
 
     // Whether `e` can give a long number (a quotient past 15 significant

@@ -2,7 +2,10 @@
 // Oracle gives by its documented rule (cited in a short comment), and the same
 // text on plain SQLite, which answers otherwise.
 #include "CaseTable.h"
+#include "platform/oracle_sqlite/OracleFormat.h"
 
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using oratest::Binds;
@@ -209,6 +212,49 @@ TEST(OracleDateFunctions, AlterSessionChangesTheLanguage)
         {"Portuguese again", "SELECT TO_CHAR(DATE '2024-02-05', 'MON') FROM DUAL", "FEV"},
         {"another setting", "ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD'", "error: ALTER SESSION SET NLS_DATE_FORMAT", false},
     });
+}
+
+// SYSTIMESTAMP, CURRENT_TIMESTAMP and LOCALTIMESTAMP are answered in TO_CHAR
+// with a format: the statement's instant (the same as SYSDATE's) with its
+// fractions, and the time zone of the first two; everywhere else they are
+// refused by name.
+TEST(OracleDateFunctions, ClockTimestampsInToChar)
+{
+    OraTestDb db(kFixture);
+    const QDateTime machine = QDateTime::currentDateTime();
+    const int offset = machine.offsetFromUtc() / 60;
+    const QString zone = QStringLiteral("%1%2:%3").arg(offset < 0 ? QStringLiteral("-") : QStringLiteral("+")).arg(std::abs(offset) / 60, 2, 10, QChar(u'0'))
+                             .arg(std::abs(offset) % 60, 2, 10, QChar(u'0'));
+    const auto shaped = QRegularExpression(QStringLiteral(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} [+-]\d{2}:\d{2}$)"));
+    const QString full = db.outcome(QStringLiteral("SELECT TO_CHAR(SYSTIMESTAMP, 'YYYY-MM-DD HH24:MI:SS.FF3 TZH:TZM') FROM DUAL"));
+    EXPECT_TRUE(shaped.match(full).hasMatch()) << full.toStdString();
+    EXPECT_TRUE(full.endsWith(zone)) << full.toStdString() << " zone " << zone.toStdString();
+    runCases(db, {
+        {"SYSTIMESTAMP is SYSDATE's instant", "SELECT CASE WHEN TO_CHAR(SYSTIMESTAMP, 'DD/MM/YYYY HH24:MI:SS') = TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI:SS') THEN 'igual' END FROM DUAL", "igual"},
+        {"FF is six digits, FF9 nine", "SELECT LENGTH(TO_CHAR(CURRENT_TIMESTAMP, 'FF')) || ' ' || LENGTH(TO_CHAR(SYSTIMESTAMP, 'FF9')) FROM DUAL", "6 9"},
+        {"the zone of CURRENT_TIMESTAMP", "SELECT TO_CHAR(CURRENT_TIMESTAMP, 'TZH:TZM') FROM DUAL", zone.toUtf8().constData()},
+        {"LOCALTIMESTAMP has no zone", "SELECT TO_CHAR(LOCALTIMESTAMP, 'HH24 TZH') FROM DUAL", "error: ORA-01821", false},
+        {"a DATE has no fractions", "SELECT TO_CHAR(SYSDATE, 'SS.FF') FROM DUAL", "error: ORA-01821", false},
+        {"in the select list", "SELECT SYSTIMESTAMP FROM DUAL", "error: SYSTIMESTAMP fora de TO_CHAR", false},
+        {"compared with a DATE", "SELECT 1 FROM DUAL WHERE CURRENT_TIMESTAMP > SYSDATE", "error: CURRENT_TIMESTAMP fora de TO_CHAR", false},
+        {"in arithmetic", "SELECT TO_CHAR(LOCALTIMESTAMP - 1, 'DD') FROM DUAL", "error: LOCALTIMESTAMP fora de TO_CHAR", false},
+        {"TO_CHAR without a format", "SELECT TO_CHAR(SYSTIMESTAMP) FROM DUAL", "error: SYSTIMESTAMP fora de TO_CHAR", false},
+    });
+}
+
+// The timestamp elements on fixed instants: fractions cut to their digits,
+// the zone's sign, hours and minutes.
+TEST(OracleDateFunctions, TimestampElements)
+{
+    using oraclesqlite::format::formatTimestamp;
+    using oraclesqlite::format::TimestampKind;
+    const QDateTime brasilia(QDate(2024, 5, 17), QTime(15, 47, 30, 120), QTimeZone(-3 * 3600));
+    const QDateTime india(QDate(2024, 5, 17), QTime(15, 47, 30, 5), QTimeZone(5 * 3600 + 1800));
+    const auto pt = oraclesqlite::nls::DateLanguage::Portuguese;
+    EXPECT_EQ(formatTimestamp(brasilia, QStringLiteral("HH24:MI:SS.FF TZH:TZM"), pt, TimestampKind::WithZone).toStdString(), "15:47:30.120000 -03:00");
+    EXPECT_EQ(formatTimestamp(india, QStringLiteral("SS.FF3 TZH:TZM"), pt, TimestampKind::WithZone).toStdString(), "30.005 +05:30");
+    EXPECT_EQ(formatTimestamp(brasilia, QStringLiteral("FF1/FF9"), pt, TimestampKind::Local).toStdString(), "1/120000000");
+    EXPECT_THROW(formatTimestamp(brasilia, QStringLiteral("TZH"), pt, TimestampKind::Local), oraclesqlite::format::FormatError);
 }
 
 #undef D
