@@ -106,18 +106,7 @@ void initcapFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
-    QString s = text(argv[0]).toLower();
-    bool start = true;
-    for (QChar& c : s) {
-        if (c.isLetterOrNumber()) {
-            if (start)
-                c = c.toUpper();
-            start = false;
-        } else {
-            start = true;
-        }
-    }
-    resultText(ctx, s);
+    resultText(ctx, format::initcap(text(argv[0])));
 }
 
 // SUBSTR: start 0 counts as 1, a negative start counts from the end, a

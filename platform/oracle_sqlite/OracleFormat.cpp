@@ -36,6 +36,22 @@ QString number(double v)
     return negative ? u'-' + out : out;
 }
 
+QString initcap(const QString& text)
+{
+    QString s = text.toLower();
+    bool start = true;
+    for (QChar& c : s) {
+        if (c.isLetterOrNumber()) {
+            if (start)
+                c = c.toUpper();
+            start = false;
+        } else {
+            start = true;
+        }
+    }
+    return s;
+}
+
 QString storedDateTime(const QDateTime& value)
 {
     return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -126,21 +142,8 @@ QString inCase(const QString& upper, Element::Case c)
 {
     if (c == Element::Upper)
         return upper;
-    QString s = upper.toLower();
-    if (c == Element::Capitalized) {
-        // As INITCAP: each word starts in upper case (Segunda-Feira).
-        bool start = true;
-        for (QChar& ch : s) {
-            if (ch.isLetterOrNumber()) {
-                if (start)
-                    ch = ch.toUpper();
-                start = false;
-            } else {
-                start = true;
-            }
-        }
-    }
-    return s;
+    // Capitalized as INITCAP capitalizes: each word (Segunda-Feira).
+    return c == Element::Capitalized ? initcap(upper) : upper.toLower();
 }
 
 }  // namespace

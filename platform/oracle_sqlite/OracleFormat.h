@@ -17,6 +17,9 @@ struct FormatError : std::runtime_error {
 // exponent, ".5" for one half.
 QString number(double value);
 
+// INITCAP: each run of letters and digits starts in upper case, the rest lower.
+QString initcap(const QString& text);
+
 // The stored form of a date-time: 'YYYY-MM-DD HH:MM:SS'.
 QString storedDateTime(const QDateTime& value);
 // Reads 'YYYY-MM-DD HH:MM:SS' or 'YYYY-MM-DD' (the 'T' separator too); invalid otherwise.
