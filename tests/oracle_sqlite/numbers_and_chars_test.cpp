@@ -86,9 +86,9 @@ TEST(OracleHeadingsAndWindows, CurrentDateKeepsItsNameAndLagLeadRun)
     const std::pair<const char*, const char*> refused[] = {
         {"SELECT SYSTIMESTAMP FROM DUAL", "SYSTIMESTAMP"},
         {"SELECT LAG(ID) OVER (PARTITION BY ID) FROM ZOLTA_PEC.PRECO", "ORA-30485"},
-        {"SELECT ROWNUM FROM DUAL", "ROWNUM"},
-        {"WITH X AS (SELECT 1 A FROM DUAL) SELECT A FROM X", "WITH"},
-        {"SELECT LISTAGG(NOME, ',') WITHIN GROUP (ORDER BY NOME) FROM ZOLTA_PEC.PRECO", "WITHIN"},
+        {"SELECT LEVEL FROM DUAL", "LEVEL"},
+        {"WITH X AS (SELECT A FROM X) SELECT A FROM X", "WITH recursivo"},
+        {"SELECT LISTAGG(DISTINCT NOME, ',') WITHIN GROUP (ORDER BY NOME) FROM ZOLTA_PEC.PRECO", "LISTAGG(DISTINCT"},
         {"SELECT 1 FROM DUAL CONNECT BY LEVEL < 3", "CONNECT BY"},
     };
     for (const auto& [sql, construct] : refused) {
