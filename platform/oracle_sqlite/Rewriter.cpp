@@ -549,18 +549,46 @@ private:
         return QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ';
     }
 
+    // A value that sorts above every value of a qualified column of this
+    // block, or empty: infinity above numbers, an empty BLOB above texts
+    // (dates are texts). Only a qualified name, which no select-list alias or
+    // position can stand for.
+    QString nullStandIn(const Expr& e, const Scope& scope) const
+    {
+        if (e.kind != Expr::Column || e.names.size() < 2 || e.outerMark)
+            return {};
+        const Resolved r = resolve(e, scope);
+        if (r.where != Resolved::Here || !r.column)
+            return {};
+        switch (declaredType(r.column->declType)) {
+        case Type::Number: return QStringLiteral("9e999");
+        case Type::Text:
+        case Type::Date: return QStringLiteral("X''");
+        case Type::Unknown: break;
+        }
+        return {};
+    }
+
     QString orderBy(std::vector<OrderItem>& items, const Scope& scope)
     {
         QStringList parts;
         for (OrderItem& it : items) {
             QString s = expr(*it.expr, scope);
-            if (it.desc)
-                s += QStringLiteral(" DESC");
             // Oracle puts NULLs last going up and first going down.
             OrderItem::Nulls nulls = it.nulls;
             if (nulls == OrderItem::Default)
                 nulls = it.desc ? OrderItem::First : OrderItem::Last;
-            s += nulls == OrderItem::First ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+            // NULLs above every value: SQLite sorts them below. A typed column
+            // gets a stand-in above all its values instead of the NULLS clause,
+            // which keeps SQLite's fast sorter.
+            const bool above = (nulls == OrderItem::Last) != it.desc;
+            const QString standIn = above ? nullStandIn(*it.expr, scope) : QString();
+            if (!standIn.isEmpty())
+                s = QStringLiteral("IFNULL(%1, %2)").arg(s, standIn);
+            if (it.desc)
+                s += QStringLiteral(" DESC");
+            if (standIn.isEmpty())
+                s += nulls == OrderItem::First ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
             parts << s;
         }
         return parts.join(QStringLiteral(", "));

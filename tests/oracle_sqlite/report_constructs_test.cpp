@@ -201,6 +201,21 @@ TEST(OracleNullOrdering, NullsLastUpFirstDown)
         {"DENSE_RANK with NULLS LAST going down",
          "SELECT ID, DENSE_RANK() OVER (ORDER BY TEMP DESC NULLS LAST) FROM ZOLTA_PEC.LEITURA ORDER BY ID", "1|4;2|3;3|1;4|2;5|5", false},
         {"inside a named query", "WITH X AS (SELECT ID, TEMP FROM ZOLTA_PEC.LEITURA) SELECT ID FROM X ORDER BY TEMP", "1;2;4;3;5"},
+        // Qualified columns of each type (NUMBER, VARCHAR2, DATE), as report
+        // statements write them.
+        {"qualified NUMBER ascending", "SELECT L.ID FROM ZOLTA_PEC.LEITURA L ORDER BY L.TEMP", "1;2;4;3;5"},
+        {"qualified NUMBER descending", "SELECT L.ID FROM ZOLTA_PEC.LEITURA L ORDER BY L.TEMP DESC", "5;3;4;2;1"},
+        {"qualified NUMBER, NULLS FIRST descending as written", "SELECT L.ID FROM ZOLTA_PEC.LEITURA L ORDER BY L.TEMP DESC NULLS FIRST",
+         "5;3;4;2;1", false},
+        {"qualified VARCHAR2 descending", "SELECT L.ID FROM ZOLTA_PEC.LEITURA L ORDER BY L.OBS DESC", "1;5;4;3;2"},
+        {"qualified DATE ascending, then ID", "SELECT L.ID FROM ZOLTA_PEC.LEITURA L ORDER BY L.DIA, L.ID", "1;2;4;3;5"},
+        {"qualified DATE descending, then ID", "SELECT L.ID FROM ZOLTA_PEC.LEITURA L ORDER BY L.DIA DESC, L.ID DESC", "5;3;4;2;1"},
+        {"a position, not a column", "SELECT L.TEMP, L.ID FROM ZOLTA_PEC.LEITURA L ORDER BY 1", "-1.25|1;0.1|2;0.2|4;2.5|3;~|5"},
+        {"an alias named like a column", "SELECT L.ID TEMP, L.ID FROM ZOLTA_PEC.LEITURA L ORDER BY TEMP DESC", "5|5;4|4;3|3;2|2;1|1", false},
+        {"qualified in a window", "SELECT L.ID, RANK() OVER (ORDER BY L.TEMP DESC) FROM ZOLTA_PEC.LEITURA L ORDER BY L.ID",
+         "1|5;2|4;3|2;4|3;5|1"},
+        {"qualified in a running SUM: NULL keys are peers",
+         "SELECT L.ID, SUM(L.ID) OVER (ORDER BY L.DIA) FROM ZOLTA_PEC.LEITURA L ORDER BY L.ID", "1|1;2|7;3|10;4|7;5|15"},
     });
 }
 
