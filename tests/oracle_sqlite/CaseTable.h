@@ -27,4 +27,24 @@ inline void expectCase(OraTestDb& db, const QString& sql, const QString& expecte
         << "plain SQLite already agrees: " << sql.left(300).toStdString();
 }
 
+// One case of a table: `expected` as for expectCase; `differs` false where
+// plain SQLite keeps the same rule.
+struct Case {
+    const char* what;
+    const char* sql;
+    const char* expected;
+    bool differs = true;
+    Binds binds = {};
+};
+
+// Every case of a table on one database made from `fixture`.
+inline void runCases(const char* fixture, const std::vector<Case>& cases)
+{
+    OraTestDb db(fixture);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectCase(db, QString::fromUtf8(c.sql), QString::fromUtf8(c.expected), c.binds, c.differs);
+    }
+}
+
 }  // namespace oratest

@@ -16,22 +16,7 @@ INSERT INTO PRECO VALUES (1, 0.1, '1', 'a'), (2, 0.1, '2', 'b'), (3, 0.1, '3', '
                          (6, 0.1, '6', 'f'), (7, 0.1, '7', 'g'), (8, 0.1, '8', 'h'), (9, 0.1, '9', 'i'), (10, 0.1, '10', 'j');
 )";
 
-struct Case {
-    const char* what;
-    const char* sql;
-    const char* expected;  // rows joined by ';'; or "error: <part of the message>"
-    bool differs = true;   // false where plain SQLite keeps the same rule
-    Binds binds = {};
-};
-
-void runTable(const std::vector<Case>& cases)
-{
-    OraTestDb db(kFixture);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        oratest::expectCase(db, QString::fromUtf8(c.sql), QString::fromUtf8(c.expected), c.binds, c.differs);
-    }
-}
+void runTable(const std::vector<oratest::Case>& cases) { oratest::runCases(kFixture, cases); }
 
 // Two text literals are CHAR values, compared blank-padded; a VARCHAR2 on
 // either side compares non-padded; DECODE compares non-padded.

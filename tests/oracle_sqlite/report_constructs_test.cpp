@@ -25,22 +25,7 @@ CREATE TABLE CODIGO (COD CHAR(5), NOME VARCHAR2(10), SIGLA CHAR);
 INSERT INTO CODIGO VALUES ('AB', 'ab', 'X'), ('AB   ', 'ab2', 'Y'), ('C', 'c', NULL);
 )";
 
-struct Case {
-    const char* what;
-    const char* sql;
-    const char* expected;  // rows joined by ';', cells by '|', NULL as '~'; or "error: <part of the message>"
-    bool differs = true;   // false where plain SQLite keeps the same rule
-    Binds binds = {};
-};
-
-void runTable(const std::vector<Case>& cases)
-{
-    OraTestDb db(kFixture);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        oratest::expectCase(db, QString::fromUtf8(c.sql), QString::fromUtf8(c.expected), c.binds, c.differs);
-    }
-}
+void runTable(const std::vector<oratest::Case>& cases) { oratest::runCases(kFixture, cases); }
 
 // What the dialect refuses names the construct.
 void expectRefused(const std::vector<std::pair<const char*, const char*>>& cases)
