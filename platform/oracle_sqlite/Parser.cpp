@@ -349,6 +349,8 @@ private:
         }
         if (accept("HAVING"))
             b->having = expr();
+        if (peek().isWord("MODEL"))
+            refuse(QStringLiteral("cláusula MODEL"), peek().pos);
         return b;
     }
 

@@ -96,6 +96,19 @@ TEST(OracleRownum, NumbersRowsAsTheyPassTheWhereClause)
     EXPECT_EQ(db.query(QStringLiteral("SELECT ROWNUM FROM DUAL")).columns.join(u',').toStdString(), "ROWNUM");
 }
 
+// What stays outside the dialect is refused with the construct named.
+TEST(OracleReportConstructs, RefusesHierarchiesModelsAndPlsqlByName)
+{
+    expectRefused({
+        {"SELECT ID FROM ZOLTA_PEC.LEITURA START WITH ID = 1 CONNECT BY PRIOR ID = ID - 1", "CONNECT BY"},
+        {"SELECT ID FROM ZOLTA_PEC.LEITURA CONNECT BY LEVEL < 3", "CONNECT BY"},
+        {"SELECT ID, S FROM ZOLTA_PEC.LEITURA MODEL DIMENSION BY (ID) MEASURES (TEMP S) RULES (S[1] = 0)", "MODEL"},
+        {"SELECT ID FROM ZOLTA_PEC.LEITURA WHERE CAMARA = 'A' MODEL DIMENSION BY (ID) MEASURES (TEMP S) RULES (S[1] = 0)", "MODEL"},
+        {"BEGIN IF 1 = 1 THEN NULL; END IF; END;", "comando PL/SQL"},
+        {"DECLARE X NUMBER; BEGIN NULL; END;", "DECLARE"},
+    });
+}
+
 TEST(OracleRownum, RefusesWhatItCannotNumberExactly)
 {
     expectRefused({
