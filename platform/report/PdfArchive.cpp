@@ -205,8 +205,11 @@ QByteArray documentInfoUpdate(const QByteArray& pdf, const Document& doc, bool p
     const auto id = idRe.match(QString::fromLatin1(x.trailer));
     const QByteArray firstId = id.hasMatch() ? id.captured(1).toLatin1()
                                              : QCryptographicHash::hash(pdf, QCryptographicHash::Md5).toHex();
+    // The revision's own identifier: new for each update, drawn from what the
+    // update says (its date among it) and the file's permanent identifier,
+    // so the pages need not be read again.
     QCryptographicHash idHash(QCryptographicHash::Md5);
-    idHash.addData(pdf);
+    idHash.addData(firstId);
     idHash.addData(out);
     const QByteArray newId = idHash.result().toHex();
     const int size = std::max(written.back().first + 1, int(x.offsets.size()));

@@ -18,6 +18,17 @@ ReportError writeError(const QString& fileName, const QString& reason) {
     return ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, reason));
 }
 
+// In pieces, so a long file never sits whole in memory.
+bool copyTo(QIODevice& from, QIODevice& to) {
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = from.read(piece.data(), piece.size());
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (to.write(piece.constData(), n) != n) return false;
+    }
+}
+
 }  // namespace
 
 void writePdf(const Document& doc, const QString& fileName, int fromPage, int toPage, int dotsPerInch,
@@ -68,12 +79,14 @@ void writePdf(const Document& doc, const QString& fileName, int fromPage, int to
     const uchar* mapped = size > 0 ? pages.map(0, size) : nullptr;
     if (!mapped)
         throw writeError(fileName, pages.errorString());
-    const QByteArray written = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
-    const QByteArray update =
-        documentInfoUpdate(written, doc, version == QPagedPaintDevice::PdfVersion_A1b, first);
-
+    // Reading the update's few objects through the map touches only their pages.
+    const QByteArray update = documentInfoUpdate(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size), doc,
+        version == QPagedPaintDevice::PdfVersion_A1b, first);
+    if (!pages.seek(0) || !copyTo(pages, file) || file.write(update) != update.size())
+        throw writeError(fileName, file.errorString());
     // commit() does not look at a short write of the last buffered block; flush() does.
-    if (file.write(written) != size || file.write(update) != update.size() || !file.flush() || !file.commit())
+    if (!file.flush() || !file.commit())
         throw writeError(fileName, file.errorString());
 }
 
