@@ -8,6 +8,7 @@
 #include "demo/Sql.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -173,6 +174,48 @@ struct Half {
     bool nonConforming = false;  // 'NR'/'NE' at a point of the slaughter floor
     int firstEarlyCode = 0;
     double ph = 5.6;
+};
+
+// One animal on the line, as its lot and the line's running counts place it.
+struct Carcass {
+    CompanyPlan& company;
+    int which;  // 1: the day, 0: the day before
+    int lotId;
+    bool traced;
+    const char* sex;
+    std::optional<int> farm;
+    int sequence;  // on the line, from 1
+    int seconds;   // of the slaughter, since midnight
+    int ordinal;   // among the company's carcasses of the day, from 0
+    int total;     // the company's carcasses of the day
+};
+
+struct Identification {
+    std::optional<int> idDia;
+    bool diaRow = false;
+    bool diaDeclassified = false;
+    std::optional<std::string> brinco;
+};
+
+struct Typification {
+    int maturity = 0;
+    int finish = 0;
+    Half halves[2];
+};
+
+struct MarketJudgement {
+    std::optional<int> classfinal[2];
+    std::optional<int> inChamber[2];
+};
+
+struct Outcome {
+    std::optional<std::string> result;
+    std::optional<std::string> reason;
+};
+
+struct Hanging {
+    int rail = 0;
+    std::optional<int> railB;
 };
 
 class DayWriter {
@@ -534,8 +577,7 @@ private:
                     ++summary_.lots;
                 for (int a = 0; a < lots[l]; ++a) {
                     seconds += static_cast<int>(rng_.between(55, 95));
-                    carcass(company, which, lotId, traced, sex, farm, ++sequence, seconds,
-                            ordinal++, total);
+                    carcass({company, which, lotId, traced, sex, farm, ++sequence, seconds, ordinal++, total});
                 }
             }
         }
@@ -548,68 +590,85 @@ private:
         return company.used[std::min(ordinal / quota, used - 1)];
     }
 
-    void carcass(CompanyPlan& company, int which, int lotId, bool traced,
-                 const char* sex, std::optional<int> farm, int sequence, int seconds, int ordinal, int total)
+    // One carcass: identify it, typify its halves, record its anomalies,
+    // judge it against the markets, hang it, then write its slaughter record.
+    // The steps draw from the generator in this order, so a seed gives the same day.
+    void carcass(const Carcass& c)
     {
-        const sys_days day = which == 1 ? day_ : dayBefore_;
-        const bool eachHalf = company.row->hasParameters && company.row->utilizaBanda == 1;
-        const Feature feature = featureAt(which, ordinal);
+        const sys_days day = c.which == 1 ? day_ : dayBefore_;
+        const bool eachHalf = c.company.row->hasParameters && c.company.row->utilizaBanda == 1;
+        const Feature feature = featureAt(c.which, c.ordinal);
         const int registro = 1000000 + ++records_;
-        if (which == 1)
+        if (c.which == 1)
             ++summary_.carcasses;
         else
             ++summary_.carcassesDayBefore;
 
-        // Identification: most traced animals have their document, a few lost
-        // it or were never issued one.
-        std::optional<int> idDia;
-        bool diaRow = false;
-        bool diaDeclassified = false;
-        std::optional<std::string> brinco;
-        if (traced) {
+        const Identification id = identify(c, day);
+        Typification typ = typify(c, feature, eachHalf);
+        recordAnomalies(typ, registro, day, c.seconds, eachHalf, feature);
+        const std::array<int, 2> typification = writeTypifications(c, typ, day);
+        const bool documented = c.traced && id.diaRow && !id.diaDeclassified;
+        const MarketJudgement markets = judgeMarkets(typ, registro, documented, feature);
+        const Outcome outcome = classificationOutcome(c, typ, documented, feature);
+        const Hanging hanging = hang(c, typ, eachHalf, feature);
+        writeSlaughterRecord(c, day, registro, id, typification, markets, outcome, hanging);
+    }
+
+    // Identification: most traced animals have their document, a few lost
+    // it or were never issued one.
+    Identification identify(const Carcass& c, sys_days day)
+    {
+        Identification id;
+        if (c.traced) {
             const std::string sisbov = "105" + rng_.digits(12);
-            brinco = sisbov;
+            id.brinco = sisbov;
             auto roll = rng_.between(0, 999);
             // The day's third traced animal of each company lost its document,
             // the fifth was never issued one, the seventh's has no number.
-            const int tracedOrdinal = which == 1 ? ++company.tracedToday : 0;
+            const int tracedOrdinal = c.which == 1 ? ++c.company.tracedToday : 0;
             if (tracedOrdinal == 3)
                 roll = 960;
             else if (tracedOrdinal == 5)
                 roll = 990;
             if (roll < 970)
-                idDia = 9000000 + ++dias_;
+                id.idDia = 9000000 + ++dias_;
             if (roll < 950) {
-                diaRow = true;
-                diaDeclassified = rng_.chance(30);
+                id.diaRow = true;
+                id.diaDeclassified = rng_.chance(30);
                 static const char* const insertDia = "INSERT INTO DIA VALUES (?1, ?2, ?3, ?4, ?5)";
                 Statement& dia = statement(insertDia);
-                dia.bind(1, *idDia);
+                dia.bind(1, *id.idDia);
                 (rng_.chance(20) || tracedOrdinal == 7) ? dia.bindNull(2) : dia.bind(2, sisbov);
-                dia.bind(3, diaDeclassified ? 1 : 0);
-                farm ? dia.bind(4, *farm) : dia.bindNull(4);
+                dia.bind(3, id.diaDeclassified ? 1 : 0);
+                c.farm ? dia.bind(4, *c.farm) : dia.bindNull(4);
                 dia.bind(5, dateTime(day - days{rng_.between(30, 400)}, 0)).run();
             }
         } else if (!rng_.chance(50)) {
-            brinco = rng_.digits(8);
+            id.brinco = rng_.digits(8);
         }
+        return id;
+    }
 
-        // Typification of the halves.
+    // Typification of the halves: maturity, finish, pH and rendering.
+    Typification typify(const Carcass& c, Feature feature, bool eachHalf)
+    {
         static const int kTeeth[] = {0, 2, 4, 6, 8};
+        Typification typ;
         const std::int64_t t = rng_.between(0, 99);
-        int maturity = kTeeth[t < 10 ? 0 : t < 45 ? 1 : t < 80 ? 2 : t < 95 ? 3 : 4];
-        if (std::string(sex) == "F" && maturity < 6 && rng_.chance(400))
-            maturity += 2;
+        typ.maturity = kTeeth[t < 10 ? 0 : t < 45 ? 1 : t < 80 ? 2 : t < 95 ? 3 : 4];
+        if (std::string(c.sex) == "F" && typ.maturity < 6 && rng_.chance(400))
+            typ.maturity += 2;
         const std::int64_t f = rng_.between(0, 99);
-        const int finish = f < 5 ? 1 : f < 25 ? 2 : f < 75 ? 3 : f < 95 ? 4 : 5;
-        Half halves[2];
+        typ.finish = f < 5 ? 1 : f < 25 ? 2 : f < 75 ? 3 : f < 95 ? 4 : 5;
+        Half* halves = typ.halves;
         halves[0].ph = rng_.chance(50) ? 6.05 + rng_.unit() * 0.5 : std::clamp(rng_.normal(5.65, 0.1), 5.35, 5.95);
         halves[1].ph = halves[0].ph + (rng_.unit() - 0.5) * 0.1;
         if (feature == Feature::HighPh) {
             halves[0].ph = 6.12;
             halves[1].ph = 6.15;
         }
-        for (Half& h : halves)
+        for (Half& h : typ.halves)
             h.ph = round2(h.ph);
         auto renderingHalf = rng_.between(0, 3);
         if (feature == Feature::RenderingInChill)
@@ -622,13 +681,18 @@ private:
             else
                 halves[renderingHalf].rendering = true;
         }
+        return typ;
+    }
 
-        // Anomaly history, per half or for the whole carcass.
+    // Anomaly history, per half or for the whole carcass.
+    void recordAnomalies(Typification& typ, int registro, sys_days day, int seconds, bool eachHalf, Feature feature)
+    {
+        Half* halves = typ.halves;
         const std::vector<std::string> bands = eachHalf ? std::vector<std::string>{"A", "B"}
                                                         : std::vector<std::string>{"AB"};
         for (std::size_t b = 0; b < bands.size(); ++b) {
             const double ph = eachHalf ? halves[b].ph : std::max(halves[0].ph, halves[1].ph);
-            const bool nc = anomalies(registro, bands[b], ph, maturity, day, seconds, halves[b].firstEarlyCode,
+            const bool nc = anomalies(registro, bands[b], ph, typ.maturity, day, seconds, halves[b].firstEarlyCode,
                                       b == 0 ? feature : Feature::None);
             if (eachHalf) {
                 halves[b].nonConforming = nc;
@@ -637,46 +701,54 @@ private:
                 halves[1].firstEarlyCode = halves[0].firstEarlyCode;
             }
         }
+    }
 
-        int typification[2];
+    // One typification row per half; their ids.
+    std::array<int, 2> writeTypifications(const Carcass& c, const Typification& typ, sys_days day)
+    {
+        std::array<int, 2> typification{};
         for (int h = 0; h < 2; ++h) {
+            const Half& half = typ.halves[h];
             typification[h] = 2000000 + ++typifications_;
-            const double weight = std::clamp(rng_.normal(std::string(sex) == "M" ? 136.0 : 114.0, 12.0), 85.0, 190.0);
+            const double weight = std::clamp(rng_.normal(std::string(c.sex) == "M" ? 136.0 : 114.0, 12.0), 85.0, 190.0);
             std::optional<std::string> reason;
-            if (halves[h].rendering) {
+            if (half.rendering) {
                 reason = "GRAX";
                 ++summary_.renderingHalves;
-            } else if (halves[h].ph > 5.8 && rng_.chance(500)) {
+            } else if (half.ph > 5.8 && rng_.chance(500)) {
                 reason = "PH";
             }
             static const char* const insertTip = "INSERT INTO TIPIFICACAO_GADO VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
             Statement& tip = statement(insertTip);
-            tip.bind(1, typification[h]).bind(2, h == 0 ? "A" : "B").bind(3, round2(weight)).bind(4, halves[h].ph);
-            tip.bind(5, std::to_string(maturity)).bind(6, finish).bind(7, halves[h].rendering ? 1 : 0);
+            tip.bind(1, typification[h]).bind(2, h == 0 ? "A" : "B").bind(3, round2(weight)).bind(4, half.ph);
+            tip.bind(5, std::to_string(typ.maturity)).bind(6, typ.finish).bind(7, half.rendering ? 1 : 0);
             reason ? tip.bind(8, *reason) : tip.bindNull(8);
-            tip.bind(9, dateTime(day, seconds + 40 * 60)).run();
+            tip.bind(9, dateTime(day, c.seconds + 40 * 60)).run();
         }
+        return typification;
+    }
 
-        // Markets each half conforms to, and the destinations recorded at the
-        // final classification and, when the chamber's pH reading changed it,
-        // in the chamber.
-        const bool documented = traced && diaRow && !diaDeclassified;
-        std::optional<int> classfinal[2];
-        std::optional<int> inChamber[2];
+    // Markets each half conforms to, and the destinations recorded at the
+    // final classification and, when the chamber's pH reading changed it,
+    // in the chamber.
+    MarketJudgement judgeMarkets(const Typification& typ, int registro, bool documented, Feature feature)
+    {
+        MarketJudgement out;
         for (int h = 0; h < 2; ++h) {
-            if (halves[h].rendering)
+            const Half& half = typ.halves[h];
+            if (half.rendering)
                 continue;
             std::optional<int> firstIgnoringPh;
             std::optional<int> first;
             for (const DestinationRow* d : markets_) {
                 bool fits = std::string(d->sigla) == "MI" ||
-                            (!halves[h].nonConforming && (!d->requiresTracing || documented) &&
-                             maturity <= d->maxMaturity && (std::string(d->sigla) != "HILTON" || finish >= 2));
+                            (!half.nonConforming && (!d->requiresTracing || documented) &&
+                             typ.maturity <= d->maxMaturity && (std::string(d->sigla) != "HILTON" || typ.finish >= 2));
                 if (!fits)
                     continue;
                 if (!firstIgnoringPh)
                     firstIgnoringPh = d->id;
-                if (d->limitePh && halves[h].ph > *d->limitePh)
+                if (d->limitePh && half.ph > *d->limitePh)
                     continue;
                 if (!first)
                     first = d->id;
@@ -684,84 +756,101 @@ private:
                 statement(insertConforme).bind(1, registro).bind(2, h == 0 ? "A" : "B").bind(3, d->id).run();
             }
             if (rng_.chance(900) || feature == Feature::HighPh) {
-                classfinal[h] = firstIgnoringPh;
+                out.classfinal[h] = firstIgnoringPh;
                 if (first != firstIgnoringPh)
-                    inChamber[h] = first;
+                    out.inChamber[h] = first;
             }
         }
+        return out;
+    }
 
-        // Result of the carcass's classification.
-        std::optional<std::string> result = "EX";
-        std::optional<std::string> reason;
+    // Result of the carcass's classification.
+    Outcome classificationOutcome(const Carcass& c, const Typification& typ, bool documented, Feature feature)
+    {
+        Outcome out;
+        out.result = "EX";
         if (rng_.chance(10) || feature == Feature::Unclassified) {
-            result.reset();
-        } else if (!traced) {
-            result = "NR";
+            out.result.reset();
+        } else if (!c.traced) {
+            out.result = "NR";
         } else if (!documented) {
-            result = "DC";
-            reason = "DOC";
-        } else if (halves[0].nonConforming) {
-            result = "DC";
+            out.result = "DC";
+            out.reason = "DOC";
+        } else if (typ.halves[0].nonConforming) {
+            out.result = "DC";
             for (const ReasonRow& r : kReasons)
-                if (r.codigo == halves[0].firstEarlyCode)
-                    reason = r.sigla;
-        } else if (halves[0].ph > 5.8) {
-            result = "DC";
-            reason = "PH";
+                if (r.codigo == typ.halves[0].firstEarlyCode)
+                    out.reason = r.sigla;
+        } else if (typ.halves[0].ph > 5.8) {
+            out.result = "DC";
+            out.reason = "PH";
         }
+        return out;
+    }
 
-        // Where the halves hang: chambers fill one after the other; a few
-        // carcasses went into a chamber since switched off; part of the
-        // rendering ones wait in the holding chamber.
-        int chamberIndex = chamberOf(company, ordinal, total);
-        if (company.inactive >= 0 && total >= 10 && (ordinal == total / 3 || ordinal == total / 3 + 1))
+    // Where the halves hang: chambers fill one after the other; a few
+    // carcasses went into a chamber since switched off; part of the
+    // rendering ones wait in the holding chamber.
+    Hanging hang(const Carcass& c, const Typification& typ, bool eachHalf, Feature feature)
+    {
+        CompanyPlan& company = c.company;
+        const int ordinal = c.ordinal;
+        const Half* halves = typ.halves;
+        int chamberIndex = chamberOf(company, ordinal, c.total);
+        if (company.inactive >= 0 && c.total >= 10 && (ordinal == c.total / 3 || ordinal == c.total / 3 + 1))
             chamberIndex = company.inactive;
         const bool held = rng_.chance(300);
         if (feature == Feature::RenderingHeld || (halves[0].rendering && held && feature != Feature::RenderingInChill))
             chamberIndex = company.sequestro;
         ChamberPlan& chamber = company.chambers[chamberIndex];
-        const int rail = chamber.addresses[ordinal % chamber.addresses.size()];
-        chamber.lastCarcassSeconds[which] = std::max(chamber.lastCarcassSeconds[which], seconds);
-        std::optional<int> railB;
+        Hanging out;
+        out.rail = chamber.addresses[ordinal % chamber.addresses.size()];
+        chamber.lastCarcassSeconds[c.which] = std::max(chamber.lastCarcassSeconds[c.which], c.seconds);
         if (eachHalf) {
             const auto roll = rng_.between(0, 999);
             if (feature == Feature::RenderingInChill) {
                 // Its own rail, so the rendering half shows under its chamber.
-                railB = chamber.addresses[(ordinal + 1) % chamber.addresses.size()];
+                out.railB = chamber.addresses[(ordinal + 1) % chamber.addresses.size()];
             } else if (halves[1].rendering && !halves[0].rendering && rng_.chance(500)) {
-                railB = company.chambers[company.sequestro].addresses[0];
+                out.railB = company.chambers[company.sequestro].addresses[0];
             } else if (ordinal % 25 == 7) {
                 // A few second halves have no address of their own: they hang with the first.
             } else if (roll < 50) {
                 const int next = company.used[(std::find(company.used.begin(), company.used.end(), chamberIndex) -
                                                company.used.begin() + 1) % company.used.size()];
-                railB = company.chambers[next].addresses[0];
+                out.railB = company.chambers[next].addresses[0];
             } else {
                 // A plant that hangs the halves apart records the second half's own rail.
-                railB = chamber.addresses[(ordinal + 1) % chamber.addresses.size()];
+                out.railB = chamber.addresses[(ordinal + 1) % chamber.addresses.size()];
             }
         } else if (rng_.chance(80)) {
-            railB = rng_.chance(500) ? rail : chamber.addresses[(ordinal + 1) % chamber.addresses.size()];
+            out.railB = rng_.chance(500) ? out.rail : chamber.addresses[(ordinal + 1) % chamber.addresses.size()];
         }
+        return out;
+    }
 
+    void writeSlaughterRecord(const Carcass& c, sys_days day, int registro, const Identification& id,
+                              const std::array<int, 2>& typification, const MarketJudgement& markets,
+                              const Outcome& outcome, const Hanging& hanging)
+    {
         static const char* const insertRegistro =
             "INSERT INTO REGISTRO_ABATE VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15,"
             " ?16, ?17, ?18, ?19)";
         Statement& r = statement(insertRegistro);
-        r.bind(1, registro).bind(2, company.row->code).bind(3, lotId).bind(4, dateTime(day, 0));
-        r.bind(5, dateTime(day, seconds)).bind(6, sequence);
-        brinco ? r.bind(7, *brinco) : r.bindNull(7);
-        idDia ? r.bind(8, *idDia) : r.bindNull(8);
-        r.bind(9, sex);
-        result ? r.bind(10, *result) : r.bindNull(10);
-        reason ? r.bind(11, *reason) : r.bindNull(11);
-        r.bind(12, typification[0]).bind(13, rail);
-        classfinal[0] ? r.bind(14, *classfinal[0]) : r.bindNull(14);
-        inChamber[0] ? r.bind(15, *inChamber[0]) : r.bindNull(15);
+        r.bind(1, registro).bind(2, c.company.row->code).bind(3, c.lotId).bind(4, dateTime(day, 0));
+        r.bind(5, dateTime(day, c.seconds)).bind(6, c.sequence);
+        id.brinco ? r.bind(7, *id.brinco) : r.bindNull(7);
+        id.idDia ? r.bind(8, *id.idDia) : r.bindNull(8);
+        r.bind(9, c.sex);
+        outcome.result ? r.bind(10, *outcome.result) : r.bindNull(10);
+        outcome.reason ? r.bind(11, *outcome.reason) : r.bindNull(11);
+        r.bind(12, typification[0]).bind(13, hanging.rail);
+        markets.classfinal[0] ? r.bind(14, *markets.classfinal[0]) : r.bindNull(14);
+        markets.inChamber[0] ? r.bind(15, *markets.inChamber[0]) : r.bindNull(15);
         r.bind(16, typification[1]);
-        railB ? r.bind(17, *railB) : r.bindNull(17);
-        classfinal[1] ? r.bind(18, *classfinal[1]) : r.bindNull(18);
-        inChamber[1] ? r.bind(19, *inChamber[1]) : r.bindNull(19);
+        hanging.railB ? r.bind(17, *hanging.railB) : r.bindNull(17);
+        markets.classfinal[1] ? r.bind(18, *markets.classfinal[1]) : r.bindNull(18);
+        markets.inChamber[1] ? r.bind(19, *markets.inChamber[1]) : r.bindNull(19);
         r.run();
     }
 

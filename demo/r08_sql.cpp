@@ -2,7 +2,7 @@
 // library's connection code and prints the result as tab-separated text.
 #include "demo/HostRoutines.h"
 #include "platform/dataset/Connection.h"
-#include "platform/dataset/DatabaseError.h"
+#include "platform/UserError.h"
 #include "platform/oracle_sqlite/SqliteOraDialect.h"
 
 #include <QCoreApplication>
@@ -187,7 +187,7 @@ int main(int argc, char** argv)
                 cells << cellText(value);
             out << cells.join('\t') << '\n';
         }
-    } catch (const dataset::DatabaseError& e) {
+    } catch (const platform::UserError& e) {
         out.flush();
         err << "r08-sql: " << e.message() << "\n";
         return 1;

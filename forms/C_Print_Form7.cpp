@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QToolButton>
 
 namespace {
@@ -141,10 +142,7 @@ void TCF_Print_Form7::clickProtegido(QObject* Sender, const ClickEvent& handler)
     if (BotaoClicado)
         ui::silentAbort();  // a click that arrived while another one is running
     BotaoClicado = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{BotaoClicado};
+    const auto reset = qScopeGuard([this] { BotaoClicado = false; });
     if (handler) {
         const ClickEvent running = handler;  // the handler may rebind the button
         running(Sender);
@@ -169,11 +167,7 @@ void TCF_Print_Form7::Sair1Click(QObject* /*Sender*/) { B_Sair->click(); }
 
 void TCF_Print_Form7::Preview(QObject* /*Sender*/, report::Report* Report)
 {
-    CF_Preview7 = new TCF_Preview7();  // a window of its own, owned by the application
-    struct Release {
-        ~Release() { ReleasePreview7(); }
-    } release;
-    CF_Preview7->Execute(Report);
+    runPreview7(*Report);  // a window of its own, owned by the application
 }
 
 QPrinter* TCF_Print_Form7::printer()

@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -37,9 +38,31 @@ void ReleasePreview7()
         CF_Preview7->deleteLater();
 }
 
+void runPreview7(report::Report& report, QWidget* owner)
+{
+    CF_Preview7 = new TCF_Preview7(owner);  // released below, or with its owner
+    const auto release = qScopeGuard(ReleasePreview7);
+    CF_Preview7->Execute(&report);
+}
+
 namespace {
 
 const QColor kNavy(0, 0, 128);
+
+// The zoom selector's entries, in the list's order, and what each one sets.
+constexpr int kPageWidth = 0;
+constexpr int kWholePage = -1;
+struct ZoomEntry {
+    const char16_t* text;
+    int percent;  // or kPageWidth, kWholePage
+};
+constexpr ZoomEntry kZoomEntries[] = {
+    {u"Largura da Página", kPageWidth}, {u"Página Inteira", kWholePage}, {u"Tamanho Normal", 100},
+    {u"10%", 10}, {u"25%", 25}, {u"50%", 50}, {u"75%", 75}, {u"100%", 100}, {u"150%", 150},
+};
+const ZoomEntry& kPageWidthEntry = kZoomEntries[0];
+const ZoomEntry& kWholePageEntry = kZoomEntries[1];
+const ZoomEntry& kNormalSizeEntry = kZoomEntries[2];
 
 QFont windowFont()
 {
@@ -152,19 +175,49 @@ protected:
 
 TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
 {
+    setUpWindow();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(createToolBar());
+    createPages(layout);
+    layout->addWidget(createStatusBar());
+    createMenu();
+    // The page box is the first control to take the focus; the zoom selector the only other.
+    setTabOrder(NumEdit1, AdrockComboBox1);
+    // The edit box would keep some of the menu's shortcuts (Ctrl+Z: undo) for itself.
+    NumEdit1->installEventFilter(this);
+    connectEvents();
+    updateActions();
+    placeOnScreen();
+}
+
+TCF_Preview7::~TCF_Preview7() = default;
+
+void TCF_Preview7::setUpWindow()
+{
     setObjectName(QStringLiteral("CF_Preview7"));
     setWindowTitle(QStringLiteral("Visualização"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFont(windowFont());
     setSizeGripEnabled(false);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    criarBarraDeFerramentas();
-    layout->addWidget(ToolBar1);
-    // ---- viewer ----------------------------------------------------------
+void TCF_Preview7::placeOnScreen()
+{
+    // Designed size, centred on the screen when restored; it opens maximised.
+    resize(941, 658);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r(QPoint(), size());
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+    setWindowState(Qt::WindowMaximized);
+}
+
+void TCF_Preview7::createPages(QVBoxLayout* layout)
+{
     ppViewer1 = new report::ReportViewer(this);
     ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
     ppViewer1->setBackgroundRole(QPalette::Dark);  // button shadow around the page
@@ -182,8 +235,10 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
     pages->addWidget(Miniaturas);
     pages->addWidget(ppViewer1, 1);
     layout->addLayout(pages, 1);
+}
 
-    // ---- status bar ------------------------------------------------------
+QFrame* TCF_Preview7::createStatusBar()
+{
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(15);
@@ -196,32 +251,11 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
     L_Status->setFont(bold);
     setTextColor(L_Status, QPalette::WindowText, Qt::black);
     status->addWidget(L_Status, 1);
-    layout->addWidget(Panel1);
-
-    criarMenu();
-    // The page box is the first control to take the focus; the zoom selector the only other.
-    setTabOrder(NumEdit1, AdrockComboBox1);
-    // The edit box would keep some of the menu's shortcuts (Ctrl+Z: undo) for itself.
-    NumEdit1->installEventFilter(this);
-
-    ligarEventos();
-    atualizarAcoes();
-
-    // Designed size, centred on the screen when restored; it opens maximised.
-    resize(941, 658);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r(QPoint(), size());
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
-    setWindowState(Qt::WindowMaximized);
+    return Panel1;
 }
 
-TCF_Preview7::~TCF_Preview7() = default;
-
-void TCF_Preview7::criarBarraDeFerramentas()
+QFrame* TCF_Preview7::createToolBar()
 {
-    // ---- tool bar --------------------------------------------------------
     ToolBar1 = new QFrame(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFixedHeight(55);
@@ -256,7 +290,21 @@ void TCF_Preview7::criarBarraDeFerramentas()
     auto* groups = new QHBoxLayout(Panel4);
     groups->setContentsMargins(0, 0, 0, 1);
     groups->setSpacing(2);
+    groups->addWidget(createPagingGroup());
+    groups->addWidget(createZoomGroup());
+    groups->addStretch();
 
+    bar->addWidget(B_Sair);
+    bar->addWidget(B_Imprime);
+    bar->addWidget(B_SalvarPdf);
+    bar->addWidget(ToolButton7);
+    bar->addWidget(Panel4);
+    bar->addStretch();
+    return ToolBar1;
+}
+
+QFrame* TCF_Preview7::createPagingGroup()
+{
     Panel2 = group(Panel4, "Panel2", 155, 49);
     Label2 = groupCaption(Panel2, "Label2", QStringLiteral("Paginação"));
     SpeedButton3 = pageButton(Panel2, "SpeedButton3", QStringLiteral("Primeira página"),
@@ -284,16 +332,18 @@ void TCF_Preview7::criarBarraDeFerramentas()
     NumEdit1->move(58, 20);
     SpeedButton5->move(96, 20);
     SpeedButton6->move(121, 20);
+    return Panel2;
+}
 
+QFrame* TCF_Preview7::createZoomGroup()
+{
     Panel3 = group(Panel4, "Panel3", 138, 49);
     Label3 = groupCaption(Panel3, "Label3", QStringLiteral("Zoom"));
     AdrockComboBox1 = new QComboBox(Panel3);
     AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
     AdrockComboBox1->setEditable(false);  // a list: the entries cannot be typed over
-    AdrockComboBox1->addItems({QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"),
-                               QStringLiteral("Tamanho Normal"), QStringLiteral("10%"),
-                               QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
-                               QStringLiteral("100%"), QStringLiteral("150%")});
+    for (const ZoomEntry& z : kZoomEntries)
+        AdrockComboBox1->addItem(QString::fromUtf16(z.text));
     AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
     AdrockComboBox1->setGeometry(7, 20, 124, 22);
     // 124 pixels hold "Largura da Página" in the designed font; where the
@@ -303,20 +353,10 @@ void TCF_Preview7::criarBarraDeFerramentas()
         Panel3->setFixedWidth(Panel3->width() + extra);
     }
     ui::keepEscapeInList(AdrockComboBox1);  // Esc in the open list must not close the preview
-
-    groups->addWidget(Panel2);
-    groups->addWidget(Panel3);
-    groups->addStretch();
-
-    bar->addWidget(B_Sair);
-    bar->addWidget(B_Imprime);
-    bar->addWidget(B_SalvarPdf);
-    bar->addWidget(ToolButton7);
-    bar->addWidget(Panel4);
-    bar->addStretch();
+    return Panel3;
 }
 
-void TCF_Preview7::criarMenu()
+void TCF_Preview7::createMenu()
 {
     // ---- pop-up menu: attached to the window, its shortcuts work anywhere in it
     PopupMenu1 = new QMenu(this);
@@ -340,7 +380,7 @@ void TCF_Preview7::criarMenu()
     Sair1 = item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
 }
 
-void TCF_Preview7::ligarEventos()
+void TCF_Preview7::connectEvents()
 {
     connect(NumEdit1, &TNumEdit::entered, this, [this] { NumEdit1Enter(NumEdit1); });
     connect(NumEdit1, &TNumEdit::exited, this, [this] { NumEdit1Exit(NumEdit1); });
@@ -370,15 +410,15 @@ void TCF_Preview7::ligarEventos()
     connect(SalvarPdf1, &QAction::triggered, this, ui::guard([this] { SalvarPdf1Click(SalvarPdf1); }));
     connect(Localizar1, &QAction::triggered, this, ui::guard([this] { Localizar1Click(Localizar1); }));
     connect(BarraLocalizar, &PreviewSearchBar::findRequested, this,
-            ui::guard([this](const QString& text, bool forward) { localizar(text, forward); }));
+            ui::guard([this](const QString& text, bool forward) { search(text, forward); }));
     connect(BarraLocalizar, &PreviewSearchBar::closed, this, [this] {
         ppViewer1->clearSearch();
         NumEdit1->setFocus(Qt::OtherFocusReason);
     });
-    connect(ppViewer1, &report::ReportViewer::pageChanged, this, &TCF_Preview7::atualizarAcoes);
-    connect(ppViewer1, &report::ReportViewer::documentChanged, this, &TCF_Preview7::atualizarAcoes);
-    connect(ppViewer1, &report::ReportViewer::generatingChanged, this, &TCF_Preview7::atualizarAcoes);
-    connect(ppViewer1, &report::ReportViewer::zoomChanged, this, &TCF_Preview7::acompanharZoom);
+    connect(ppViewer1, &report::ReportViewer::pageChanged, this, &TCF_Preview7::updateActions);
+    connect(ppViewer1, &report::ReportViewer::documentChanged, this, &TCF_Preview7::updateActions);
+    connect(ppViewer1, &report::ReportViewer::generatingChanged, this, &TCF_Preview7::updateActions);
+    connect(ppViewer1, &report::ReportViewer::zoomChanged, this, &TCF_Preview7::followZoom);
     // "Gerar novamente" after a cancel: a layout error is shown like any other.
     connect(ppViewer1->progressPanel(), &report::GenerationProgress::restartRequested, this,
             ui::guard([this] { ppViewer1->renderReport(); }));
@@ -553,21 +593,13 @@ void TCF_Preview7::SpeedButton6Click(QObject* /*Sender*/) { ppViewer1->lastPage(
 
 void TCF_Preview7::AdrockComboBox1Change(QObject* /*Sender*/)
 {
-    struct Zoom {
-        const char16_t* text;
-        int percent;  // 0: page width, -1: whole page
-    };
-    static constexpr Zoom zooms[] = {
-        {u"Largura da Página", 0}, {u"Página Inteira", -1}, {u"Tamanho Normal", 100},
-        {u"10%", 10}, {u"25%", 25}, {u"50%", 50}, {u"75%", 75}, {u"100%", 100}, {u"150%", 150},
-    };
     const QString text = AdrockComboBox1->currentText();
-    for (const Zoom& z : zooms) {
+    for (const ZoomEntry& z : kZoomEntries) {
         if (text != QStringView(z.text))
             continue;
-        if (z.percent == 0)
+        if (z.percent == kPageWidth)
             ppViewer1->setZoomSetting(report::ZoomSetting::PageWidth);
-        else if (z.percent < 0)
+        else if (z.percent == kWholePage)
             ppViewer1->setZoomSetting(report::ZoomSetting::WholePage);
         else
             ppViewer1->setZoomPercentage(z.percent);
@@ -592,13 +624,13 @@ void TCF_Preview7::SalvarPdf1Click(QObject* /*Sender*/) { B_SalvarPdf->click(); 
 
 void TCF_Preview7::Localizar1Click(QObject* /*Sender*/) { BarraLocalizar->open(); }
 
-void TCF_Preview7::localizar(const QString& text, bool forward)
+void TCF_Preview7::search(const QString& text, bool forward)
 {
     ppViewer1->find(text, forward);
     BarraLocalizar->showResult(ppViewer1->currentHit() + 1, int(ppViewer1->hits().size()));
 }
 
-void TCF_Preview7::atualizarAcoes()
+void TCF_Preview7::updateActions()
 {
     const bool ready = ppViewer1->pageCount() > 0 && !ppViewer1->isGenerating();
     const int page = ppViewer1->absolutePageNo();
@@ -614,20 +646,20 @@ void TCF_Preview7::atualizarAcoes()
         BarraLocalizar->hide();
 }
 
-void TCF_Preview7::acompanharZoom()
+void TCF_Preview7::followZoom()
 {
     // The entry naming the zoom in use stays; a percentage reached otherwise
     // is shown when the list has it, and the box is left blank when not.
     const QString current = AdrockComboBox1->currentText();
-    const bool named = (current == QStringLiteral("Largura da Página") &&
+    const bool named = (current == QStringView(kPageWidthEntry.text) &&
                         ppViewer1->zoomSetting() == report::ZoomSetting::PageWidth) ||
-                       (current == QStringLiteral("Página Inteira") &&
+                       (current == QStringView(kWholePageEntry.text) &&
                         ppViewer1->zoomSetting() == report::ZoomSetting::WholePage);
     if (named || ppViewer1->zoomSetting() != report::ZoomSetting::Percentage)
         return;
     const QSignalBlocker quiet(AdrockComboBox1);
     const QString percent = QStringLiteral("%1%").arg(ppViewer1->zoomPercentage());
-    if (current == QStringLiteral("Tamanho Normal") && ppViewer1->zoomPercentage() == 100)
+    if (current == QStringView(kNormalSizeEntry.text) && ppViewer1->zoomPercentage() == kNormalSizeEntry.percent)
         return;
     AdrockComboBox1->setCurrentIndex(AdrockComboBox1->findText(percent));
 }

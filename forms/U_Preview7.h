@@ -9,6 +9,7 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class QToolButton;
+class QVBoxLayout;
 class PreviewSearchBar;
 class TNumEdit;
 
@@ -24,10 +25,8 @@ class ThumbnailStrip;
 // search (Ctrl+F), a strip of page thumbnails, "Salvar PDF" (Ctrl+S), the wheel
 // across page edges and Ctrl+wheel zoom.
 //
-// Its creator keeps it in CF_Preview7, runs Execute and releases it afterwards:
-//   CF_Preview7 = new TCF_Preview7(owner);
-//   ... CF_Preview7->Execute(&report); ...        (returns when the user closes it)
-//   ReleasePreview7();                              (also when Execute failed)
+// Opened through runPreview7, which keeps it in CF_Preview7 while it is open
+// and releases it afterwards, also when Execute failed.
 class TCF_Preview7 : public QDialog {
     Q_OBJECT
 public:
@@ -101,14 +100,21 @@ private:
     void SalvarPdf1Click(QObject* Sender);
     void Localizar1Click(QObject* Sender);
 
-    void criarBarraDeFerramentas();
-    void criarMenu();
-    void ligarEventos();
+    // The window built in steps, in this order.
+    void setUpWindow();
+    QFrame* createToolBar();
+    QFrame* createPagingGroup();
+    QFrame* createZoomGroup();
+    void createPages(QVBoxLayout* layout);
+    QFrame* createStatusBar();
+    void createMenu();
+    void connectEvents();
+    void placeOnScreen();
     // Paging buttons at the ends, and what needs pages, disabled as they apply.
-    void atualizarAcoes();
+    void updateActions();
     // The zoom selector shows the percentage reached with Ctrl+wheel.
-    void acompanharZoom();
-    void localizar(const QString& text, bool forward);
+    void followZoom();
+    void search(const QString& text, bool forward);
 
     bool Executed = false;
     bool renderPending = false;
@@ -121,3 +127,9 @@ extern QPointer<TCF_Preview7> CF_Preview7;
 // Schedules the window held in CF_Preview7 for release: it is destroyed once
 // the event being handled now is over.
 void ReleasePreview7();
+
+// Shows `report` in a new modal preview window held in CF_Preview7 and
+// returns when the user closes it; the window is then scheduled for release,
+// also when the preview fails. Without an owner the window is one of its own,
+// owned by the application.
+void runPreview7(report::Report& report, QWidget* owner = nullptr);

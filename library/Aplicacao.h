@@ -8,12 +8,6 @@ namespace r08lib {
 
 // Makes sure an application object exists; returns the QApplication, or null when
 // the host runs a non-widget application object (no library window can open then).
-QApplication* GarantirAplicacao();
-
-// True when the library created the application object itself.
-bool AplicacaoPropria();
-
-// Destroys the library's own application object (at unload only).
-void LiberarAplicacaoPropria();
+QApplication* ensureApplication();
 
 }  // namespace r08lib

@@ -4,11 +4,11 @@
 #include "data/ConfiguracaoImplantacao.h"
 #include "data/FormatoData.h"
 #include "data/U_Global_Library.h"
-#include "library/Aplicacao.h"
 #include "library/DialogosPesquisa.h"
 #include "library/DriverDemo.h"
 #include "library/ErroPadrao.h"
 #include "library/JanelasRelatorio.h"
+#include "platform/ui/Application.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -96,7 +96,7 @@ void CarregarBiblioteca() noexcept
 
     // Step 2: the UI toolkit needs no start-up inside a library; the application
     // object is the host's, or the library's own created on first need
-    // (GarantirAplicacao), never here: creating it would start threads and
+    // (ensureApplication), never here: creating it would start threads and
     // could clash with a host that creates its own after loading us.
 
     // Step 3: the data module, which every window's queries name.
@@ -165,7 +165,7 @@ void DescarregarBiblioteca() noexcept
     }
     if (!g_processoEncerrando) {
         try {
-            LiberarAplicacaoPropria();
+            ui::releaseApplication();  // the library's own application object only
         } catch (...) {
         }
     }

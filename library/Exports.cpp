@@ -27,7 +27,7 @@ extern "C" {
 void R08_CALL DBSyncXE(std::int32_t, std::int32_t, const char* configuracoes)
 {
     r08lib::ChamarExport([configuracoes] {
-        r08lib::GarantirAplicacao();
+        r08lib::ensureApplication();
         r08lib::GarantirDialogosPesquisa();
         const TSettingsText texto = TSettingsText::FromAnsi(configuracoes);
 

@@ -1,7 +1,6 @@
 #pragma once
 #include "library/ErroPadrao.h"
-#include "platform/dataset/DatabaseError.h"
-#include "platform/ui/Error.h"
+#include "platform/UserError.h"
 #include "platform/ui/SilentAbort.h"
 
 #include <exception>
@@ -23,9 +22,7 @@ void ChamarExport(Corpo&& corpo) noexcept
         // A silent abort ends the call without a message, as it ends an event.
         DefinirUltimoErro(QString());
         return;
-    } catch (const dataset::DatabaseError& e) {
-        erro = e.message();
-    } catch (const ui::Error& e) {
+    } catch (const platform::UserError& e) {
         erro = e.message();
     } catch (const std::exception& e) {
         erro = QString::fromUtf8(e.what());

@@ -69,7 +69,7 @@ void R08_CALL Ex_F_RMapeamentoCamaraResfriamentoV6(std::int32_t, std::uint8_t mo
         // After LibExit there is no data module for a window to work on.
         if (!Global_Library)
             throw std::runtime_error(MensagemBibliotecaFinalizada().toStdString());
-        if (!r08lib::GarantirAplicacao())
+        if (!r08lib::ensureApplication())
             throw std::runtime_error(
                 "O aplicativo hospedeiro não oferece janelas; o relatório não pode ser aberto.");
         r08lib::GarantirDialogosPesquisa();

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <QShowEvent>
 #include <QTableView>
@@ -72,17 +73,14 @@ QAbstractItemView* TF_PesquisaGlobal7::grade() const { return DBGrid1; }
 QVariant TF_PesquisaGlobal7::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   pgStyle Style, const QString& OrderField)
 {
-    struct FechaTabela {
-        dataset::ClientDataSet* cds;
-        ~FechaTabela() { cds->close(); }
-    } fecha{cdsMain};
+    const auto close = qScopeGuard([this] { cdsMain->close(); });
 
     cdsMain->close();
     QStringList linhas{QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"), lookup::MarcadorWhere,
                        lookup::MarcadorOrderBy};
     if (!OrderField.trimmed().isEmpty())
         linhas << QStringLiteral("ORDER BY ") + lookup::nomeEntreAspas(OrderField.trimmed());
-    abrirTabela(linhas);
+    openTable(linhas);
 
     if (Style == pgWordSearch) {
         B_Localiza->show();
@@ -131,7 +129,7 @@ void TF_PesquisaGlobal7::B_LocalizaClick()
         QStringList linhas = query.sql();
         const lookup::CondicaoPesquisa condicao = montarLinhaPesquisa();
         lookup::substituirClausulaWhere(linhas, condicao.texto);
-        abrirTabela(linhas, &condicao.valor);
+        openTable(linhas, &condicao.valor);
     }
     contarLinhas(true);
 }
@@ -142,7 +140,7 @@ void TF_PesquisaGlobal7::DBGrid1TitleClick(int coluna)
     const QString nome = modelo->headerData(coluna, Qt::Horizontal, Qt::DisplayRole).toString();
     QStringList linhas = query.sql();
     lookup::substituirClausulaOrderBy(linhas, nome);
-    abrirTabela(linhas);  // the search value stays bound: the WHERE section is untouched
+    openTable(linhas);  // the search value stays bound: the WHERE section is untouched
 }
 
 void TF_PesquisaGlobal7::DBGrid1DblClick() { B_OKClick(); }

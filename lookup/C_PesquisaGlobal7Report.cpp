@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -138,7 +139,7 @@ void TF_PesquisaGlobal7Report::MontarConsulta(bool lerLinhas)
     // dialog shows reads the rows right after, so they are not read twice.
     if (!lerLinhas)
         lookup::substituirClausulaWhere(linhas, QStringLiteral("WHERE 1 = 0"));
-    abrirTabela(linhas);
+    openTable(linhas);
 }
 
 std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
@@ -288,7 +289,7 @@ void TF_PesquisaGlobal7Report::pesquisar(bool podeAceitar)
             else
                 linhas << QString();
         }
-        abrirTabela(linhas, &condicao.valor);
+        openTable(linhas, &condicao.valor);
     }
     if (!vAtualizandoCheck)
         contarLinhas(podeAceitar);
@@ -297,10 +298,7 @@ void TF_PesquisaGlobal7Report::pesquisar(bool podeAceitar)
 void TF_PesquisaGlobal7Report::chkAtivosClick()
 {
     vAtualizandoCheck = true;
-    struct Limpa {
-        bool& flag;
-        ~Limpa() { flag = false; }
-    } limpa{vAtualizandoCheck};
+    const auto reset = qScopeGuard([this] { vAtualizandoCheck = false; });
     B_LocalizaClick();
 }
 
@@ -316,11 +314,8 @@ void TF_PesquisaGlobal7Report::marcar(int (*novoValor)(const QString& atual))
     {
         // One refresh at the end instead of one per row.
         QSignalBlocker bloqueio(cdsMain);
-        struct Fim {
-            lookup::LookupGridModel* m;
-            ~Fim() { m->endBulkEdit(); }
-        } fim{modelo};
         modelo->beginBulkEdit();
+        const auto endBulkEdit = qScopeGuard([this] { modelo->endBulkEdit(); });
         for (int r = 0; r < linhas; ++r) {
             cdsMain->setRecNo(r + 1);
             const int novo = novoValor(sel.asString());

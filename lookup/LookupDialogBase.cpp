@@ -55,17 +55,28 @@ LookupDialogBase::LookupDialogBase(dataset::Connection& connection, QWidget* par
     fonte.setPixelSize(11);
     setFont(fonte);
 
+    createResultTable();
+    corpo = new QVBoxLayout(this);
+    corpo->setContentsMargins(0, 0, 0, 0);
+    corpo->setSpacing(0);
+    corpo->addWidget(createToolBarStrip());
+    corpo->addWidget(createSearchBar());
+    createMenus();
+    connectEvents();
+}
+
+void LookupDialogBase::createResultTable()
+{
     cdsMain = new dataset::ClientDataSet(this);
     cdsMain->setObjectName(QStringLiteral("cdsMain"));
     cdsMain->setProvider(&dspMain);
     DataSource1 = new dataset::DataSource(cdsMain, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
+}
 
-    corpo = new QVBoxLayout(this);
-    corpo->setContentsMargins(0, 0, 0, 0);
-    corpo->setSpacing(0);
-
-    // Toolbar strip: white, a 5-pixel top margin, the buttons, a bottom line.
+QFrame* LookupDialogBase::createToolBarStrip()
+{
+    // White, a 5-pixel top margin, the buttons, a bottom line.
     Panel_ToolBar = painel(this, "Panel_ToolBar");
     Panel_ToolBar->setAutoFillBackground(true);
     QPalette branco = Panel_ToolBar->palette();
@@ -104,15 +115,26 @@ LookupDialogBase::LookupDialogBase(dataset::Connection& connection, QWidget* par
     Bevel_Panel->setFrameShadow(QFrame::Sunken);
     Bevel_Panel->setFixedHeight(3);
     faixa->addWidget(Bevel_Panel);
-    corpo->addWidget(Panel_ToolBar);
+    return Panel_ToolBar;
+}
 
-    // Search bar: the field, operator and text line; further lines below it;
-    // the letter-case choice at the right.
+QFrame* LookupDialogBase::createSearchBar()
+{
+    // The field, operator and text line; further lines below it; the
+    // letter-case choice at the right.
     Panel1 = painel(this, "Panel1");
     auto* barra = new QHBoxLayout(Panel1);
     barra->setContentsMargins(4, 2, 4, 2);
     linhasPesquisa = new QVBoxLayout;
     linhasPesquisa->setSpacing(2);
+    linhasPesquisa->addWidget(createSearchLine());
+    barra->addLayout(linhasPesquisa, 1);
+    barra->addWidget(createCaseChoice());
+    return Panel1;
+}
+
+QWidget* LookupDialogBase::createSearchLine()
+{
     Panel5 = new QWidget(Panel1);
     Panel5->setObjectName(QStringLiteral("Panel5"));
     auto* linha = new QHBoxLayout(Panel5);
@@ -133,8 +155,11 @@ LookupDialogBase::LookupDialogBase(dataset::Connection& connection, QWidget* par
     linha->addWidget(ComboBox2);
     linha->addWidget(Word_Search);
     linha->addStretch();
-    linhasPesquisa->addWidget(Panel5);
-    barra->addLayout(linhasPesquisa, 1);
+    return Panel5;
+}
+
+QWidget* LookupDialogBase::createCaseChoice()
+{
     Panel3 = new QWidget(Panel1);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     auto* caixas = new QVBoxLayout(Panel3);
@@ -154,10 +179,11 @@ LookupDialogBase::LookupDialogBase(dataset::Connection& connection, QWidget* par
     RadioMinuscula = radio("RadioMinuscula", QStringLiteral("Mi&núsculas"));
     RadioIdentico = radio("RadioIdentico", QStringLiteral("&Idêntico"));
     RadioMaiuscula->setChecked(true);
-    barra->addWidget(Panel3);
-    corpo->addWidget(Panel1);
+    return Panel3;
+}
 
-    // Context menus and the key map.
+void LookupDialogBase::createMenus()
+{
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Pesquisar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
@@ -184,7 +210,10 @@ LookupDialogBase::LookupDialogBase(dataset::Connection& connection, QWidget* par
     connect(Word_Search, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu2->popup(Word_Search->mapToGlobal(p)); });
     Word_Search->installEventFilter(this);
+}
 
+void LookupDialogBase::connectEvents()
+{
     connect(B_OK, &QToolButton::clicked, this, [this] { evento([this] { B_OKClick(); }); });
     connect(B_Cancela, &QToolButton::clicked, this, [this] { evento([this] { B_CancelaClick(); }); });
     connect(B_Localiza, &QToolButton::clicked, this, [this] { evento([this] { B_LocalizaClick(); }); });
@@ -241,7 +270,7 @@ CondicaoPesquisa LookupDialogBase::montarLinhaPesquisa() const
     return linhaPesquisa(ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text(), caixaEscolhida());
 }
 
-void LookupDialogBase::abrirTabela(const QStringList& linhas, const QString* valor)
+void LookupDialogBase::openTable(const QStringList& linhas, const QString* valor)
 {
     cdsMain->close();
     query.setSql(linhas);

@@ -54,6 +54,15 @@ protected:
 
     virtual QAbstractItemView* grade() const = 0;
 
+    // The dialog built in steps, in this order.
+    void createResultTable();
+    QFrame* createToolBarStrip();
+    QFrame* createSearchBar();
+    QWidget* createSearchLine();
+    QWidget* createCaseChoice();
+    void createMenus();
+    void connectEvents();
+
     // Runs a handler through the event guard of this dialog.
     template <class Handler>
     void evento(Handler&& handler);
@@ -62,7 +71,7 @@ protected:
     CondicaoPesquisa montarLinhaPesquisa() const;  // from the field, operator, text and case
     // Closes the result table, sets the statement and opens it; `valor` is bound
     // to the search parameter when the statement has one.
-    void abrirTabela(const QStringList& linhas, const QString* valor = nullptr);
+    void openTable(const QStringList& linhas, const QString* valor = nullptr);
     // After a search: one row presses OK (when allowed); a second row ends the
     // whole user action silently.
     void contarLinhas(bool podeAceitar);

@@ -1,7 +1,10 @@
 // A carcass-detail statement in Oracle SQL through the adapter (translation
 // from the cache, Oracle built-ins, LEFT JOINs from (+)) against the same
 // statement written by hand for SQLite, over a generated day of 3,000
-// carcasses, in the same run. Report: the ratio of the two times.
+// carcasses, in the same run. Report: the ratio of the two times, measured
+// interleaved so that a busy machine weighs on both alike:
+//   oracle_sqlite_bench --benchmark_filter='OracleThrough|HandWritten'
+//     --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 #include "platform/oracle_sqlite/ConnectionSetup.h"
 #include "platform/oracle_sqlite/Rewriter.h"
 #include "platform/oracle_sqlite/Schema.h"

@@ -27,7 +27,8 @@ public:
         if (table == u"A" || table == u"B")
             return std::vector<oraclesqlite::ColumnDef>{{QStringLiteral("ID"), QStringLiteral("NUMBER(5)")},
                                                         {QStringLiteral("D"), QStringLiteral("DATE")},
-                                                        {QStringLiteral("S"), QStringLiteral("VARCHAR2(10)")}};
+                                                        {QStringLiteral("S"), QStringLiteral("VARCHAR2(10)")},
+                                                        {QStringLiteral("C"), QStringLiteral("CHAR(3)")}};
         return std::nullopt;
     }
     bool isSchema(const QString& name) const override { return name == u"ZOLTA_PEC"; }
@@ -56,10 +57,10 @@ sqlite3* connection()
         state.user = QStringLiteral("FUZZ");
         oraclesqlite::prepareConnection(d, QStringLiteral(":memory:"), &state, {});
         sqlite3_exec(d,
-                     "CREATE TABLE A (ID NUMBER(5), D DATE, S VARCHAR2(10));"
-                     "CREATE TABLE B (ID NUMBER(5), D DATE, S VARCHAR2(10));"
-                     "INSERT INTO A VALUES (1, '2026-12-15 00:00:00', 'x'), (2, NULL, NULL);"
-                     "INSERT INTO B VALUES (1, '2026-12-14 10:30:00', 'y');",
+                     "CREATE TABLE A (ID NUMBER(5), D DATE, S VARCHAR2(10), C CHAR(3));"
+                     "CREATE TABLE B (ID NUMBER(5), D DATE, S VARCHAR2(10), C CHAR(3));"
+                     "INSERT INTO A VALUES (1, '2026-12-15 00:00:00', 'x', 'a'), (2, NULL, NULL, NULL);"
+                     "INSERT INTO B VALUES (1, '2026-12-14 10:30:00', 'y', 'a  ');",
                      nullptr, nullptr, nullptr);
         // A statement stops after a bounded amount of work.
         sqlite3_progress_handler(d, 100000, [](void*) { return 1; }, nullptr);

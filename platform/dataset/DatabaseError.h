@@ -1,20 +1,17 @@
 #pragma once
-#include <QString>
-#include <stdexcept>
+#include "platform/UserError.h"
 
 namespace dataset {
 
 // Every failure of the data-access layer: connect, translate, prepare, execute,
-// missing field or parameter. what() is UTF-8; message() keeps the QString.
-class DatabaseError : public std::runtime_error {
+// missing field or parameter.
+class DatabaseError : public platform::UserError {
 public:
     explicit DatabaseError(const QString& message, const QString& nativeCode = {})
-        : std::runtime_error(message.toStdString()), message_(message), nativeCode_(nativeCode) {}
-    const QString& message() const { return message_; }
+        : platform::UserError(message), nativeCode_(nativeCode) {}
     const QString& nativeCode() const { return nativeCode_; }  // e.g. "ORA-01924"
 
 private:
-    QString message_;
     QString nativeCode_;
 };
 

@@ -39,7 +39,7 @@ struct Expr {
         Bind,        // text = name
         Column,      // names (qualifiers + column), outerMark
         Star,        // names = qualifiers (may be empty)
-        Pseudo,      // SYSDATE, USER (text, upper case)
+        Pseudo,      // SYSDATE, USER, ROWNUM, SYSTIMESTAMP, ... (text, upper case)
         Call,        // names = routine name parts; args; distinct; star; over; EXTRACT: text = field
         Unary,       // text = "+" / "-"; args[0]
         Binary,      // a comparison: text = operator; args[0], args[1]
@@ -65,6 +65,7 @@ struct Expr {
     std::vector<QString> ops;  // Chain: the operator before args[i + 1]
     QueryPtr query;
     std::unique_ptr<Window> over;
+    std::unique_ptr<Window> withinGroup;  // LISTAGG's WITHIN GROUP (ORDER BY ...)
     bool outerMark = false;
     bool negated = false;
     bool distinct = false;
@@ -102,8 +103,18 @@ struct SelectBlock {
     ExprPtr having;
 };
 
-// A query expression: select blocks joined by set operators, with an order.
+// WITH name [(columns)] AS (query): a named query of the statement.
+struct Factored {
+    Ident name;
+    std::vector<Ident> columns;
+    QueryPtr query;
+    int pos = 0;
+};
+
+// A query expression: select blocks joined by set operators, with an order,
+// after the named queries of its WITH clause.
 struct Query {
+    std::vector<Factored> with;
     struct Term {
         QString op;  // "" for the first, then "UNION ALL", "UNION", "INTERSECT", "EXCEPT"
         std::unique_ptr<SelectBlock> block;

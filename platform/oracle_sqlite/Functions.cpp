@@ -617,19 +617,23 @@ struct SumState {
     bool overflow = false;
     double sum = 0, carry = 0;
     bool any = false, fractional = false;
+    qint64 count = 0;  // values added (NULLs aside), for AVG and for windows that drop rows
 };
 
-void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+// Adds `sign` times the value (a window drops a row with -1).
+void sumAdd(sqlite3_context* ctx, sqlite3_value* value, int sign)
 {
     auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
     if (!st)
         return sqlite3_result_error_nomem(ctx);
-    if (isNull(argv[0]))
+    if (isNull(value))
         return;
-    st->any = true;
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && !st->overflow) {
+    st->count += sign;
+    st->any = st->count > 0;
+    if (sqlite3_value_type(value) == SQLITE_INTEGER && !st->overflow) {
         qint64 next = 0;
-        if (!__builtin_add_overflow(st->whole, sqlite3_value_int64(argv[0]), &next)) {
+        const qint64 x = sqlite3_value_int64(value);
+        if (!(sign > 0 ? __builtin_add_overflow(st->whole, x, &next) : __builtin_sub_overflow(st->whole, x, &next))) {
             st->whole = next;
             return;
         }
@@ -638,14 +642,20 @@ void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
         st->whole = 0;
     }
     double v = 0;
-    if (!needNumber(ctx, argv[0], v))
+    if (!needNumber(ctx, value, v))
         return;
-    st->fractional = st->fractional || sqlite3_value_type(argv[0]) != SQLITE_INTEGER;
+    v *= sign;
+    st->fractional = st->fractional || sqlite3_value_type(value) != SQLITE_INTEGER;
     const double t = st->sum + v;
     st->carry += std::fabs(st->sum) >= std::fabs(v) ? (st->sum - t) + v : (v - t) + st->sum;
     st->sum = t;
 }
 
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) { sumAdd(ctx, argv[0], 1); }
+
+void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { sumAdd(ctx, argv[0], -1); }
+
+// Also the window's current value: the state is left as it is.
 void sumFinal(sqlite3_context* ctx)
 {
     auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
@@ -654,6 +664,17 @@ void sumFinal(sqlite3_context* ctx)
     if (!st->overflow && !st->fractional)
         return sqlite3_result_int64(ctx, st->whole);
     resultNumber(ctx, decimal15(double(st->whole) + st->sum + st->carry));
+}
+
+// AVG: the exact sum over the count, kept to the 15 significant digits every
+// quotient of the dialect has (0.1 and 0.2 average 0.15 exactly).
+void avgFinal(sqlite3_context* ctx)
+{
+    auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!st || !st->any)
+        return sqlite3_result_null(ctx);
+    const double total = !st->overflow && !st->fractional ? double(st->whole) : decimal15(double(st->whole) + st->sum + st->carry);
+    resultNumber(ctx, decimal15(total / double(st->count)));
 }
 
 // ---- WM_CONCAT --------------------------------------------------------------
@@ -734,7 +755,9 @@ bool installFunctions(sqlite3* db, SessionState* state)
     ok = ok && sqlite3_create_function_v2(db, "ORA_USER", 0, SQLITE_UTF8, state, userFn, nullptr, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function_v2(db, "ORA_SET_ROLE", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, setRoleFn, nullptr, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function_v2(db, "WM_CONCAT", 1, SQLITE_UTF8, nullptr, nullptr, wmConcatStep, wmConcatFinal, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_create_function_v2(db, "ORA_SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, sumStep, sumFinal, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_window_function(db, "ORA_SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep, sumFinal, sumFinal, sumInverse, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_window_function(db, "ORA_AVG", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep, avgFinal, avgFinal, sumInverse, nullptr) == SQLITE_OK;
+    ok = ok && installReportFunctions(db);
     // Oracle's LIKE tells upper from lower case.
     ok = ok && sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr) == SQLITE_OK;
     return ok;

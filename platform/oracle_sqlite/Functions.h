@@ -32,6 +32,11 @@ bool installFunctions(sqlite3* db, SessionState* state);
 // SYSDATE and SYSTIMESTAMP of one statement are the same instant.
 QDateTime statementClock(sqlite3* db, SessionState& state);
 
+// The built-ins of report constructs: ORA_ROWNUM_LIMIT (how many first rows
+// ROWNUM bounds keep), ORA_LISTAGG (LISTAGG ... WITHIN GROUP), ORA_CHAR_PAD
+// and the ORA_CHAR collation (CHAR(n) values, compared blank-padded).
+bool installReportFunctions(sqlite3* db);
+
 // Marks the start of a new top-level statement (a new SYSDATE value).
 inline void beginStatement(SessionState& state) { ++state.statement; }
 

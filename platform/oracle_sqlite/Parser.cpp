@@ -38,11 +38,9 @@ public:
     Statement statement()
     {
         Statement st;
-        if (peek().isWord("SELECT") || peek().isSymbol("(")) {
+        if (peek().isWord("SELECT") || peek().isSymbol("(") || peek().isWord("WITH")) {
             st.kind = Statement::Select;
             st.query = query();
-        } else if (peek().isWord("WITH")) {
-            fail("cláusula WITH");
         } else if (accept("INSERT")) {
             st.kind = Statement::Insert;
             expectWord("INTO");
@@ -60,7 +58,7 @@ public:
                     st.values.push_back(expr());
                 while (acceptSymbol(","));
                 expectSymbol(")");
-            } else if (peek().isWord("SELECT") || peek().isSymbol("(")) {
+            } else if (peek().isWord("SELECT") || peek().isSymbol("(") || peek().isWord("WITH")) {
                 st.query = query();
             } else {
                 fail(QStringLiteral("INSERT sem VALUES nem SELECT"));
@@ -249,6 +247,8 @@ private:
     {
         DepthGuard guard(*this);
         auto q = std::make_unique<Query>();
+        if (accept("WITH"))
+            withClause(*q);
         q->terms.push_back(term(QString()));
         for (;;) {
             QString op;
@@ -273,6 +273,30 @@ private:
         if (peek().isWord("FETCH") || peek().isWord("OFFSET"))
             refuse(QStringLiteral("FETCH/OFFSET"), peek().pos);
         return q;
+    }
+
+    void withClause(Query& q)
+    {
+        if (peek().isWord("FUNCTION") || peek().isWord("PROCEDURE"))
+            refuse(QStringLiteral("WITH %1 (PL/SQL)").arg(peek().text.toUpper()), peek().pos);
+        do {
+            Factored f;
+            f.pos = peek().pos;
+            f.name = ident("nome da consulta do WITH");
+            if (acceptSymbol("(")) {
+                do
+                    f.columns.push_back(ident("nome de coluna"));
+                while (acceptSymbol(","));
+                expectSymbol(")");
+            }
+            expectWord("AS");
+            expectSymbol("(");
+            f.query = query();
+            expectSymbol(")");
+            if (peek().isWord("SEARCH") || peek().isWord("CYCLE"))
+                refuse(QStringLiteral("WITH recursivo (%1)").arg(peek().text.toUpper()), peek().pos);
+            q.with.push_back(std::move(f));
+        } while (acceptSymbol(","));
     }
 
     Query::Term term(const QString& op)
@@ -342,6 +366,8 @@ private:
         }
         if (accept("HAVING"))
             b->having = expr();
+        if (peek().isWord("MODEL"))
+            refuse(QStringLiteral("cláusula MODEL"), peek().pos);
         return b;
     }
 
@@ -836,8 +862,8 @@ private:
             return callExpr(std::move(parts), at);
         if (parts.size() == 1 && !parts[0].quoted) {
             // CURRENT_DATE is the session's date, the database's here, under its own name.
-            static const QSet<QString> pseudo = {"SYSDATE", "USER", "CURRENT_DATE"};
-            static const QSet<QString> refused = {"ROWNUM", "LEVEL", "UID", "SESSIONTIMEZONE", "DBTIMEZONE",
+            static const QSet<QString> pseudo = {"SYSDATE", "USER", "CURRENT_DATE", "ROWNUM"};
+            static const QSet<QString> refused = {"LEVEL", "UID", "SESSIONTIMEZONE", "DBTIMEZONE",
                                                   "CONNECT_BY_ISLEAF", "CONNECT_BY_ISCYCLE", "ORA_ROWSCN"};
             static const QSet<QString> timestamps = {"SYSTIMESTAMP", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP"};
             if (pseudo.contains(last))
@@ -871,6 +897,16 @@ private:
             } while (acceptSymbol(","));
         }
         expectSymbol(")");
+        if (peek().isWord("WITHIN") && call->names.size() == 1 && call->names[0].normalized() == u"LISTAGG") {
+            next();
+            expectWord("GROUP");
+            expectSymbol("(");
+            expectWord("ORDER");
+            expectWord("BY");
+            call->withinGroup = std::make_unique<Window>();
+            call->withinGroup->orderBy = orderItems();
+            expectSymbol(")");
+        }
         if (peek().isWord("KEEP") || peek().isWord("WITHIN"))
             refuse(QStringLiteral("%1 em função de agregação").arg(peek().text.toUpper()), peek().pos);
         if (accept("OVER")) {

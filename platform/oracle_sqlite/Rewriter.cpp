@@ -1,13 +1,16 @@
 #include "Rewriter.h"
 
 #include "Parser.h"
+#include "Rownum.h"
 #include "Schema.h"
 #include "TranslateError.h"
+#include "WithClause.h"
 
 #include <QRegularExpression>
 #include <QSet>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 namespace oraclesqlite {
 
@@ -187,7 +190,9 @@ private:
                 throw translateError(QStringLiteral("nome de tabela com mais de duas partes (%1)").arg(dottedName(ref.table)), ref.pos);
             if (ref.table.size() == 2)
                 s.schema = ref.table.front().normalized();
-            if (s.schema.isEmpty() && s.table == u"DUAL") {
+            if (const Factored* named = ref.table.size() == 1 ? named_.find(s.table, ref.pos) : nullptr) {
+                s.known = namedColumns(*named, s.columns);
+            } else if (s.schema.isEmpty() && s.table == u"DUAL") {
                 s.known = true;
                 s.columns.push_back(ColumnDef{QStringLiteral("DUMMY"), QStringLiteral("VARCHAR2(1)")});
             } else if (schema_) {
@@ -203,6 +208,21 @@ private:
             s.aliased = true;
         }
         return s;
+    }
+
+    // The columns of a named query: its own, renamed by its column list.
+    bool namedColumns(const Factored& f, std::vector<ColumnDef>& out)
+    {
+        const bool known = outputColumns(*f.query, nullptr, out);
+        if (f.columns.empty())
+            return known;
+        if (known && out.size() != f.columns.size())
+            throw dataset::DatabaseError(
+                QStringLiteral("ORA-32038: number of WITH clause column names does not match number of elements in select list"));
+        out.resize(f.columns.size());
+        for (size_t i = 0; i < f.columns.size(); ++i)
+            out[i].name = f.columns[i].normalized();
+        return true;
     }
 
     Scope scopeOf(std::vector<TableRef>& from, const Scope* parent)
@@ -234,6 +254,7 @@ private:
 
     bool outputColumnsUncached(Query& q, const Scope* parent, std::vector<ColumnDef>& out)
     {
+        NamedQueries::Entered named(named_, q, true);
         Query::Term& first = q.terms.front();
         if (first.nested)
             return outputColumns(*first.nested, parent, out);
@@ -388,7 +409,7 @@ private:
             }
             return Type::Unknown;
         }
-        case Expr::Pseudo: return e.text == u"USER" ? Type::Text : Type::Date;
+        case Expr::Pseudo: return e.text == u"USER" ? Type::Text : e.text == u"ROWNUM" ? Type::Number : Type::Date;
         case Expr::Column: {
             if (isRoutineName(e, scope))
                 return Type::Unknown;
@@ -437,7 +458,7 @@ private:
         if (e.names.size() != 1)
             return Type::Unknown;  // a routine of the host database
         static const QSet<QString> text = {"TO_CHAR", "SUBSTR", "UPPER", "LOWER", "INITCAP", "TRIM", "LTRIM", "RTRIM",
-                                           "LPAD", "RPAD", "REPLACE", "CONCAT", "CHR", "WM_CONCAT"};
+                                           "LPAD", "RPAD", "REPLACE", "CONCAT", "CHR", "WM_CONCAT", "LISTAGG"};
         static const QSet<QString> number = {"TO_NUMBER", "LENGTH", "INSTR", "MOD", "ABS", "SIGN", "FLOOR", "CEIL",
                                              "COUNT", "SUM", "AVG", "ASCII", "ROW_NUMBER", "RANK", "DENSE_RANK"};
         const QString f = e.names[0].normalized();
@@ -480,7 +501,12 @@ private:
     // ---- queries ---------------------------------------------------------
     QString query(Query& q, const Scope* parent)
     {
-        QString out;
+        NamedQueries::Entered named(named_, q, false);
+        // A ROWNUM block reading this query asked for its order as a column.
+        const bool orderColumn = orderColumnFor_ == &q;
+        if (orderColumn)
+            orderColumnFor_ = nullptr;
+        QString out = withClause(q, named);
         const Scope* orderScope = parent;
         Scope firstScope;
         for (Query::Term& t : q.terms) {
@@ -488,13 +514,14 @@ private:
                 out += u' ' + t.op + u' ';
             if (t.nested) {
                 Query& n = *t.nested;
-                if (n.terms.size() == 1 && n.terms[0].block && n.orderBy.empty())
-                    out += block(*n.terms[0].block, parent, nullptr);
+                if (n.terms.size() == 1 && n.terms[0].block && n.orderBy.empty() && n.with.empty())
+                    out += block(*n.terms[0].block, parent, nullptr, Place::Compound);
                 else
                     out += QStringLiteral("SELECT * FROM (") + query(n, parent) + u')';
             } else {
                 const bool single = q.terms.size() == 1;
-                out += block(*t.block, parent, single ? &firstScope : nullptr);
+                const Place place = !single ? Place::Compound : q.orderBy.empty() ? Place::Alone : Place::Ordered;
+                out += block(*t.block, parent, single ? &firstScope : nullptr, place, orderColumn ? &q.orderBy : nullptr);
                 if (single)
                     orderScope = &firstScope;
             }
@@ -502,9 +529,57 @@ private:
         if (!q.orderBy.empty()) {
             Scope fallback;
             fallback.parent = parent;
+            // ROWNUM belongs to a block; the ORDER BY after it has none.
+            const QString savedRownum = std::exchange(rownum_, QString());
             out += QStringLiteral(" ORDER BY ") + orderBy(q.orderBy, orderScope ? *orderScope : fallback);
+            rownum_ = savedRownum;
         }
         return out;
+    }
+
+    // WITH a [(columns)] AS (...), b AS (...): each named query written with
+    // the ones before it in scope; SQLite runs the clause as it is.
+    QString withClause(Query& q, NamedQueries::Entered& named)
+    {
+        if (q.with.empty())
+            return {};
+        QStringList parts;
+        for (size_t i = 0; i < q.with.size(); ++i) {
+            Factored& f = q.with[i];
+            named.writing(i);
+            std::vector<ColumnDef> cols;
+            namedColumns(f, cols);
+            QString head = quoteIdent(f.name);
+            if (!f.columns.empty()) {
+                QStringList names;
+                for (const Ident& c : f.columns)
+                    names << quoteIdent(c);
+                head += u'(' + names.join(QStringLiteral(", ")) + u')';
+            }
+            parts << head + QStringLiteral(" AS (") + query(*f.query, nullptr) + u')';
+            named.written(i);
+        }
+        return QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ';
+    }
+
+    // A value that sorts above every value of a qualified column of this
+    // block, or empty: infinity above numbers, an empty BLOB above texts
+    // (dates are texts). Only a qualified name, which no select-list alias or
+    // position can stand for.
+    QString nullStandIn(const Expr& e, const Scope& scope) const
+    {
+        if (e.kind != Expr::Column || e.names.size() < 2 || e.outerMark)
+            return {};
+        const Resolved r = resolve(e, scope);
+        if (r.where != Resolved::Here || !r.column)
+            return {};
+        switch (declaredType(r.column->declType)) {
+        case Type::Number: return QStringLiteral("9e999");
+        case Type::Text:
+        case Type::Date: return QStringLiteral("X''");
+        case Type::Unknown: break;
+        }
+        return {};
     }
 
     QString orderBy(std::vector<OrderItem>& items, const Scope& scope)
@@ -512,23 +587,51 @@ private:
         QStringList parts;
         for (OrderItem& it : items) {
             QString s = expr(*it.expr, scope);
-            if (it.desc)
-                s += QStringLiteral(" DESC");
             // Oracle puts NULLs last going up and first going down.
             OrderItem::Nulls nulls = it.nulls;
             if (nulls == OrderItem::Default)
                 nulls = it.desc ? OrderItem::First : OrderItem::Last;
-            s += nulls == OrderItem::First ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+            // NULLs above every value: SQLite sorts them below. A typed column
+            // gets a stand-in above all its values instead of the NULLS clause,
+            // which keeps SQLite's fast sorter.
+            const bool above = (nulls == OrderItem::Last) != it.desc;
+            const QString standIn = above ? nullStandIn(*it.expr, scope) : QString();
+            if (!standIn.isEmpty())
+                s = QStringLiteral("IFNULL(%1, %2)").arg(s, standIn);
+            if (it.desc)
+                s += QStringLiteral(" DESC");
+            if (standIn.isEmpty())
+                s += nulls == OrderItem::First ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
             parts << s;
         }
         return parts.join(QStringLiteral(", "));
     }
 
-    QString block(SelectBlock& b, const Scope* parent, Scope* keepScope)
+    // Where a block stands: alone in its query, alone but under the query's
+    // ORDER BY, or one term of UNION/INTERSECT/MINUS.
+    enum class Place { Alone, Ordered, Compound };
+
+    QString block(SelectBlock& b, const Scope* parent, Scope* keepScope, Place place = Place::Alone,
+                  std::vector<OrderItem>* orderColumn = nullptr)
     {
         Scope scope = scopeOf(b.from, parent);
         const bool savedMarks = marksAllowed_;
         marksAllowed_ = false;
+        const QString savedRownum = std::exchange(rownum_, QString());
+        QString out = rownumBlock(b, scope, place, orderColumn);
+        if (out.isEmpty())
+            out = plainBlock(b, scope, orderColumn);
+        rownum_ = savedRownum;
+        marksAllowed_ = savedMarks;
+        if (keepScope)
+            *keepScope = std::move(scope);
+        return out;
+    }
+
+    // `orderColumn`: the ORDER BY of the query, added as the column ORA_ORDER
+    // (its row number in that order) for a ROWNUM block that reads the query.
+    QString selectList(SelectBlock& b, const Scope& scope, std::vector<OrderItem>* orderColumn = nullptr)
+    {
         QString out = QStringLiteral("SELECT ");
         if (b.distinct)
             out += QStringLiteral("DISTINCT ");
@@ -548,8 +651,61 @@ private:
             }
             items << expr(*item.expr, scope) + QStringLiteral(" AS ") + quoteIdent(outputName(item, scope));
         }
-        out += items.join(QStringLiteral(", "));
-        out += QStringLiteral(" FROM ") + fromAndWhere(b, scope);
+        if (orderColumn) {
+            std::vector<OrderItem> keys = selectOrder(b, *orderColumn);
+            items << QStringLiteral("ROW_NUMBER() OVER (ORDER BY %1) AS \"ORA_ORDER\"").arg(orderBy(keys, scope));
+        }
+        return out + items.join(QStringLiteral(", "));
+    }
+
+    // The ORDER BY of a one-block query with positions and select-list aliases
+    // replaced by the items they name, as a window's ORDER BY needs them.
+    static std::vector<OrderItem> selectOrder(SelectBlock& b, std::vector<OrderItem>& order)
+    {
+        std::vector<OrderItem> out;
+        for (OrderItem& it : order) {
+            const Expr* key = it.expr.get();
+            if (key->kind == Expr::Number) {
+                const int k = key->text.toInt();
+                if (k < 1 || size_t(k) > b.items.size() || b.items[size_t(k) - 1].expr->kind == Expr::Star)
+                    throw dataset::DatabaseError(QStringLiteral("ORA-01785: ORDER BY item must be the number of a SELECT-list expression"));
+                key = b.items[size_t(k) - 1].expr.get();
+            } else if (key->kind == Expr::Column && key->names.size() == 1) {
+                for (const SelectItem& item : b.items)
+                    if (item.alias && item.alias->normalized() == key->names[0].normalized())
+                        key = item.expr.get();
+            }
+            out.push_back(OrderItem{clone(*key), it.desc, it.nulls});
+        }
+        return out;
+    }
+
+    // A copy of an expression without subqueries or windows (an ORDER BY key
+    // that has them is refused where it is copied).
+    static ExprPtr clone(const Expr& e)
+    {
+        if (e.query || e.over || e.withinGroup)
+            throw translateError(QStringLiteral("ROWNUM sobre consulta ordenada por subconsulta ou função analítica"), e.pos);
+        auto c = std::make_unique<Expr>();
+        c->kind = e.kind;
+        c->text = e.text;
+        c->names = e.names;
+        c->ops = e.ops;
+        c->outerMark = e.outerMark;
+        c->negated = e.negated;
+        c->distinct = e.distinct;
+        c->star = e.star;
+        c->hasOperand = e.hasOperand;
+        c->hasElse = e.hasElse;
+        c->pos = e.pos;
+        for (const ExprPtr& a : e.args)
+            c->args.push_back(clone(*a));
+        return c;
+    }
+
+    QString groupAndHaving(SelectBlock& b, const Scope& scope)
+    {
+        QString out;
         if (!b.groupBy.empty()) {
             QStringList g;
             for (ExprPtr& e : b.groupBy)
@@ -558,10 +714,112 @@ private:
         }
         if (b.having)
             out += QStringLiteral(" HAVING ") + expr(*b.having, scope);
-        marksAllowed_ = savedMarks;
-        if (keepScope)
-            *keepScope = std::move(scope);
         return out;
+    }
+
+    QString plainBlock(SelectBlock& b, const Scope& scope, std::vector<OrderItem>* orderColumn = nullptr)
+    {
+        QString out = selectList(b, scope, orderColumn);
+        out += QStringLiteral(" FROM ") + fromAndWhere(b, scope);
+        return out + groupAndHaving(b, scope);
+    }
+
+    // Whether the items aggregate or use windows, which Oracle computes over the
+    // rows numbered by ROWNUM, after the count has stopped.
+    static bool aggregatesRows(const Expr& e)
+    {
+        static const QSet<QString> aggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT", "LISTAGG"};
+        if (e.kind == Expr::Call && (e.over || (e.names.size() == 1 && aggregates.contains(e.names[0].normalized()))))
+            return true;
+        for (const ExprPtr& a : e.args)
+            if (aggregatesRows(*a))
+                return true;
+        return false;
+    }
+
+    // The ordered inline view a ROWNUM block reads alone, or null. Refuses an
+    // order it cannot carry: of a set operation or of a named query.
+    const Query* orderedView(const SelectBlock& b, const Scope& scope)
+    {
+        if (b.from.size() != 1)
+            return nullptr;
+        const TableRef& ref = b.from.front();
+        if (!ref.derived) {
+            if (ref.table.size() == 1)
+                if (const Factored* named = named_.find(ref.table.front().normalized(), ref.pos); named && !named->query->orderBy.empty())
+                    throw translateError(QStringLiteral("ROWNUM sobre consulta do WITH com ORDER BY"), ref.pos);
+            return nullptr;
+        }
+        const Query& q = *ref.derived;
+        if (q.orderBy.empty())
+            return nullptr;
+        if (q.terms.size() != 1 || !q.terms.front().block)
+            throw translateError(QStringLiteral("ROWNUM sobre consulta com UNION/INTERSECT/MINUS e ORDER BY"), ref.pos);
+        for (const SelectItem& item : b.items)
+            if (item.expr->kind == Expr::Star && !scope.sources.front().known)
+                throw translateError(QStringLiteral("ROWNUM com * de tabela de colunas desconhecidas"), item.expr->pos);
+        return &q;
+    }
+
+    // A block that uses ROWNUM, or empty when it does not. Rows are numbered as
+    // they pass the WHERE clause, so the bounds on ROWNUM become a LIMIT on the
+    // rows that pass the rest of it, and ROWNUM itself their ROW_NUMBER() in
+    // the order they come. When the block groups, aggregates, removes
+    // duplicates, sorts or is one term of a set operation, that happens after
+    // the numbering: the one table of the block is then read through a
+    // subquery that numbers and limits its rows, under the same name.
+    QString rownumBlock(SelectBlock& b, const Scope& scope, Place place, std::vector<OrderItem>* orderColumn)
+    {
+        if (b.having && rownum::mentions(*b.having))
+            throw translateError(QStringLiteral("ROWNUM em HAVING"), b.having->pos);
+        for (const TableRef& ref : b.from)
+            if (ref.on && rownum::mentions(*ref.on))
+                throw translateError(QStringLiteral("ROWNUM em cláusula ON"), ref.pos);
+        bool numbered = false, aggregated = false;
+        for (const SelectItem& item : b.items) {
+            numbered = numbered || rownum::mentions(*item.expr);
+            aggregated = aggregated || aggregatesRows(*item.expr);
+        }
+        for (const ExprPtr& g : b.groupBy)
+            numbered = numbered || rownum::mentions(*g);
+        std::vector<ExprPtr> bounds = rownum::takeBounds(b.where);
+        if (!numbered && bounds.empty())
+            return {};
+        QString limit = bounds.empty() ? QString()
+                                       : QStringLiteral(" LIMIT ") + rownum::limitCall(bounds, [&](const Expr& v) { return expr(v, scope); });
+        // Rows come from an ordered inline view in its order: SQLite keeps no
+        // order of a subquery, so the view numbers its rows (ORA_ORDER) and
+        // they are read in that order.
+        QString order;
+        if (const Query* view = orderedView(b, scope)) {
+            orderColumnFor_ = view;
+            order = QStringLiteral("ORDER BY ") + quoteIdent(scope.sources.front().key) + QStringLiteral(".\"ORA_ORDER\"");
+            limit = u' ' + order + limit;
+        }
+        const bool later = aggregated || b.distinct || !b.groupBy.empty() || b.having;
+        if (!later && place != Place::Ordered) {
+            rownum_ = QStringLiteral("ROW_NUMBER() OVER (%1)").arg(order);
+            const QString out = plainBlock(b, scope, orderColumn) + limit;
+            // SQLite takes LIMIT only after the last term of a set operation.
+            return place == Place::Compound ? QStringLiteral("SELECT * FROM (") + out + u')' : out;
+        }
+        if (b.from.size() != 1)
+            throw translateError(QStringLiteral("ROWNUM em consulta de várias tabelas com GROUP BY, DISTINCT, agregação, "
+                                                "ORDER BY ou UNION"),
+                                 b.from.front().pos);
+        const Source& source = scope.sources.front();
+        for (const SelectItem& item : b.items)
+            if (numbered && item.expr->kind == Expr::Star && !source.known)
+                throw translateError(QStringLiteral("ROWNUM com * de tabela de colunas desconhecidas"), item.expr->pos);
+        QString numberedRows = QStringLiteral("SELECT *");
+        if (numbered)
+            numberedRows += QStringLiteral(", ROW_NUMBER() OVER (%1) AS \"ORA_ROWNUM\"").arg(order);
+        numberedRows += QStringLiteral(" FROM ") + fromAndWhere(b, scope) + limit;
+        rownum_ = quoteIdent(source.key) + QStringLiteral(".\"ORA_ROWNUM\"");
+        QString out = selectList(b, scope, orderColumn);
+        out += QStringLiteral(" FROM (") + numberedRows + QStringLiteral(") ") + quoteIdent(source.key);
+        out += groupAndHaving(b, scope);
+        return place == Place::Compound ? QStringLiteral("SELECT * FROM (") + out + u')' : out;
     }
 
     QString sourceText(TableRef& ref, const Scope& scope)
@@ -961,16 +1219,43 @@ private:
         return r ? QStringLiteral("(1 = 1)") : QStringLiteral("(1 = 0)");
     }
 
+    // The declared length of a CHAR(n) column (not VARCHAR2), else 0.
+    int charLength(const Expr& e, const Scope& scope) const
+    {
+        if (e.kind == Expr::Paren)
+            return charLength(*e.args[0], scope);
+        if (e.kind != Expr::Column)
+            return 0;
+        const Resolved r = resolve(e, scope);
+        if (!r.column)
+            return 0;
+        static const QRegularExpression re(QStringLiteral(R"(^\s*N?CHAR(?:ACTER)?\s*(?:\(\s*(\d+)[^)]*\))?\s*$)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+        const auto m = re.match(r.column->declType);
+        return m.hasMatch() ? std::max(1, m.captured(1).toInt()) : 0;
+    }
+
+    // Oracle compares two CHAR values blank-padded: a CHAR column against a
+    // text literal or another CHAR column. A VARCHAR2 on either side (a column,
+    // a bind, a function's result) compares non-padded.
+    QString padded(const Expr& a, const Expr& b, const Scope& scope) const
+    {
+        auto isChar = [&](const Expr& x) { return (x.kind == Expr::String && !x.text.isEmpty()) || charLength(x, scope) > 0; };
+        const bool literals = a.kind == Expr::String && b.kind == Expr::String;
+        return !literals && isChar(a) && isChar(b) ? QStringLiteral(" COLLATE ORA_CHAR") : QString();
+    }
+
     // x IN (a, b): x = a OR x = b, each pair converted on its own. When x is
     // written the same way against every item the IN form is kept.
     QString inList(const Expr& e, const Scope& scope)
     {
         const Expr& subject = *e.args[0];
-        QStringList subjects, items;
+        QStringList subjects, items, pads;
         bool literals = subject.kind == Expr::String;
         for (size_t i = 1; i < e.args.size(); ++i) {
             subjects << comparedSide(subject, *e.args[i], scope);
             items << comparedSide(*e.args[i], subject, scope);
+            pads << padded(subject, *e.args[i], scope);
             literals = literals && e.args[i]->kind == Expr::String;
         }
         if (literals) {
@@ -979,12 +1264,12 @@ private:
                 pairs << literalComparison(e.negated ? QStringLiteral("<>") : QStringLiteral("="), subject.text, e.args[i]->text);
             return logical(pairs, e.negated ? QStringLiteral("AND") : QStringLiteral("OR"));
         }
-        if (subjects.count(subjects.front()) == subjects.size())
-            return u'(' + subjects.front() + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
+        if (subjects.count(subjects.front()) == subjects.size() && pads.count(pads.front()) == pads.size())
+            return u'(' + subjects.front() + pads.front() + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
                 + items.join(QStringLiteral(", ")) + QStringLiteral("))");
         QStringList pairs;
         for (qsizetype i = 0; i < items.size(); ++i)
-            pairs << u'(' + subjects[i] + (e.negated ? QStringLiteral(" <> ") : QStringLiteral(" = ")) + items[i] + u')';
+            pairs << u'(' + subjects[i] + (e.negated ? QStringLiteral(" <> ") : QStringLiteral(" = ")) + items[i] + pads[i] + u')';
         return logical(pairs, e.negated ? QStringLiteral("AND") : QStringLiteral("OR"));
     }
 
@@ -994,9 +1279,10 @@ private:
         const Expr& x = *e.args[0];
         const QString low = comparedSide(x, *e.args[1], scope), high = comparedSide(x, *e.args[2], scope);
         const QString a = comparedSide(*e.args[1], x, scope), b = comparedSide(*e.args[2], x, scope);
-        if (low == high)
+        const QString padLow = padded(x, *e.args[1], scope), padHigh = padded(x, *e.args[2], scope);
+        if (low == high && padLow.isEmpty() && padHigh.isEmpty())
             return u'(' + low + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) + a + QStringLiteral(" AND ") + b + u')';
-        const QString both = QStringLiteral("(%1 >= %2 AND %3 <= %4)").arg(low, a, high, b);
+        const QString both = QStringLiteral("(%1 >= %2 AND %3 <= %4)").arg(low, a + padLow, high, b + padHigh);
         return e.negated ? QStringLiteral("(NOT ") + both + u')' : both;
     }
 
@@ -1066,6 +1352,11 @@ private:
         case Expr::Pseudo:
             if (isTimestamp(e))
                 throw translateError(QStringLiteral("%1 fora de TO_CHAR(%1, formato) (TIMESTAMP com frações de segundo e fuso horário)").arg(e.text), e.pos);
+            if (e.text == u"ROWNUM") {
+                if (rownum_.isEmpty())
+                    throw translateError(QStringLiteral("ROWNUM fora da lista do SELECT, do WHERE e do GROUP BY"), e.pos);
+                return rownum_;
+            }
             return e.text == u"USER" ? QStringLiteral("ORA_USER()") : QStringLiteral("ORA_SYSDATE()");
         case Expr::Column: {
             if (e.outerMark && !marksAllowed_)
@@ -1075,6 +1366,9 @@ private:
             QStringList parts;
             for (const Ident& p : e.names)
                 parts << quoteIdent(p);
+            // A CHAR(n) value is n long, whatever the file holds.
+            if (const int n = charLength(e, scope))
+                return QStringLiteral("ORA_CHAR_PAD(%1, %2)").arg(parts.join(u'.')).arg(n);
             return parts.join(u'.');
         }
         case Expr::Star: throw translateError(QStringLiteral("* fora da lista do SELECT"), e.pos);
@@ -1082,7 +1376,8 @@ private:
         case Expr::Binary:
             if (e.args[0]->kind == Expr::String && e.args[1]->kind == Expr::String)
                 return literalComparison(e.text, e.args[0]->text, e.args[1]->text);
-            return u'(' + comparedSide(*e.args[0], *e.args[1], scope) + u' ' + e.text + u' ' + comparedSide(*e.args[1], *e.args[0], scope) + u')';
+            return u'(' + comparedSide(*e.args[0], *e.args[1], scope) + u' ' + e.text + u' ' + comparedSide(*e.args[1], *e.args[0], scope)
+                + padded(*e.args[0], *e.args[1], scope) + u')';
         case Expr::Chain: return chainExpr(e, scope);
         case Expr::Not: return QStringLiteral("(NOT ") + expr(*e.args[0], scope) + u')';
         case Expr::IsNull:
@@ -1329,10 +1624,12 @@ private:
             if (f == u"COUNT" && e.star)
                 return QStringLiteral("COUNT(*)") + window(e, scope);
             arity(e, f, 1, 1);
-            // SUM adds decimals exactly (ORA_SUM); SQLite's own is kept as a window function.
-            const QString name = f == u"SUM" && !e.over ? QStringLiteral("ORA_SUM") : f;
+            // SUM and AVG add decimals exactly, also over a window.
+            const QString name = f == u"SUM" ? QStringLiteral("ORA_SUM") : f == u"AVG" ? QStringLiteral("ORA_AVG") : f;
             return name + u'(' + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + args(e, scope) + u')' + window(e, scope);
         }
+        if (f == u"LISTAGG")
+            return listagg(e, scope);
         // LAG/LEAD(x [, offset [, default]]): the default takes x's type.
         if (f == u"LAG" || f == u"LEAD") {
             if (!e.over)
@@ -1393,6 +1690,32 @@ private:
         const Mapped& m = it->second;
         arity(e, f, m.min, m.max);
         return QLatin1String(m.target) + u'(' + convertedArgs(e, f, scope) + u')';
+    }
+
+    // LISTAGG(x [, delimiter]) WITHIN GROUP (ORDER BY ...): the values as text,
+    // NULLs skipped, sorted by the keys with Oracle's NULL placement; the
+    // function sorts them itself, since SQLite 3.40 orders no aggregate input.
+    QString listagg(const Expr& e, const Scope& scope)
+    {
+        if (e.distinct)
+            throw translateError(QStringLiteral("LISTAGG(DISTINCT ...)"), e.pos);
+        if (e.over)
+            throw translateError(QStringLiteral("LISTAGG com OVER"), e.pos);
+        arity(e, QStringLiteral("LISTAGG"), 1, 2);
+        QStringList a{as(*e.args[0], Type::Text, scope), e.args.size() > 1 ? as(*e.args[1], Type::Text, scope) : QStringLiteral("NULL")};
+        QString order;
+        QStringList keys;
+        if (e.withinGroup) {
+            for (const OrderItem& it : e.withinGroup->orderBy) {
+                const bool nullsFirst = it.nulls == OrderItem::Default ? it.desc : it.nulls == OrderItem::First;
+                order += QLatin1String(it.desc ? "D" : "A") + QLatin1String(nullsFirst ? "F" : "L");
+                keys << expr(*it.expr, scope);
+            }
+        }
+        a << quoteString(order) << keys;
+        if (size_t(a.size()) > kMaxCallArgs)
+            throw translateError(QStringLiteral("LISTAGG com mais de %1 chaves de ordem").arg(kMaxCallArgs - 3), e.pos);
+        return QStringLiteral("ORA_LISTAGG(") + a.join(QStringLiteral(", ")) + u')';
     }
 
     // Whether evaluating `e` can raise an error: not for a column, a literal, a
@@ -1600,6 +1923,9 @@ private:
     std::unordered_map<const Query*, std::pair<bool, std::vector<ColumnDef>>> columns_;
     bool marksAllowed_ = false;
     int derivedCount_ = 0;
+    NamedQueries named_;
+    QString rownum_;  // the SQLite text of the current block's ROWNUM; empty where it has none
+    const Query* orderColumnFor_ = nullptr;  // the next query written adds ORA_ORDER
 };
 
 }  // namespace

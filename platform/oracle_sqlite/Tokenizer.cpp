@@ -125,7 +125,7 @@ std::vector<Token> tokenize(const QString& sql)
                 }
             }
             if (t.text.isEmpty()) {
-                if (!QStringLiteral("(),.;+-*/=<>@%").contains(c))
+                if (!QStringLiteral("(),.;+-*/=<>@%[]").contains(c))
                     throw translateError(QStringLiteral("caractere '%1' inesperado").arg(c), i);
                 t.text = QString(c);
             }

@@ -117,8 +117,8 @@ QByteArray xmp(const Document& doc, const QString& producer, const QString& date
 
 }  // namespace
 
-QByteArray withDocumentInfo(const QByteArray& pdf, const Document& doc, bool pdfA, int firstPage,
-                            const QDateTime& when) {
+QByteArray documentInfoUpdate(const QByteArray& pdf, const Document& doc, bool pdfA, int firstPage,
+                              const QDateTime& when) {
     const Xref x = readXref(pdf);
     const int root = reference(x.trailer, "/Root");
     const QByteArray catalog = objectDict(pdf, x, root);
@@ -138,12 +138,14 @@ QByteArray withDocumentInfo(const QByteArray& pdf, const Document& doc, bool pdf
     const QString xmpDate = utc.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + QStringLiteral("+00:00");
     const QString producer = QStringLiteral("Qt %1").arg(QLatin1String(qVersion()));
 
-    QByteArray out = pdf;
-    if (!out.endsWith('\n')) out += '\n';
+    // Only the update is built here; offsets count from the file's start.
+    QByteArray out;
+    if (!pdf.endsWith('\n')) out += '\n';
+    const qint64 base = pdf.size();
     const int first = int(x.offsets.size());
     std::vector<std::pair<int, qint64>> written;  // object number, offset
     auto object = [&](int number, const QByteArray& body) {
-        written.emplace_back(number, out.size());
+        written.emplace_back(number, base + out.size());
         out += QByteArray::number(number) + " 0 obj\n" + body + "\nendobj\n";
     };
 
@@ -190,7 +192,7 @@ QByteArray withDocumentInfo(const QByteArray& pdf, const Document& doc, bool pdf
 
     // The update's cross-reference section and trailer.
     std::sort(written.begin(), written.end());
-    const qint64 xref = out.size();
+    const qint64 xref = base + out.size();
     out += "xref\n";
     for (size_t i = 0; i < written.size();) {
         size_t j = i + 1;
@@ -203,12 +205,23 @@ QByteArray withDocumentInfo(const QByteArray& pdf, const Document& doc, bool pdf
     const auto id = idRe.match(QString::fromLatin1(x.trailer));
     const QByteArray firstId = id.hasMatch() ? id.captured(1).toLatin1()
                                              : QCryptographicHash::hash(pdf, QCryptographicHash::Md5).toHex();
-    const QByteArray newId = QCryptographicHash::hash(out, QCryptographicHash::Md5).toHex();
+    // The revision's own identifier: new for each update, drawn from what the
+    // update says (its date among it) and the file's permanent identifier,
+    // so the pages need not be read again.
+    QCryptographicHash idHash(QCryptographicHash::Md5);
+    idHash.addData(firstId);
+    idHash.addData(out);
+    const QByteArray newId = idHash.result().toHex();
     const int size = std::max(written.back().first + 1, int(x.offsets.size()));
     out += "trailer\n<<\n/Size " + QByteArray::number(size) + "\n/Root " + QByteArray::number(root) +
            " 0 R\n/Info " + QByteArray::number(info) + " 0 R\n/Prev " + QByteArray::number(x.offset) + "\n/ID [<" +
            firstId + "> <" + newId + ">]\n>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return out;
+}
+
+QByteArray withDocumentInfo(const QByteArray& pdf, const Document& doc, bool pdfA, int firstPage,
+                            const QDateTime& when) {
+    return pdf + documentInfoUpdate(pdf, doc, pdfA, firstPage, when);
 }
 
 }  // namespace report

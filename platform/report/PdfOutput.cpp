@@ -4,11 +4,11 @@
 #include "PdfArchive.h"
 #include "Report.h"
 
-#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace report {
 
@@ -18,14 +18,34 @@ ReportError writeError(const QString& fileName, const QString& reason) {
     return ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, reason));
 }
 
+// In pieces, so a long file never sits whole in memory.
+bool copyTo(QIODevice& from, QIODevice& to) {
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = from.read(piece.data(), piece.size());
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (to.write(piece.constData(), n) != n) return false;
+    }
+}
+
 }  // namespace
 
 void writePdf(const Document& doc, const QString& fileName, int fromPage, int toPage, int dotsPerInch,
               QPagedPaintDevice::PdfVersion version) {
-    // The pages are written to memory first, so the archive's information can
-    // be added to the finished bytes before anything reaches the disk.
-    QBuffer pages;
-    pages.open(QIODevice::WriteOnly);
+    // The target is opened first, so a folder that is not there fails before
+    // the pages are drawn. Its temporary file, renamed over the target by
+    // commit(), leaves whatever stood there before when anything fails.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw writeError(fileName, file.errorString());
+
+    // The pages go to a scratch file, not memory: a long map would otherwise
+    // sit whole in memory, twice, beside its laid-out pages. The archive's
+    // information is appended once the writer has finished.
+    QTemporaryFile pages;
+    if (!pages.open())
+        throw writeError(fileName, pages.errorString());
     const int first = std::max(1, fromPage);
     {
         QPdfWriter writer(&pages);
@@ -52,16 +72,21 @@ void writePdf(const Document& doc, const QString& fileName, int fromPage, int to
         if (!painter.end())
             throw writeError(fileName, QStringLiteral("o PDF não pôde ser concluído"));
     }
-    const QByteArray pdf =
-        withDocumentInfo(pages.data(), doc, version == QPagedPaintDevice::PdfVersion_A1b, first);
-
-    // A temporary file beside the target, renamed over it by commit(): a full
-    // disk or a failed write leaves whatever stood there before. commit() does
-    // not look at a short write of the last buffered block; flush() does.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // The writer does not report a failed write: the scratch file does.
+    if (!pages.flush() || pages.error() != QFileDevice::NoError)
+        throw writeError(fileName, pages.errorString());
+    const qint64 size = pages.size();
+    const uchar* mapped = size > 0 ? pages.map(0, size) : nullptr;
+    if (!mapped)
+        throw writeError(fileName, pages.errorString());
+    // Reading the update's few objects through the map touches only their pages.
+    const QByteArray update = documentInfoUpdate(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size), doc,
+        version == QPagedPaintDevice::PdfVersion_A1b, first);
+    if (!pages.seek(0) || !copyTo(pages, file) || file.write(update) != update.size())
         throw writeError(fileName, file.errorString());
-    if (file.write(pdf) != pdf.size() || !file.flush() || !file.commit())
+    // commit() does not look at a short write of the last buffered block; flush() does.
+    if (!file.flush() || !file.commit())
         throw writeError(fileName, file.errorString());
 }
 

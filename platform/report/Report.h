@@ -2,6 +2,7 @@
 #include "DisplayList.h"
 #include "Elements.h"
 #include "Format.h"
+#include "platform/UserError.h"
 
 #include <QMarginsF>
 #include <QSizeF>
@@ -81,14 +82,9 @@ struct PageSetup {
 };
 
 // The error raised when generation cannot end, in words for the user.
-class ReportError : public std::runtime_error {
+class ReportError : public platform::UserError {
 public:
-    explicit ReportError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    using platform::UserError::UserError;
 };
 
 class ReportViewer;

@@ -436,7 +436,7 @@ bool ReportViewer::print() {
 }
 
 QString ReportViewer::suggestedPdfName() const {
-    QString name = (outputName_.isEmpty() ? doc_.fileBaseName() : outputName_).trimmed();
+    QString name = doc_.fileBaseName().trimmed();
     // Characters no file system of the plant's machines takes in a name.
     for (QChar& c : name)
         if (c.category() == QChar::Other_Control || QStringLiteral("\\/:*?\"<>|").contains(c)) c = QLatin1Char('-');

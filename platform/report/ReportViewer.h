@@ -84,10 +84,8 @@ public:
     using PrinterSetup = std::function<bool(QPrinter&)>;
     void setPrinterSetup(PrinterSetup setup) { printerSetup_ = std::move(setup); }
 
-    // The name offered for the report's files (print to file, save as PDF),
-    // without folder or extension. Empty: the document's title.
-    void setOutputName(const QString& name) { outputName_ = name; }
-    // The file name offered by savePdf(): the output name made safe for a file system, ".pdf".
+    // The file name offered by savePdf(): the document's output name (its title
+    // when it has none) made safe for a file system, ".pdf".
     QString suggestedPdfName() const;
     // Asks for a file name (a file dialog), then writes every page to it as
     // PDF through the PDF output. False when cancelled or nothing to save.
@@ -132,7 +130,6 @@ private:
     QString status_;
     PrinterSetup printerSetup_;
     FileChooser fileChooser_;
-    QString outputName_;
     QString lastFolder_;
     QScrollArea* scroll_;
     QWidget* pageWidget_;

@@ -3,16 +3,18 @@
 #include "platform/ui/Error.h"
 
 #include <QApplication>
-#include <memory>
 
 namespace ui {
 namespace {
 
-// QApplication keeps references to argc and argv for its whole life.
+// QApplication keeps references to argc and argv for its whole life. The
+// object is held by a plain pointer and destroyed only by releaseApplication():
+// an owner with a static destructor would destroy it at process exit after
+// Qt's own global clean-up, which crashes the host on its way out.
 struct OwnedApplication {
     int argc = 0;
     char* argv[4] = {};
-    std::unique_ptr<QApplication> app;
+    QApplication* app = nullptr;
 };
 
 OwnedApplication& owned()
@@ -56,12 +58,16 @@ QApplication* application()
     o.argv[1] = platformArg;
     o.argv[2] = platforms.data();
     o.argv[3] = nullptr;
-    o.app = std::make_unique<QApplication>(o.argc, o.argv);
-    return o.app.get();
+    o.app = new QApplication(o.argc, o.argv);
+    return o.app;
 }
 
 bool ownsApplication() { return owned().app != nullptr; }
 
-void releaseApplication() { owned().app.reset(); }
+void releaseApplication()
+{
+    delete owned().app;
+    owned().app = nullptr;
+}
 
 }  // namespace ui

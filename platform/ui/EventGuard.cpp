@@ -1,6 +1,6 @@
 #include "platform/ui/EventGuard.h"
 
-#include "platform/ui/Error.h"
+#include "platform/UserError.h"
 #include "platform/ui/MessageBox.h"
 
 namespace ui {
@@ -8,7 +8,7 @@ namespace ui {
 void showException(const std::exception& error) noexcept
 {
     try {
-        if (const auto* e = dynamic_cast<const Error*>(&error))
+        if (const auto* e = dynamic_cast<const platform::UserError*>(&error))
             showError(e->message());
         else
             showError(QString::fromUtf8(error.what()));

@@ -14,11 +14,6 @@ static void initChamberMappingResources()
 
 namespace chambermapping {
 
-ConversionError::ConversionError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message)
-{
-}
-
 namespace {
 
 ConversionError notAnInteger(const QString& text)
@@ -115,7 +110,7 @@ QList<qint64> integerLines(const QStringList& lines)
     return values;
 }
 
-QString montarListaCamaras(const QStringList& memoLines)
+QString chamberCodeList(const QStringList& memoLines)
 {
     return joinIntegers(integerLines(memoLines), QStringLiteral(","));
 }
@@ -219,27 +214,9 @@ QStringList narrowDetailToChambers(const QStringList& designLines, const QList<q
     return text.split(QLatin1Char('\n'));
 }
 
-QString summaryChamberCondition(const QList<qint64>& chamberCodes)
+QString summaryChamberCondition(const QString& chamberList)
 {
-    return QStringLiteral(" AND C.CODIGO_CAMARA IN ( ") + joinIntegers(chamberCodes, QStringLiteral(","))
-           + QStringLiteral(" ) ");
-}
-
-QStringList replaceMarkerInLines(const QStringList& lines, const QString& marker, const QString& replacement)
-{
-    if (marker.isEmpty())
-        return lines;
-    QStringList out = lines;
-    for (QString& line : out)
-        line.replace(marker, replacement, Qt::CaseSensitive);  // left to right, never rescanned
-    return out;
-}
-
-QStringList summarySqlForChambers(const QStringList& originalLines, const QList<qint64>& chamberCodes)
-{
-    if (chamberCodes.isEmpty())
-        return originalLines;
-    return replaceMarkerInLines(originalLines, kChamberMarker, summaryChamberCondition(chamberCodes));
+    return QStringLiteral(" AND C.CODIGO_CAMARA IN ( ") + chamberList + QStringLiteral(" ) ");
 }
 
 }  // namespace chambermapping

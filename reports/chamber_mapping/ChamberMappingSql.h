@@ -6,6 +6,8 @@
 // literal. Everything a user types travels through the scratch table
 // ZOLTA.CLAUSULA_IN or through bound parameters.
 
+#include "platform/UserError.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -16,14 +18,10 @@
 
 namespace chambermapping {
 
-// A text that should hold a whole number does not. what() is UTF-8.
-class ConversionError : public std::runtime_error {
+// A text that should hold a whole number does not.
+class ConversionError : public platform::UserError {
 public:
-    explicit ConversionError(const QString& message);
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    using platform::UserError::UserError;
 };
 
 // ---- stored statement texts -------------------------------------------------
@@ -58,7 +56,7 @@ QString joinIntegers(const QList<qint64>& values, const QString& separator);
 QList<qint64> integerLines(const QStringList& lines);
 
 // The chamber memo's codes joined by "," with no blank; empty without codes.
-QString montarListaCamaras(const QStringList& memoLines);
+QString chamberCodeList(const QStringList& memoLines);
 
 // ---- literals ---------------------------------------------------------------
 
@@ -95,15 +93,8 @@ QStringList companyParametersSql(bool withHalfSwitch);
 // for an empty list (a run with no chamber never narrows).
 QStringList narrowDetailToChambers(const QStringList& designLines, const QList<qint64>& chamberIds);
 
-// " AND C.CODIGO_CAMARA IN ( <codes> ) ", the summary's chamber condition.
-QString summaryChamberCondition(const QList<qint64>& chamberCodes);
-
-// Every occurrence of the marker in every line replaced (exact case; the
-// replacement is never searched again; an empty marker changes nothing).
-QStringList replaceMarkerInLines(const QStringList& lines, const QString& marker, const QString& replacement);
-
-// The summary text for a run: the original text when no chamber was chosen,
-// else with the chamber condition at the marker.
-QStringList summarySqlForChambers(const QStringList& originalLines, const QList<qint64>& chamberCodes);
+// " AND C.CODIGO_CAMARA IN ( <list> ) ", the summary's chamber condition put
+// at kChamberMarker (ReplaceInSQL). The list is MontarListaCamaras's text.
+QString summaryChamberCondition(const QString& chamberList);
 
 }  // namespace chambermapping

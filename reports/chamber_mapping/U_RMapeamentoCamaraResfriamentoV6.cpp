@@ -87,13 +87,18 @@ QStringList memoLines(const QPlainTextEdit* memo)
     return text.split(QLatin1Char('\n'));
 }
 
-QVariantList memoIntegers(const QPlainTextEdit* memo)
+QVariantList integerVariants(const QList<qint64>& values)
 {
     QVariantList valores;
-    for (const QString& linha : memoLines(memo))
-        if (!linha.trimmed().isEmpty())
-            valores << QVariant(static_cast<int>(chambermapping::toInteger(linha)));
+    valores.reserve(values.size());
+    for (qint64 valor : values)
+        valores << QVariant(static_cast<int>(valor));  // toInteger keeps them within 32 bits
     return valores;
+}
+
+QVariantList memoIntegers(const QPlainTextEdit* memo)
+{
+    return integerVariants(chambermapping::integerLines(memoLines(memo)));
 }
 
 TF_RMapeamentoCamaraResfriamentoV6::TF_RMapeamentoCamaraResfriamentoV6(QWidget* parent)
@@ -468,19 +473,14 @@ void TF_RMapeamentoCamaraResfriamentoV6::CarregarFiltroLote()
 {
     filtrarLote = 0;
     listaLoteFiltro.clear();
-    QStringList digitados;
-    for (const QString& linha : memoLines(edtLote))
-        if (!linha.trimmed().isEmpty())
-            digitados << linha;
     // Every line converted before the list is written: a bad one leaves it as it was.
-    GravarClausulaIn(4, memoIntegers(edtLote));
-    filtrarLote = digitados.isEmpty() ? 0 : 1;
-    listaLoteFiltro = digitados.join(QStringLiteral(", "));
-    if (listaLoteFiltro.trimmed().isEmpty())
-        listaLoteFiltro = kAllFeminine;
+    const LotFilter filtro = lotFilter(memoLines(edtLote));
+    GravarClausulaIn(4, integerVariants(filtro.values));
+    filtrarLote = filtro.flag;
+    listaLoteFiltro = filtro.headerText;
 }
 
 QString TF_RMapeamentoCamaraResfriamentoV6::MontarListaCamaras()
 {
-    return montarListaCamaras(memoLines(edtCamara));
+    return chamberCodeList(memoLines(edtCamara));
 }

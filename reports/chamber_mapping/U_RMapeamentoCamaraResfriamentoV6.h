@@ -201,3 +201,5 @@ QStringList memoLines(const QPlainTextEdit* memo);
 // The memo's non-blank lines as whole numbers, all converted before any is
 // used; the conversion error of the first bad line otherwise.
 QVariantList memoIntegers(const QPlainTextEdit* memo);
+// Whole numbers as the values written under a key of ZOLTA.CLAUSULA_IN.
+QVariantList integerVariants(const QList<qint64>& values);

@@ -4,6 +4,7 @@
 
 #include "data/RotinasBanco.h"
 #include "forms/PrintProgress.h"
+#include "forms/U_Preview7.h"
 #include "platform/dataset/Snapshot.h"
 #include "platform/report/Report.h"
 #include "platform/ui/MessageBox.h"
@@ -12,7 +13,6 @@
 #include "reports/chamber_mapping/DateMaskEdit.h"
 #include "reports/chamber_mapping/LegendItems.h"
 #include "reports/chamber_mapping/LookupComboBox.h"
-#include "reports/chamber_mapping/ReportPreview.h"
 #include "reports/chamber_mapping/design/ppRel.h"
 
 #include <QCheckBox>
@@ -113,8 +113,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject* Sender)
     Q_Resumo.setSqlText(sqlResumoOriginal);
     const QString camaras = MontarListaCamaras();
     if (!camaras.trimmed().isEmpty())
-        ReplaceInSQL(Q_Resumo, kChamberMarker,
-                     QStringLiteral(" AND C.CODIGO_CAMARA IN ( ") + camaras + QStringLiteral(" ) "));
+        ReplaceInSQL(Q_Resumo, kChamberMarker, summaryChamberCondition(camaras));
     vincularParametrosRun(Q_Resumo);
     cds_Resumo.open();
 
@@ -186,7 +185,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::CarregarLegendas()
 void TF_RMapeamentoCamaraResfriamentoV6::mostrarPreview()
 {
     ppRel_->setDeviceType(QStringLiteral("Screen"));
-    previewReport(this, ppRel_->ppRel);
+    runPreview7(ppRel_->ppRel, this);  // owned by the report form
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::imprimir()

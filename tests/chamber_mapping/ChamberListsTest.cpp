@@ -1,5 +1,7 @@
 // Chamber and lot lists, lookup statements and the narrowing of the detail
 // and summary texts at a run.
+#include "data/RotinasBanco.h"
+#include "platform/dataset/Query.h"
 #include "reports/chamber_mapping/ChamberMappingSql.h"
 #include "reports/chamber_mapping/FilterLists.h"
 
@@ -45,11 +47,11 @@ TEST(ChamberLists, ConversionErrorNamesTheTextAsTyped)
 
 TEST(ChamberLists, MontarListaCamarasSkipsBlankLinesAndStopsAtTheFirstBadLine)
 {
-    EXPECT_EQ(montarListaCamaras({}), QString());
-    EXPECT_EQ(montarListaCamaras({"", "  ", "\t"}), QString());
-    EXPECT_EQ(montarListaCamaras({"3", "", " 12", "3"}), QStringLiteral("3,12,3"));
+    EXPECT_EQ(chamberCodeList({}), QString());
+    EXPECT_EQ(chamberCodeList({"", "  ", "\t"}), QString());
+    EXPECT_EQ(chamberCodeList({"3", "", " 12", "3"}), QStringLiteral("3,12,3"));
     try {
-        montarListaCamaras({"1", "2a", "zz"});
+        chamberCodeList({"1", "2a", "zz"});
         FAIL() << "no error";
     } catch (const ConversionError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("'2a' não é um valor inteiro válido"));
@@ -166,9 +168,14 @@ TEST(DetailNarrowing, MatchIgnoresCaseAndEachRunStartsFromTheDesignText)
 TEST(SummaryNarrowing, MarkerReplacedAndOtherLinesLeftAlone)
 {
     const QStringList original = storedSqlLines(QStringLiteral("Q_Resumo"));
-    EXPECT_EQ(summaryChamberCondition({4, 11}), QStringLiteral(" AND C.CODIGO_CAMARA IN ( 4,11 ) "));
+    EXPECT_EQ(summaryChamberCondition(chamberCodeList({" 4", "", "11"})),
+              QStringLiteral(" AND C.CODIGO_CAMARA IN ( 4,11 ) "));
 
-    const QStringList narrowed = summarySqlForChambers(original, {4, 11});
+    // As a run narrows it: the condition put at the marker of the stored text.
+    dataset::Query resumo;
+    resumo.setSql(original);
+    ReplaceInSQL(resumo, kChamberMarker, summaryChamberCondition(QStringLiteral("4,11")));
+    const QStringList narrowed = resumo.sql();
     ASSERT_EQ(narrowed.size(), original.size());
     int changed = 0;
     for (qsizetype i = 0; i < original.size(); ++i) {
@@ -181,18 +188,6 @@ TEST(SummaryNarrowing, MarkerReplacedAndOtherLinesLeftAlone)
         EXPECT_EQ(original[i].trimmed(), kChamberMarker);
     }
     EXPECT_EQ(changed, 4);
-    // No chamber chosen: the text stays as stored, markers included.
-    EXPECT_EQ(summarySqlForChambers(original, {}), original);
-}
-
-TEST(SummaryNarrowing, ReplacementIsNeverSearchedAgain)
-{
-    const QStringList lines = {"x/*M*/y/*M*/z", "a", "/*M*/"};
-    EXPECT_EQ(replaceMarkerInLines(lines, "/*M*/", "1"), (QStringList{"x1y1z", "a", "1"}));
-    EXPECT_EQ(replaceMarkerInLines(lines, "/*M*/", "/*M*//*M*/"),
-              (QStringList{"x/*M*//*M*/y/*M*//*M*/z", "a", "/*M*//*M*/"}));
-    EXPECT_EQ(replaceMarkerInLines(lines, "/*m*/", "1"), lines);  // exact case
-    EXPECT_EQ(replaceMarkerInLines(lines, "", "1"), lines);
 }
 
 TEST(FilterLists, DestinationsKeepTheLineAsTyped)

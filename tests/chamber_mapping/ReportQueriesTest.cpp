@@ -4,6 +4,7 @@
 #include "reports/chamber_mapping/ChamberMappingSql.h"
 #include "reports/chamber_mapping/LegendItems.h"
 
+#include "data/RotinasBanco.h"
 #include "demo/HostRoutines.h"
 #include "demo/HostSchema.h"
 #include "platform/dataset/Connection.h"
@@ -448,8 +449,10 @@ TEST_F(ReportQueries, SummaryRowsByHand)
     EXPECT_EQ(order, sorted);
 
     // The chamber condition at the marker narrows the summary.
-    const QStringList narrowed = summarySqlForChambers(storedSqlLines(QStringLiteral("Q_Resumo")), {102});
-    EXPECT_EQ(rowsOf(run(narrowed)), (QStringList{
+    dataset::Query narrowed;
+    narrowed.setSql(storedSqlLines(QStringLiteral("Q_Resumo")));
+    ReplaceInSQL(narrowed, kChamberMarker, summaryChamberCondition(QStringLiteral("102")));
+    EXPECT_EQ(rowsOf(run(narrowed.sql())), (QStringList{
                                          "2 - Câmara Dois|CHI|GRAX|<null>|0|1",
                                          "2 - Câmara Dois|NAC|<null>|<null>|0|1",
                                      }));

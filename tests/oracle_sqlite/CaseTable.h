@@ -27,21 +27,31 @@ inline void expectCase(OraTestDb& db, const QString& sql, const QString& expecte
         << "plain SQLite already agrees: " << sql.left(300).toStdString();
 }
 
-// A row of a table of cases, and running a table on one connection in order.
+// One case of a table: `expected` as for expectCase; `differs` false where
+// plain SQLite keeps the same rule.
 struct Case {
     const char* what;
     const char* sql;
-    const char* expected;  // rows joined by ';'; or "error: <part of the message>"
-    bool differs = true;   // false where plain SQLite gives the same
+    const char* expected;
+    bool differs = true;
     Binds binds = {};
 };
 
+// Every case of a table, in order, on one database (the session's state, such
+// as its date language, carries from one case to the next).
 inline void runCases(OraTestDb& db, const std::vector<Case>& cases)
 {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         expectCase(db, QString::fromUtf8(c.sql), QString::fromUtf8(c.expected), c.binds, c.differs);
     }
+}
+
+// Every case of a table on one database made from `fixture`.
+inline void runCases(const char* fixture, const std::vector<Case>& cases)
+{
+    OraTestDb db(fixture);
+    runCases(db, cases);
 }
 
 }  // namespace oratest

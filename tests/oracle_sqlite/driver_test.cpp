@@ -208,8 +208,8 @@ TEST_F(Driver, UntranslatableStatementNamesTheConstruct)
 {
     auto c = connect();
     try {
-        c->select(QStringLiteral("SELECT ROWNUM FROM ZOLTA_PEC.ABATE"), {});
-        ADD_FAILURE() << "ROWNUM accepted";
+        c->select(QStringLiteral("SELECT ROWNUM FROM ZOLTA_PEC.ABATE ORDER BY ROWNUM"), {});
+        ADD_FAILURE() << "ORDER BY ROWNUM accepted";
     } catch (const dataset::DatabaseError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("ROWNUM"))) << e.message().toStdString();
     }

@@ -16,22 +16,7 @@ INSERT INTO PRECO VALUES (1, 0.1, '1', 'a'), (2, 0.1, '2', 'b'), (3, 0.1, '3', '
                          (6, 0.1, '6', 'f'), (7, 0.1, '7', 'g'), (8, 0.1, '8', 'h'), (9, 0.1, '9', 'i'), (10, 0.1, '10', 'j');
 )";
 
-struct Case {
-    const char* what;
-    const char* sql;
-    const char* expected;  // rows joined by ';'; or "error: <part of the message>"
-    bool differs = true;   // false where plain SQLite keeps the same rule
-    Binds binds = {};
-};
-
-void runTable(const std::vector<Case>& cases)
-{
-    OraTestDb db(kFixture);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        oratest::expectCase(db, QString::fromUtf8(c.sql), QString::fromUtf8(c.expected), c.binds, c.differs);
-    }
-}
+void runTable(const std::vector<oratest::Case>& cases) { oratest::runCases(kFixture, cases); }
 
 // Two text literals are CHAR values, compared blank-padded; a VARCHAR2 on
 // either side compares non-padded; DECODE compares non-padded.
@@ -86,9 +71,9 @@ TEST(OracleHeadingsAndWindows, CurrentDateKeepsItsNameAndLagLeadRun)
     const std::pair<const char*, const char*> refused[] = {
         {"SELECT SYSTIMESTAMP FROM DUAL", "SYSTIMESTAMP"},
         {"SELECT LAG(ID) OVER (PARTITION BY ID) FROM ZOLTA_PEC.PRECO", "ORA-30485"},
-        {"SELECT ROWNUM FROM DUAL", "ROWNUM"},
-        {"WITH X AS (SELECT 1 A FROM DUAL) SELECT A FROM X", "WITH"},
-        {"SELECT LISTAGG(NOME, ',') WITHIN GROUP (ORDER BY NOME) FROM ZOLTA_PEC.PRECO", "WITHIN"},
+        {"SELECT LEVEL FROM DUAL", "LEVEL"},
+        {"WITH X AS (SELECT A FROM X) SELECT A FROM X", "WITH recursivo"},
+        {"SELECT LISTAGG(DISTINCT NOME, ',') WITHIN GROUP (ORDER BY NOME) FROM ZOLTA_PEC.PRECO", "LISTAGG(DISTINCT"},
         {"SELECT 1 FROM DUAL CONNECT BY LEVEL < 3", "CONNECT BY"},
     };
     for (const auto& [sql, construct] : refused) {

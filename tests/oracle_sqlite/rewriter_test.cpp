@@ -59,10 +59,11 @@ TEST(Rewriter, RefusesWhatItDoesNotKnowAndNamesIt)
         {"SELECT 1 FROM A WHERE EXISTS (SELECT 1 FROM B WHERE B.ID = A.ID(+))", "(+) em coluna da consulta externa"},
         {"SELECT 1 FROM A, B WHERE A.ID = B.ID(+) + B.X", "coluna da tabela interna sem (+)"},
         {"SELECT 1 FROM A, B WHERE B.ID(+) IN (SELECT 1 FROM DUAL)", "(+) em condição com subconsulta"},
-        {"SELECT ROWNUM FROM DUAL", "pseudocoluna ROWNUM"},
+        {"SELECT LEVEL FROM DUAL", "pseudocoluna LEVEL"},
+        {"SELECT 1 FROM DUAL WHERE ROWNUM <= 1 OR 1 = 1", "ROWNUM em condição"},
         {"SELECT 1 FROM A CONNECT BY PRIOR ID = X", "CONNECT BY"},
         {"SELECT 1 FROM A FOR UPDATE", "FOR UPDATE"},
-        {"WITH T AS (SELECT 1 FROM DUAL) SELECT * FROM T", "WITH"},
+        {"WITH T AS (SELECT 1 FROM T) SELECT * FROM T", "WITH recursivo"},
         {"SELECT MEDIAN(ID) FROM A", "função MEDIAN"},
         {"SELECT S.NEXTVAL FROM DUAL", "sequência (NEXTVAL)"},
         {"SELECT 1 FROM A@LINK", "database link"},
@@ -192,7 +193,7 @@ TEST(Rewriter, NothingRunsHalfTranslated)
     // The refusal comes before anything is produced, even deep inside a statement.
     oratest::OraTestDb db("CREATE TABLE T (N NUMBER);");
     db.exec("CREATE TABLE ZOLTA.LOG (N NUMBER)");
-    EXPECT_THROW(db.query(QStringLiteral("INSERT INTO ZOLTA.LOG SELECT N FROM ZOLTA_PEC.T WHERE N IN (SELECT ROWNUM FROM DUAL)")),
+    EXPECT_THROW(db.query(QStringLiteral("INSERT INTO ZOLTA.LOG SELECT N FROM ZOLTA_PEC.T WHERE N IN (SELECT LEVEL FROM DUAL)")),
                  dataset::DatabaseError);
     EXPECT_EQ(db.query(QStringLiteral("SELECT COUNT(*) FROM ZOLTA.LOG")).joined(), QStringLiteral("0"));
 }

@@ -344,7 +344,8 @@ private slots:
         QVERIFY(preview->L_Status->text().contains(QStringLiteral("salvo.pdf")));
 
         // Ctrl+S from anywhere in the window; the folder last used is offered again.
-        viewer()->setOutputName(QStringLiteral("Mapa: linha 2"));
+        sample->rel.page.outputName = QStringLiteral("Mapa: linha 2");
+        viewer()->renderReport();
         QFile::remove(saved);
         QTest::keyClick(preview->NumEdit1, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(offered, QDir::current().absoluteFilePath(QStringLiteral("Mapa- linha 2.pdf")));

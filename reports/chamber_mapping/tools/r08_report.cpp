@@ -9,7 +9,7 @@
 #include "data/FormatoData.h"
 #include "data/U_Global_Library.h"
 #include "platform/dataset/Connection.h"
-#include "platform/dataset/DatabaseError.h"
+#include "platform/UserError.h"
 #include "reports/chamber_mapping/tools/ReportRunner.h"
 
 #if R08_REPORT_DEMO
@@ -116,7 +116,7 @@ int main(int argc, char** argv)
         }
         std::printf("%s\n", request.pdf.toLocal8Bit().constData());
         return 0;
-    } catch (const dataset::DatabaseError& e) {
+    } catch (const platform::UserError& e) {
         Global_Library = nullptr;
         err(e.message());
     } catch (const std::exception& e) {

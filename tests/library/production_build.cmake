@@ -1,0 +1,48 @@
+# Run by ctest (see CMakeLists.txt): configures SOURCE_DIR in BINARY_DIR with
+# R08_WITH_DEMO=OFF, builds the library alone and checks its symbols.
+foreach(var SOURCE_DIR BINARY_DIR GENERATOR DEMO_LIBRARY)
+  if(NOT ${var})
+    message(FATAL_ERROR "production_build.cmake: ${var} not given")
+  endif()
+endforeach()
+find_program(NM nm REQUIRED)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}\n${err}")
+  endif()
+endfunction()
+
+# Demo code as nm names it: the demo namespace, whatever it is inside.
+function(demo_symbols library result)
+  execute_process(COMMAND ${NM} -C --defined-only ${library}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE symbols ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "nm ${library} failed: ${err}")
+  endif()
+  string(REGEX MATCHALL "[^\n]*demo::[^\n]*" found "${symbols}")
+  set(${result} "${found}" PARENT_SCOPE)
+endfunction()
+
+demo_symbols(${DEMO_LIBRARY} with_demo)
+if(NOT with_demo)
+  message(FATAL_ERROR "${DEMO_LIBRARY} (R08_WITH_DEMO=ON) shows no demo:: symbol: the check below would prove nothing")
+endif()
+
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G ${GENERATOR}
+    -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DR08_WITH_DEMO=OFF -DR08_BENCH=OFF -DR08_FUZZ=OFF)
+run(${CMAKE_COMMAND} --build ${BINARY_DIR} --target r08 --parallel 2)
+
+set(production ${BINARY_DIR}/bin/libr08.so)
+if(NOT EXISTS ${production})
+  message(FATAL_ERROR "${production} was not built")
+endif()
+demo_symbols(${production} leaked)
+if(leaked)
+  list(LENGTH leaked count)
+  list(SUBLIST leaked 0 5 sample)
+  list(JOIN sample "\n" sample)
+  message(FATAL_ERROR "the production library holds ${count} demo:: symbols, e.g.\n${sample}")
+endif()
+message(STATUS "${production}: no demo:: symbol; ${DEMO_LIBRARY}: demo code present")
