@@ -666,15 +666,15 @@ void sumFinal(sqlite3_context* ctx)
     resultNumber(ctx, decimal15(double(st->whole) + st->sum + st->carry));
 }
 
-// AVG: the exact sum over the count, kept to the 15 significant digits every
-// quotient of the dialect has (0.1 and 0.2 average 0.15 exactly).
+// AVG: the exact sum over the count, a quotient like any other: exact when
+// it fits in 15 digits (0.1 and 0.2 average 0.15), long otherwise.
 void avgFinal(sqlite3_context* ctx)
 {
     auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
     if (!st || !st->any)
         return sqlite3_result_null(ctx);
     const double total = !st->overflow && !st->fractional ? double(st->whole) : decimal15(double(st->whole) + st->sum + st->carry);
-    resultNumber(ctx, decimal15(total / double(st->count)));
+    resultQuotient(ctx, numeric::divide(total, double(st->count)));
 }
 
 // ---- WM_CONCAT --------------------------------------------------------------

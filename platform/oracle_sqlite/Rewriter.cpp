@@ -1624,9 +1624,12 @@ private:
             if (f == u"COUNT" && e.star)
                 return QStringLiteral("COUNT(*)") + window(e, scope);
             arity(e, f, 1, 1);
-            // SUM and AVG add decimals exactly, also over a window.
+            // SUM and AVG add decimals exactly, also over a window; a long
+            // number's later digits would count in the total, so it is refused.
+            const bool adds = f == u"SUM" || f == u"AVG";
             const QString name = f == u"SUM" ? QStringLiteral("ORA_SUM") : f == u"AVG" ? QStringLiteral("ORA_AVG") : f;
-            return name + u'(' + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + args(e, scope) + u')' + window(e, scope);
+            const QString arg = adds ? exact(*e.args[0], args(e, scope), scope) : args(e, scope);
+            return name + u'(' + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + arg + u')' + window(e, scope);
         }
         if (f == u"LISTAGG")
             return listagg(e, scope);
@@ -1796,8 +1799,8 @@ private:
     }
 
     // Whether `e` can give a long number (a quotient past 15 significant
-    // digits): a division, a difference of two dates, MONTHS_BETWEEN, or what
-    // passes one of them on.
+    // digits): a division, a difference of two dates, MONTHS_BETWEEN, AVG, or
+    // what passes one of them on.
     bool mayBeLong(const Expr& e, const Scope& scope) const
     {
         // Remembered, so nested arithmetic stays linear in its size.
@@ -1846,7 +1849,7 @@ private:
             if (e.names.size() != 1)
                 return false;
             const QString f = e.names[0].normalized();
-            if (f == u"MONTHS_BETWEEN")
+            if (f == u"MONTHS_BETWEEN" || f == u"AVG")
                 return true;
             static const QSet<QString> passing = {"NVL", "NVL2", "COALESCE", "DECODE", "GREATEST", "LEAST",
                                                   "NULLIF", "MIN", "MAX", "LAG", "LEAD", "ABS"};

@@ -241,17 +241,32 @@ TEST(OracleCharColumns, PaddedToTheirLength)
 }
 
 // AVG is the exact decimal sum over the count; SUM over a window adds as
-// exactly as the plain SUM. A quotient keeps 15 significant digits here, as
-// every division of the dialect (Oracle keeps 38: AVG of 1, 2, 2 is
-// 1.6666666666666666666666666666666666667 there and 1.66666666666667 here).
+// exactly as the plain SUM. An average past 15 significant digits is a long
+// number like any quotient (Oracle: AVG of 1, 2, 2 is
+// 1.6666666666666666666666666666666666667): it compares with short numbers
+// as Oracle's does and is refused where its later digits would show or count.
 TEST(OracleAggregates, AvgAndWindowedSumAreExact)
 {
     runTable({
         {"AVG of 0.1 and 0.2 is 0.15", "SELECT 1 FROM DUAL WHERE (SELECT AVG(TEMP) FROM ZOLTA_PEC.LEITURA WHERE ID IN (2, 4)) = 0.15", "1"},
         {"AVG skips NULLs", "SELECT AVG(TEMP) FROM ZOLTA_PEC.LEITURA WHERE CAMARA = 'A'", "-0.525", false},
         {"AVG of nothing is NULL", "SELECT AVG(TEMP) FROM ZOLTA_PEC.LEITURA WHERE ID = 5", "~", false},
-        {"AVG of 1, 2, 2 to 15 digits", "SELECT AVG(N) FROM (SELECT 1 N FROM DUAL UNION ALL SELECT 2 FROM DUAL UNION ALL SELECT 2 FROM DUAL)",
-         "1.66666666666667", false},
+        {"AVG of 1, 2, 2 is not its 15-digit view",
+         "SELECT 1 FROM (SELECT AVG(N) A FROM (SELECT 1 N FROM DUAL UNION ALL SELECT 2 FROM DUAL UNION ALL SELECT 2 FROM DUAL)) "
+         "WHERE A = 1.66666666666667",
+         "", false},
+        {"AVG of 1, 2, 2 lies below 1.66666666666667",
+         "SELECT 1 FROM DUAL WHERE (SELECT AVG(N) FROM (SELECT 1 N FROM DUAL UNION ALL SELECT 2 FROM DUAL UNION ALL "
+         "SELECT 2 FROM DUAL)) < 1.66666666666667",
+         "1", false},
+        {"AVG of 1, 2, 2 rounded", "SELECT ROUND(AVG(N), 3) FROM (SELECT 1 N FROM DUAL UNION ALL SELECT 2 FROM DUAL UNION ALL SELECT 2 FROM DUAL)",
+         "1.667", false},
+        {"TO_CHAR of a long AVG", "SELECT TO_CHAR(AVG(N)) FROM (SELECT 1 N FROM DUAL UNION ALL SELECT 2 FROM DUAL UNION ALL SELECT 2 FROM DUAL)",
+         "error: mais de 15 dígitos", false},
+        // Oracle: 1/3 summed three times is .999...9 (40 digits), not 1.
+        {"SUM of long quotients", "SELECT SUM(N / 3) FROM (SELECT 1 N FROM DUAL UNION ALL SELECT 1 FROM DUAL UNION ALL SELECT 1 FROM DUAL)",
+         "error: mais de 15 dígitos", false},
+        {"SUM of short quotients", "SELECT SUM(N / 4) FROM (SELECT 1 N FROM DUAL UNION ALL SELECT 1 FROM DUAL)", "0.5"},
         {"running SUM is exact",
          "SELECT ID FROM (SELECT ID, SUM(V) OVER (ORDER BY ID) S FROM ZOLTA_PEC.DEZ) WHERE S IN (0.3, 0.6, 0.7, 1) ORDER BY ID", "3;6;7;10"},
         {"SUM per partition is exact",
