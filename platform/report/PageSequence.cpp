@@ -47,7 +47,8 @@ void PageSequence::put(int page, double x, double y, const Block& block) {
         DisplayItem item = bi.item;
         translate(item, x, y);
         if (bi.deferred >= 0)
-            fixups_.push_back({page, list.size(), bi.boxLeft + x, bi.boxWidth, bi.align, SystemVariableType(bi.deferred)});
+            fixups_.push_back(
+                {page, list.size(), bi.boxLeft + x, bi.boxWidth, bi.align, SystemVariableType(bi.deferred)});
         list.push_back(std::move(item));
     }
 }
@@ -79,8 +80,8 @@ void PageSequence::newPage() {
 void PageSequence::checkNotEndless() {
     emptyStreak_ = puts_ == bodyMark_ ? emptyStreak_ + 1 : 0;
     if (emptyStreak_ >= 3)
-        throw ReportError(QStringLiteral("Não foi possível gerar o relatório: páginas seguidas ficaram vazias porque o "
-                                         "conteúdo nunca cabe na página."));
+        throw ReportError(QStringLiteral("Não foi possível gerar o relatório: páginas seguidas ficaram vazias "
+                                         "porque o conteúdo nunca cabe na página."));
 }
 
 // The page header, growing with its content; the body begins below it.
