@@ -144,8 +144,7 @@ public:
     double value() const { return value_; }
 
 private:
-    friend class Runner;
-    friend class Engine;
+    friend class RunningTotals;  // the layout zeroes, adds to and restores the value
     double value_ = 0;
 };
 

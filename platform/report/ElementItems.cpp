@@ -1,0 +1,99 @@
+#include "ElementItems.h"
+
+#include "ElementText.h"
+
+namespace report {
+
+namespace {
+constexpr double kEps = 1e-6;
+
+void addText(TextMeasurer& measurer, const TextElement& t, const QStringList& lines, double top, double height,
+             int deferred, Block& out) {
+    const int font = measurer.fontId(t.font);
+    if (t.background.isValid())
+        out.items.push_back({RectItem{QRectF(t.left, top, t.width, height), t.background, {}, 0}, top, top + height});
+    const double lh = measurer.lineHeight(font);
+    const double ascent = measurer.ascent(font);
+    for (int i = 0; i < lines.size(); ++i) {
+        const double lineTop = top + i * lh;
+        if (i > 0 && lineTop + lh > top + height + kEps) break;  // clipped by a fixed box
+        if (lines[i].isEmpty()) continue;
+        const auto [line, x, w] = placeLine(measurer, font, lines[i], t.left, t.width, t.alignment);
+        BlockItem bi{TextRun{QPointF(x, lineTop + ascent), line, font, t.color, w}, lineTop, lineTop + lh, true};
+        if (deferred >= 0) {
+            bi.deferred = deferred;
+            bi.boxLeft = t.left;
+            bi.boxWidth = t.width;
+            bi.align = t.alignment;
+        }
+        out.keep.emplace_back(lineTop, lineTop + lh);
+        out.items.push_back(std::move(bi));
+    }
+}
+
+void addShape(const Shape& s, const ElementGeometry& g, Block& out) {
+    const bool border = s.penWidthPt > 0 && s.penColor.isValid();
+    out.items.push_back({RectItem{QRectF(s.left, g.top, s.width, g.bottom - g.top), s.brushColor,
+                                  border ? s.penColor : QColor(), border ? ptToMm(s.penWidthPt) : 0},
+                         g.top, g.bottom});
+}
+
+void addLine(const Line& l, const ElementGeometry& g, Block& out) {
+    const double pw = ptToMm(l.penWidthPt);
+    const double left = l.left, right = l.left + l.width;
+    QPointF a, b;
+    switch (l.position) {
+    case LinePosition::Top: a = {left, g.top + pw / 2}; b = {right, g.top + pw / 2}; break;
+    case LinePosition::Bottom: a = {left, g.bottom - pw / 2}; b = {right, g.bottom - pw / 2}; break;
+    case LinePosition::Left: a = {left + pw / 2, g.top}; b = {left + pw / 2, g.bottom}; break;
+    case LinePosition::Right: a = {right - pw / 2, g.top}; b = {right - pw / 2, g.bottom}; break;
+    }
+    out.items.push_back({LineItem{a, b, l.color, pw}, g.top, g.bottom});
+}
+
+// A picture at its own resolution, or stretched to its box (keeping its shape
+// when asked), centred in the box when asked.
+void addImage(const Image& im, const ElementGeometry& g, Block& out) {
+    if (im.picture.isNull()) return;
+    const QRectF box(im.left, g.top, im.width, g.bottom - g.top);
+    QRectF r = box;
+    if (!im.stretch || im.maintainAspectRatio) {
+        QSizeF size = im.picture.size();
+        if (!im.stretch) {
+            const double dpmm = im.picture.dotsPerMeterX() > 0 ? im.picture.dotsPerMeterX() / 1000.0 : 96 / 25.4;
+            size /= dpmm;
+        } else {
+            size.scale(box.size(), Qt::KeepAspectRatio);
+        }
+        r = QRectF(box.topLeft(), size);
+        if (im.center) r.moveCenter(box.center());
+    }
+    out.items.push_back({ImageItem{r, im.picture}, g.top, g.bottom, true});
+    out.keep.emplace_back(g.top, g.bottom);
+}
+
+void addRegion(const Region& rg, const ElementGeometry& g, Block& out) {
+    if (rg.brushColor.isValid() || (rg.penWidthPt > 0 && rg.penColor.isValid()))
+        out.items.push_back({RectItem{QRectF(rg.left, g.top, rg.width, g.bottom - g.top), rg.brushColor,
+                                      rg.penWidthPt > 0 ? rg.penColor : QColor(), ptToMm(rg.penWidthPt)},
+                             g.top, g.bottom});
+    if (rg.keepTogether) out.keep.emplace_back(g.top, g.bottom);
+}
+}  // namespace
+
+void addElementItems(TextMeasurer& measurer, const Element& e, const ElementGeometry& g, const QStringList& lines,
+                     int deferred, Block& out) {
+    if (e.isText()) {
+        addText(measurer, static_cast<const TextElement&>(e), lines, g.top, g.bottom - g.top, deferred, out);
+        return;
+    }
+    switch (e.kind()) {
+    case ElementKind::Shape: addShape(static_cast<const Shape&>(e), g, out); break;
+    case ElementKind::Line: addLine(static_cast<const Line&>(e), g, out); break;
+    case ElementKind::Image: addImage(static_cast<const Image&>(e), g, out); break;
+    case ElementKind::Region: addRegion(static_cast<const Region&>(e), g, out); break;
+    default: break;
+    }
+}
+
+}  // namespace report

@@ -1,0 +1,228 @@
+#include "ReportRunner.h"
+
+#include "BlockPlacement.h"
+#include "CompositeBand.h"
+#include "Flow.h"
+#include "Pipeline.h"
+#include "Report.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+
+namespace report {
+
+namespace {
+constexpr double kEps = 1e-6;
+
+// The band's name, or what it is, for messages.
+QString bandDescription(const Band& b) {
+    if (!b.name().isEmpty()) return b.name();
+    switch (b.type()) {
+    case BandType::Title: return QStringLiteral("título");
+    case BandType::PageHeader: return QStringLiteral("cabeçalho de página");
+    case BandType::ColumnHeader: return QStringLiteral("cabeçalho de coluna");
+    case BandType::GroupHeader: return QStringLiteral("cabeçalho de grupo");
+    case BandType::Detail: return QStringLiteral("detalhe");
+    case BandType::GroupFooter: return QStringLiteral("rodapé de grupo");
+    case BandType::ColumnFooter: return QStringLiteral("rodapé de coluna");
+    case BandType::Summary: return QStringLiteral("sumário");
+    case BandType::PageFooter: return QStringLiteral("rodapé de página");
+    }
+    return {};
+}
+
+// A band with a visible sub-report flows over frames instead of printing as one block.
+bool holdsSubReport(const Band& b) {
+    return std::any_of(b.elements().begin(), b.elements().end(),
+                       [](const auto& e) { return e->kind() == ElementKind::SubReport && e->visible(); });
+}
+}  // namespace
+
+ReportRunner::ReportRunner(LayoutContext& c, Report& r, Flow& f)
+    : c_(c), r_(r), f_(f), totals_(c, r), breaks_(r), keep_(c, f, r, breaks_) {}
+
+// The frame's own header and footer calls come back whatever this report throws.
+auto ReportRunner::takeOverFrameCalls() {
+    return qScopeGuard([this, newFrame = std::exchange(f_.onNewFrame, nullptr),
+                        endFrame = std::exchange(f_.onEndFrame, nullptr)]() mutable {
+        f_.onNewFrame = std::move(newFrame);
+        f_.onEndFrame = std::move(endFrame);
+    });
+}
+
+void ReportRunner::run() {
+    if (f_.parent && r_.beforePrint) r_.beforePrint();
+    const auto restoreFrameCalls = takeOverFrameCalls();
+    setUpFrameBands();
+    printTitle();
+    traverseRows();
+    printClosingBands();
+}
+
+// Column headers and footers on every frame: each column of a sub-report,
+// each page of the root report; with them, the headers of open groups that
+// print again on each further page.
+void ReportRunner::setUpFrameBands() {
+    Band* ch = r_.band(BandType::ColumnHeader);
+    const bool reprints = std::any_of(r_.groups().begin(), r_.groups().end(),
+                                      [](const auto& g) { return g->reprintOnSubsequentPages; });
+    if (ch || reprints) {
+        f_.onNewFrame = [this, ch] {
+            if (ch) printBand(*ch);
+            reprintOpenHeaders();
+            f_.s.headed = f_.s.y;
+        };
+    }
+    if (ch) {
+        printBand(*ch);
+        f_.s.headed = f_.s.y;
+    }
+    if (Band* cf = r_.band(BandType::ColumnFooter)) f_.onEndFrame = [this, cf] { printBand(*cf); };
+}
+
+void ReportRunner::printTitle() {
+    Band* title = r_.band(BandType::Title);
+    if (!title) return;
+    if (title->newPage && !f_.atTop()) f_.advance();
+    keepTitleWithFirstRow(*title);
+    printBand(*title);
+}
+
+// A title never stays alone at the foot of a frame: it moves on with the first row.
+void ReportRunner::keepTitleWithFirstRow(Band& title) {
+    Band* detail = r_.band(BandType::Detail);
+    Pipeline* p = r_.pipeline;
+    if (!title.visible() || holdsSubReport(title) || !detail || !detail->visible() || holdsSubReport(*detail) ||
+        (p && p->rowCount() == 0))
+        return;
+    if (p) p->setCurrentRow(0);
+    const double need = measureBand(title).height + measureBand(*detail).height;
+    if (!f_.fitsLeft(need) && f_.fitsFresh(need) && (!f_.atTop() || f_.shortFrame())) f_.advance();
+}
+
+int ReportRunner::rowCount() const { return r_.pipeline ? r_.pipeline->rowCount() : 1; }
+
+// Row by row; a group kept together that broke over a frame's end starts
+// again from its first row.
+void ReportRunner::traverseRows() {
+    Pipeline* p = r_.pipeline;
+    int restartLevel = -1;
+    for (int i = 0; i < rowCount();) {
+        if (p) p->setCurrentRow(i);
+        const int level = restartLevel >= 0 ? restartLevel : i == 0 ? 0 : breaks_.changedLevel(i, i - 1);
+        restartLevel = -1;
+        openGroups(i, level);
+        totals_.accumulate();
+        const int next = i + 1;
+        const int footerLevel = next >= rowCount() ? 0 : breaks_.changedLevel(next, i);
+        printDetail(footerLevel);
+        const int restartRow = closeGroups(footerLevel, restartLevel);
+        if (restartRow >= 0) {
+            if (p) p->setCurrentRow(restartRow);
+            i = restartRow;
+            continue;
+        }
+        i = next;
+    }
+}
+
+// Headers of the groups that begin with this row, from `level` inwards.
+void ReportRunner::openGroups(int row, int level) {
+    for (int g = level; g < breaks_.levels(); ++g) {
+        Group& group = *r_.groups()[size_t(g)];
+        openLevel_ = g - 1;
+        if (group.newPage && !f_.atTop()) f_.advance();
+        if (group.keepTogether) keep_.begin(g, row, rowCount());
+        totals_.reset(&group);
+        Band& header = group.header();
+        if (header.beforePrint) header.beforePrint();
+        openLevel_ = g;
+        if (header.visible()) printGroupHeader(header);
+    }
+}
+
+// Its handler has run. A header holding sub-reports is laid out directly
+// rather than through printBand, which would run the handler again.
+void ReportRunner::printGroupHeader(Band& header) {
+    if (holdsSubReport(header)) {
+        if (header.outlineTitle && !reprinting_) c_.pages.outlineNext(header.outlineTitle());
+        CompositeBand(c_, f_, r_, header).print();
+        headersPage_ = f_.s.page;
+        return;
+    }
+    if (header.outlineTitle) c_.pages.outlineNext(header.outlineTitle());
+    // A header never stays alone at the foot of a frame: it goes with the first row.
+    const Block hb = measureBand(header);
+    Band* detail = r_.band(BandType::Detail);
+    const double need = hb.height + (detail && detail->visible() ? measureBand(*detail).height : 0);
+    if (!f_.atTop() && !f_.fitsLeft(need) && f_.fitsFresh(need)) f_.advance();
+    placeBlock(f_, c_.pages, hb, bandDescription(header), hb.height <= header.height + kEps);
+    headersPage_ = f_.s.page;
+}
+
+// A footer never stands alone at the top of a frame: the group's last row
+// goes on with it.
+void ReportRunner::printDetail(int footerLevel) {
+    Band* detail = r_.band(BandType::Detail);
+    if (!detail) return;
+    double footers = 0;
+    for (int g = footerLevel; g < breaks_.levels(); ++g)
+        if (Band& footer = r_.groups()[size_t(g)]->footer(); footer.visible()) footers += footer.height;
+    if (footers > 0 && detail->visible() && !f_.acrossThenDown() && !f_.onlyHeadings() && !holdsSubReport(*detail)) {
+        const double need = measureBand(*detail).height + footers;
+        if (!f_.fitsLeft(need) && f_.fitsFresh(need)) f_.advance();
+    }
+    printBand(*detail);
+}
+
+// Footers of the groups that end with this row, innermost first. Returns the
+// row to go back to when a group kept together starts again (its level in
+// `restartLevel`), else -1.
+int ReportRunner::closeGroups(int footerLevel, int& restartLevel) {
+    for (int g = breaks_.levels() - 1; g >= footerLevel; --g) {
+        printBand(r_.groups()[size_t(g)]->footer());
+        openLevel_ = g - 1;
+        if (const int row = keep_.end(g); row >= 0) {
+            restartLevel = g;
+            return row;
+        }
+    }
+    return -1;
+}
+
+void ReportRunner::printClosingBands() {
+    if (Band* summary = r_.band(BandType::Summary)) {
+        if (summary->newPage && !f_.atTop()) f_.advance();
+        printBand(*summary);
+    }
+    if (Band* cf = r_.band(BandType::ColumnFooter)) printBand(*cf);
+}
+
+// Headers of the groups still open, again at the top of a further page
+// (not of a further column on the same page).
+void ReportRunner::reprintOpenHeaders() {
+    if (reprinting_ || openLevel_ < 0 || f_.s.page == headersPage_) return;
+    reprinting_ = true;
+    const auto done = qScopeGuard([this] { reprinting_ = false; });
+    headersPage_ = f_.s.page;
+    for (int g = 0; g <= openLevel_ && g < breaks_.levels(); ++g) {
+        Group& group = *r_.groups()[size_t(g)];
+        if (group.reprintOnSubsequentPages) printBand(group.header());
+    }
+}
+
+Block ReportRunner::measureBand(Band& band) { return c_.measurer.measureBand(band, r_.formats); }
+
+void ReportRunner::printBand(Band& band) {
+    if (band.beforePrint) band.beforePrint();
+    if (!band.visible()) return;
+    if (band.outlineTitle && !reprinting_) c_.pages.outlineNext(band.outlineTitle());
+    if (holdsSubReport(band)) {
+        CompositeBand(c_, f_, r_, band).print();
+        return;
+    }
+    const Block block = measureBand(band);
+    placeBlock(f_, c_.pages, block, bandDescription(band), block.height <= band.height + kEps);
+}
+
+}  // namespace report
