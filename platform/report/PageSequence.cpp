@@ -57,6 +57,9 @@ void PageSequence::newPage() {
     if (!doc_.pages.empty()) {
         checkNotEndless();
         finishPage();
+        // A finished page keeps what it holds and no spare room: long maps
+        // hold a thousand pages or more until they are written.
+        doc_.pages.back().items.shrink_to_fit();
         if (onPage_) onPage_(int(doc_.pages.size()));
     }
     if (int(doc_.pages.size()) >= kMaxPages)
