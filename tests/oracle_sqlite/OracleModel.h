@@ -656,4 +656,16 @@ inline QString fixtureSql()
     return sql;
 }
 
+// Oracle's order of two non-NULL values of one column (text by its bytes).
+inline int compareValues(const Val& a, const Val& b)
+{
+    switch (a.kind) {
+    case Val::Num: return a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
+    case Val::Txt: return a.txt.toUtf8().compare(b.txt.toUtf8());
+    case Val::Dat: return a.date < b.date ? -1 : a.date > b.date ? 1 : 0;
+    case Val::Null: break;
+    }
+    return 0;
+}
+
 }  // namespace oramodel

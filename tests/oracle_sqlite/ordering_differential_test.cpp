@@ -13,6 +13,7 @@ namespace {
 
 using oramodel::Row;
 using oramodel::Val;
+using oramodel::compareValues;
 
 struct Key {
     const char* column;
@@ -20,17 +21,6 @@ struct Key {
     bool desc;
     int nulls;  // 0 default, 1 NULLS FIRST, 2 NULLS LAST
 };
-
-int compareValues(const Val& a, const Val& b)
-{
-    switch (a.kind) {
-    case Val::Num: return a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
-    case Val::Txt: return a.txt.toUtf8().compare(b.txt.toUtf8());
-    case Val::Dat: return a.date < b.date ? -1 : a.date > b.date ? 1 : 0;
-    case Val::Null: break;
-    }
-    return 0;
-}
 
 // Oracle's order of two rows by the keys, then by ID so that it is total.
 bool before(const Row& a, const Row& b, const std::vector<Key>& keys)

@@ -14,18 +14,7 @@ namespace {
 
 using oramodel::Row;
 using oramodel::Val;
-
-// Oracle's order of two non-NULL values of one column.
-int compareValues(const Val& a, const Val& b)
-{
-    switch (a.kind) {
-    case Val::Num: return a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
-    case Val::Txt: return a.txt.toUtf8().compare(b.txt.toUtf8());
-    case Val::Dat: return a.date < b.date ? -1 : a.date > b.date ? 1 : 0;
-    case Val::Null: break;
-    }
-    return 0;
-}
+using oramodel::compareValues;
 
 struct Bound {
     QString op;
