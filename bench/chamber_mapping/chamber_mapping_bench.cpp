@@ -129,9 +129,9 @@ struct DayFigures {
 };
 
 PathFigures pressMany(dataset::Connection& connection, const chambermapping::ReportRequest& request, bool reuse,
-                      int iterations, oraclesqlite::SqliteOraDialect& dialect, Press* first) {
+                      int iterations, oraclesqlite::SqliteOraDialect& dialect) {
     connection.setSnapshotReuse(reuse);
-    Press warm = press(connection, request, first != nullptr);
+    const Press warm = press(connection, request, false);
     PathFigures f;
     for (const RanStatement& s : warm.ran)
         ++(s.oracleSql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) ? f.selects : f.writes);
@@ -145,7 +145,6 @@ PathFigures pressMany(dataset::Connection& connection, const chambermapping::Rep
     }
     f.press = median(total);
     f.queries = median(queries);
-    if (first) *first = std::move(warm);
     connection.setSnapshotReuse(true);
     return f;
 }
@@ -178,9 +177,12 @@ DayFigures measureDay(int carcasses, int iterations, const QString& rolePassword
 
     DayFigures day;
     day.carcasses = carcasses;
-    Press first;
-    day.snapshot = pressMany(connection, request, true, iterations, dialect, &first);
-    day.reload = pressMany(connection, request, false, iterations, dialect, nullptr);
+    day.snapshot = pressMany(connection, request, true, iterations, dialect);
+    day.reload = pressMany(connection, request, false, iterations, dialect);
+    // The floor's statements and pages come from one more press, taken after
+    // the measured ones: pages kept from an earlier press would count in
+    // their peak memory.
+    const Press first = press(connection, request, true);
 
     // The minimal floor, from the snapshot press's statements and pages.
     const std::vector<RanStatement> distinct = distinctStatements(first.ran);
