@@ -219,9 +219,4 @@ QByteArray documentInfoUpdate(const QByteArray& pdf, const Document& doc, bool p
     return out;
 }
 
-QByteArray withDocumentInfo(const QByteArray& pdf, const Document& doc, bool pdfA, int firstPage,
-                            const QDateTime& when) {
-    return pdf + documentInfoUpdate(pdf, doc, pdfA, firstPage, when);
-}
-
 }  // namespace report

@@ -16,11 +16,8 @@ namespace report {
 // `firstPage` (1-based) is the document's page the file starts with; entries on
 // pages the file does not hold are left out.
 // Throws ReportError when the file is not one our writer produced.
-// `documentInfoUpdate` gives only the bytes to append to `pdf`;
-// `withDocumentInfo` the whole updated file.
+// Gives only the bytes to append to `pdf`.
 QByteArray documentInfoUpdate(const QByteArray& pdf, const Document& doc, bool pdfA, int firstPage = 1,
                               const QDateTime& when = QDateTime::currentDateTimeUtc());
-QByteArray withDocumentInfo(const QByteArray& pdf, const Document& doc, bool pdfA, int firstPage = 1,
-                            const QDateTime& when = QDateTime::currentDateTimeUtc());
 
 }  // namespace report

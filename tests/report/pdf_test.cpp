@@ -329,7 +329,7 @@ TEST(PdfOutput, BookmarksPointAtTheirPagesAlsoInAPartialFile) {
     for (auto& [page, title] : part) page -= from - 1;
     EXPECT_EQ(outlineOf("outline_part.pdf"), part);
     // Bytes our writer did not produce are refused, not patched.
-    EXPECT_THROW(withDocumentInfo(QByteArray("%PDF-1.4\n1 0 obj\n<<>>\nendobj\n"), doc, false), ReportError);
+    EXPECT_THROW(documentInfoUpdate(QByteArray("%PDF-1.4\n1 0 obj\n<<>>\nendobj\n"), doc, false), ReportError);
 }
 
 TEST(PdfOutput, BlockTallerThanAPageIsSplitAcrossPages) {
