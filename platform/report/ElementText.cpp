@@ -61,17 +61,17 @@ QString elementText(const TextElement& t, const FormatSettings& fs, const QDateT
 }
 
 PlacedLine placeLine(TextMeasurer& measurer, int font, const QString& text, double left, double width, Align align) {
-    double w = measurer.width(font, text);
+    auto [shared, w] = measurer.measure(font, text);
     if (width > 0 && w > width + kEps) {
         // Too wide for its box: it starts at the box's left and is cut, in whole
         // characters, at the box's right edge, so it never prints over a neighbour.
-        const QString cut = measurer.fit(font, text, width);
-        return {cut, left, measurer.width(font, cut)};
+        auto cut = measurer.measure(font, measurer.fit(font, text, width));
+        return {std::move(cut.text), left, cut.width};
     }
     double x = left;
     if (align == Align::Right) x = left + width - w;
     else if (align == Align::Center) x = left + (width - w) / 2;
-    return {text, x, w};
+    return {std::move(shared), x, w};
 }
 
 }  // namespace report

@@ -61,14 +61,16 @@ int TextMeasurer::fontId(const FontSpec& spec) {
     return int(specs_.size() - 1);
 }
 
-double TextMeasurer::width(int font, const QString& text) {
+double TextMeasurer::width(int font, const QString& text) { return measure(font, text).width; }
+
+TextMeasurer::Measured TextMeasurer::measure(int font, const QString& text) {
     Face& face = *faces_.at(size_t(font));
     auto it = face.widths.constFind(text);
-    if (it != face.widths.constEnd()) return *it;
+    if (it != face.widths.constEnd()) return {it.key(), it.value()};
     const double w = face.metrics->horizontalAdvance(text) * kMmPerDot;
     // Unbounded strings (memos) would bloat the cache without ever hitting again.
     if (text.size() <= 256) face.widths.insert(text, w);
-    return w;
+    return {text, w};
 }
 
 double TextMeasurer::charWidth(Face& face, QChar c) {

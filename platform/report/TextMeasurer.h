@@ -26,6 +26,15 @@ public:
     const std::vector<FontSpec>& fonts() const { return specs_; }
 
     double width(int font, const QString& text);
+
+    // The width of `text`, and the text itself as the cache holds it: a long
+    // report prints the same few thousand values hundreds of thousands of times,
+    // and its pages keep every one, so equal texts share one copy.
+    struct Measured {
+        QString text;
+        double width;
+    };
+    Measured measure(int font, const QString& text);
     double ascent(int font) const;
     double lineHeight(int font) const;
 
