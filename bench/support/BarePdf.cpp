@@ -10,6 +10,10 @@ namespace benchsupport {
 
 using namespace report;
 
+namespace {
+QColor paintedColor(QRgb c) { return qAlpha(c) ? QColor::fromRgba(c) : QColor(); }
+}  // namespace
+
 BarePdf::BarePdf(const Document& doc, int dpi) : pageSize_(doc.pageSize), dpi_(dpi) {
     const double pxPerMm = dpi / 25.4;
     for (const FontSpec& f : doc.fonts) fonts_.push_back(TextMeasurer::qfont(f));
@@ -17,12 +21,12 @@ BarePdf::BarePdf(const Document& doc, int dpi) : pageSize_(doc.pageSize), dpi_(d
         Page page;
         for (const DisplayItem& item : p.items) {
             if (auto* t = std::get_if<TextRun>(&item)) {
-                page.texts.push_back({t->baseline * pxPerMm, t->text, t->font, t->color});
+                page.texts.push_back({t->baseline * pxPerMm, t->text, t->font, QColor::fromRgba(t->color)});
             } else if (auto* r = std::get_if<RectItem>(&item)) {
-                page.rects.push_back({QRectF(r->rect.topLeft() * pxPerMm, r->rect.size() * pxPerMm), r->fill,
-                                      r->borderWidth > 0 ? r->border : QColor(), r->borderWidth * pxPerMm});
+                page.rects.push_back({QRectF(r->rect.topLeft() * pxPerMm, r->rect.size() * pxPerMm), paintedColor(r->fill),
+                                      r->borderWidth > 0 ? paintedColor(r->border) : QColor(), r->borderWidth * pxPerMm});
             } else if (auto* l = std::get_if<LineItem>(&item)) {
-                page.lines.push_back({QLineF(l->from * pxPerMm, l->to * pxPerMm), l->color, l->width * pxPerMm});
+                page.lines.push_back({QLineF(l->from * pxPerMm, l->to * pxPerMm), QColor::fromRgba(l->color), l->width * pxPerMm});
             } else if (auto* im = std::get_if<ImageItem>(&item)) {
                 page.pictures.push_back({QRectF(im->rect.topLeft() * pxPerMm, im->rect.size() * pxPerMm), im->image});
             }

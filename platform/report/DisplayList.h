@@ -11,6 +11,12 @@
 namespace report {
 
 // Everything here is in millimetres, measured from the paper's top-left corner.
+// Colours are QRgb, four bytes instead of QColor's sixteen: a long report holds
+// about a million display items.
+
+// A fill's or a border's colour: an invalid colour (none) becomes alpha 0,
+// which paints nothing.
+inline QRgb optionalColor(const QColor& c) { return c.isValid() ? c.rgba() : 0; }
 
 struct FontSpec {
     QString family = QStringLiteral("Arial");
@@ -25,20 +31,20 @@ struct TextRun {
     QPointF baseline;  // left end of the baseline
     QString text;
     int font = 0;      // index into Document::fonts
-    QColor color = Qt::black;
+    QRgb color = 0xff000000;  // opaque black, as an invalid QColor paints
     double width = 0;  // measured advance, for consumers that clip or hit-test
 };
 
 struct RectItem {
     QRectF rect;
-    QColor fill;             // invalid: not filled
-    QColor border;           // invalid: no border
+    QRgb fill = 0;           // alpha 0: not filled
+    QRgb border = 0;         // alpha 0: no border
     double borderWidth = 0;  // mm
 };
 
 struct LineItem {
     QPointF from, to;
-    QColor color = Qt::black;
+    QRgb color = 0xff000000;
     double width = 0.2646;  // mm (0.75 pt)
 };
 
@@ -48,6 +54,7 @@ struct ImageItem {
 };
 
 using DisplayItem = std::variant<TextRun, RectItem, LineItem, ImageItem>;
+static_assert(sizeof(DisplayItem) <= 64, "a long report holds about a million display items");
 
 struct Page {
     std::vector<DisplayItem> items;

@@ -11,7 +11,7 @@ void addText(TextMeasurer& measurer, const TextElement& t, const QStringList& li
              int deferred, Block& out) {
     const int font = measurer.fontId(t.font);
     if (t.background.isValid())
-        out.items.push_back({RectItem{QRectF(t.left, top, t.width, height), t.background, {}, 0}, top, top + height});
+        out.items.push_back({RectItem{QRectF(t.left, top, t.width, height), optionalColor(t.background), 0, 0}, top, top + height});
     const double lh = measurer.lineHeight(font);
     const double ascent = measurer.ascent(font);
     for (int i = 0; i < lines.size(); ++i) {
@@ -19,7 +19,7 @@ void addText(TextMeasurer& measurer, const TextElement& t, const QStringList& li
         if (i > 0 && lineTop + lh > top + height + kEps) break;  // clipped by a fixed box
         if (lines[i].isEmpty()) continue;
         const auto [line, x, w] = placeLine(measurer, font, lines[i], t.left, t.width, t.alignment);
-        BlockItem bi{TextRun{QPointF(x, lineTop + ascent), line, font, t.color, w}, lineTop, lineTop + lh, true};
+        BlockItem bi{TextRun{QPointF(x, lineTop + ascent), line, font, t.color.rgba(), w}, lineTop, lineTop + lh, true};
         if (deferred >= 0) {
             bi.deferred = deferred;
             bi.boxLeft = t.left;
@@ -33,8 +33,8 @@ void addText(TextMeasurer& measurer, const TextElement& t, const QStringList& li
 
 void addShape(const Shape& s, const ElementGeometry& g, Block& out) {
     const bool border = s.penWidthPt > 0 && s.penColor.isValid();
-    out.items.push_back({RectItem{QRectF(s.left, g.top, s.width, g.bottom - g.top), s.brushColor,
-                                  border ? s.penColor : QColor(), border ? ptToMm(s.penWidthPt) : 0},
+    out.items.push_back({RectItem{QRectF(s.left, g.top, s.width, g.bottom - g.top), optionalColor(s.brushColor),
+                                  border ? optionalColor(s.penColor) : 0, border ? ptToMm(s.penWidthPt) : 0},
                          g.top, g.bottom});
 }
 
@@ -48,7 +48,7 @@ void addLine(const Line& l, const ElementGeometry& g, Block& out) {
     case LinePosition::Left: a = {left + pw / 2, g.top}; b = {left + pw / 2, g.bottom}; break;
     case LinePosition::Right: a = {right - pw / 2, g.top}; b = {right - pw / 2, g.bottom}; break;
     }
-    out.items.push_back({LineItem{a, b, l.color, pw}, g.top, g.bottom});
+    out.items.push_back({LineItem{a, b, l.color.rgba(), pw}, g.top, g.bottom});
 }
 
 // A picture at its own resolution, or stretched to its box (keeping its shape
@@ -74,8 +74,8 @@ void addImage(const Image& im, const ElementGeometry& g, Block& out) {
 
 void addRegion(const Region& rg, const ElementGeometry& g, Block& out) {
     if (rg.brushColor.isValid() || (rg.penWidthPt > 0 && rg.penColor.isValid()))
-        out.items.push_back({RectItem{QRectF(rg.left, g.top, rg.width, g.bottom - g.top), rg.brushColor,
-                                      rg.penWidthPt > 0 ? rg.penColor : QColor(), ptToMm(rg.penWidthPt)},
+        out.items.push_back({RectItem{QRectF(rg.left, g.top, rg.width, g.bottom - g.top), optionalColor(rg.brushColor),
+                                      rg.penWidthPt > 0 ? optionalColor(rg.penColor) : 0, ptToMm(rg.penWidthPt)},
                              g.top, g.bottom});
     if (rg.keepTogether) out.keep.emplace_back(g.top, g.bottom);
 }

@@ -29,11 +29,11 @@ void PageRenderer::render(QPainter& p, int pageIndex, double pxPerMm, QPointF or
     auto rpx = [&](const QRectF& r) { return QRectF(px(r.topLeft()), r.size() * pxPerMm); };
     int currentFont = -1;
     // Pen changes are state changes in a PDF stream: set one only when it differs.
-    QColor penColor;
+    QRgb penColor = 0;
     double penWidth = -1;
-    auto usePen = [&](const QColor& color, double width) {
+    auto usePen = [&](QRgb color, double width) {
         if (color == penColor && width == penWidth) return;
-        p.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));  // explicit, never cosmetic
+        p.setPen(QPen(QColor::fromRgba(color), width, Qt::SolidLine, Qt::FlatCap));  // explicit, never cosmetic
         penColor = color;
         penWidth = width;
     };
@@ -44,12 +44,12 @@ void PageRenderer::render(QPainter& p, int pageIndex, double pxPerMm, QPointF or
                 p.setFont(fonts_[size_t(t->font)]);
                 currentFont = t->font;
             }
-            if (t->color != penColor) usePen(t->color, penWidth > 0 ? penWidth : 1);
+            if (t->color != penColor || penWidth < 0) usePen(t->color, penWidth > 0 ? penWidth : 1);
             p.drawText(px(t->baseline), t->text);
         } else if (auto* r = std::get_if<RectItem>(&item)) {
             const QRectF rr = rpx(r->rect);
-            if (r->fill.isValid()) p.fillRect(rr, r->fill);
-            if (r->border.isValid() && r->borderWidth > 0) {
+            if (qAlpha(r->fill)) p.fillRect(rr, QColor::fromRgba(r->fill));
+            if (qAlpha(r->border) && r->borderWidth > 0) {
                 usePen(r->border, std::max(r->borderWidth * pxPerMm, 0.01));
                 p.drawRect(rr);
             }

@@ -27,10 +27,10 @@ TEST(Breaking, CutAvoidsKeptRangesThatFit) {
 TEST(Breaking, SplitDividesFramesAndMovesTheRestUp) {
     Block b;
     b.height = 30;
-    b.items.push_back({RectItem{QRectF(0, 0, 10, 30), {}, Qt::black, 0.2}, 0, 30});
-    b.items.push_back({TextRun{QPointF(1, 3), "a", 0, Qt::black, 1}, 0, 4, true});
-    b.items.push_back({TextRun{QPointF(1, 23), "b", 0, Qt::black, 1}, 20, 24, true});
-    b.items.push_back({LineItem{QPointF(5, 0), QPointF(5, 30), Qt::black, 0.2}, 0, 30});
+    b.items.push_back({RectItem{QRectF(0, 0, 10, 30), 0, qRgb(0, 0, 0), 0.2}, 0, 30});
+    b.items.push_back({TextRun{QPointF(1, 3), "a", 0, qRgb(0, 0, 0), 1}, 0, 4, true});
+    b.items.push_back({TextRun{QPointF(1, 23), "b", 0, qRgb(0, 0, 0), 1}, 20, 24, true});
+    b.items.push_back({LineItem{QPointF(5, 0), QPointF(5, 30), qRgb(0, 0, 0), 0.2}, 0, 30});
     b.keep = {{0, 4}, {20, 24}};
     auto [head, tail] = splitBlock(b, 12);
     EXPECT_DOUBLE_EQ(head.height, 12);

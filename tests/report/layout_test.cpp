@@ -273,9 +273,9 @@ TEST(Layout, EventsRunInOrderAndCanChangeCaptionsColoursAndData) {
         for (const DisplayItem& item : p.items) {
             if (auto* t = std::get_if<TextRun>(&item)) {
                 caption = caption || t->text == "<Todas>";
-                whiteOnRed = whiteOnRed || (t->color == Qt::white && t->text == "UE CHINA");
+                whiteOnRed = whiteOnRed || (t->color == QColor(Qt::white).rgba() && t->text == "UE CHINA");
             }
-            if (auto* r = std::get_if<RectItem>(&item)) red = red || r->fill == QColor(Qt::red);
+            if (auto* r = std::get_if<RectItem>(&item)) red = red || r->fill == QColor(Qt::red).rgba();
         }
     EXPECT_TRUE(caption);
     EXPECT_TRUE(red);
@@ -352,11 +352,11 @@ TEST(Layout, ElementsBecomeDisplayItemsWhereTheyWereDesigned) {
             image = true;
             EXPECT_EQ(i->rect, QRectF(11, top, 40.7, 15.3));  // stretched, aspect not kept
         } else if (auto* r = std::get_if<RectItem>(&item)) {
-            barFound = r->fill == QColor(Qt::black) && !r->border.isValid() && r->rect == QRectF(60, top, 20, 5.6);
+            barFound = r->fill == QColor(Qt::black).rgba() && qAlpha(r->border) == 0 && r->rect == QRectF(60, top, 20, 5.6);
         } else if (auto* t = std::get_if<TextRun>(&item)) {
             if (t->text == "MATURADA") {
                 text = true;
-                EXPECT_EQ(t->color, QColor(Qt::white));
+                EXPECT_EQ(t->color, QColor(Qt::white).rgba());
                 EXPECT_NEAR(t->baseline.x() + t->width / 2, 70, 1e-6);  // centred in its box
             }
             if (t->text == "depois") {
@@ -619,7 +619,7 @@ TEST(Layout, ASubReportTitleThatCannotGrowMovesWholeWithItsFirstRow) {
         int bars = 0;
         for (int p = 0; p < doc.pageCount(); ++p)
             for (const DisplayItem& item : doc.pages[size_t(p)].items)
-                if (auto* r = std::get_if<RectItem>(&item); r && r->fill == QColor(Qt::gray)) {
+                if (auto* r = std::get_if<RectItem>(&item); r && r->fill == QColor(Qt::gray).rgba()) {
                     ++bars;
                     EXPECT_EQ(p, 1);
                     EXPECT_NEAR(r->rect.top(), 20, 1e-6);

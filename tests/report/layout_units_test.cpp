@@ -87,7 +87,7 @@ struct Layout {
 Block box(double height) {
     Block b;
     b.height = height;
-    b.items.push_back({RectItem{QRectF(0, 0, 10, height), Qt::black, {}, 0}, 0, height});
+    b.items.push_back({RectItem{QRectF(0, 0, 10, height), qRgb(0, 0, 0), 0, 0}, 0, height});
     return b;
 }
 
