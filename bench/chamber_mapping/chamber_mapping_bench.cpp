@@ -14,6 +14,7 @@
 // Goals: press <= 1.3 x minimal floor at every size; at 30,000 carcasses the
 // snapshot press under a third of the reload press; peak memory linear and
 // under 150 MB at 30,000.
+// --no-reload leaves out the reload path (about four minutes a press at 30,000).
 #include "bench/chamber_mapping/HandWrittenSql.h"
 #include "bench/chamber_mapping/StatementReplay.h"
 #include "bench/support/BarePdf.h"
@@ -32,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -149,7 +151,8 @@ PathFigures pressMany(dataset::Connection& connection, const chambermapping::Rep
     return f;
 }
 
-DayFigures measureDay(int carcasses, int iterations, const QString& rolePassword, QTemporaryDir& dir) {
+DayFigures measureDay(int carcasses, int iterations, bool withReload, const QString& rolePassword,
+                      QTemporaryDir& dir) {
     const QString dbPath = dir.filePath(QStringLiteral("dia_%1.db").arg(carcasses));
     demo::DayOptions options;
     options.lines = 1;  // one company, the one judging each half
@@ -178,7 +181,7 @@ DayFigures measureDay(int carcasses, int iterations, const QString& rolePassword
     DayFigures day;
     day.carcasses = carcasses;
     day.snapshot = pressMany(connection, request, true, iterations, dialect);
-    day.reload = pressMany(connection, request, false, iterations, dialect);
+    if (withReload) day.reload = pressMany(connection, request, false, iterations, dialect);
     // The floor's statements and pages come from one more press, taken after
     // the measured ones: pages kept from an earlier press would count in
     // their peak memory.
@@ -216,6 +219,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const bool quick = app.arguments().contains("--quick");
     const bool large = app.arguments().contains("--large");
+    const bool withReload = !app.arguments().contains("--no-reload");
 
     QTemporaryDir dir;
     const QString rolePassword = QString::number(QRandomGenerator::system()->generate64(), 36).toUpper();
@@ -227,7 +231,7 @@ int main(int argc, char** argv) {
     std::vector<DayFigures> days;
     for (int carcasses : sizes) {
         const int iterations = carcasses > 3000 ? (quick ? 1 : 2) : (quick ? 3 : 5);
-        days.push_back(measureDay(carcasses, iterations, rolePassword, dir));
+        days.push_back(measureDay(carcasses, iterations, withReload, rolePassword, dir));
         std::fprintf(stderr, "%d carcaças medidas\n", carcasses);
     }
 
@@ -239,7 +243,7 @@ int main(int argc, char** argv) {
     for (const DayFigures& d : days) {
         for (const auto& [name, f] : {std::pair<const char*, const PathFigures&>{"snapshot", d.snapshot},
                                       std::pair<const char*, const PathFigures&>{"reload (before)", d.reload}})
-            std::printf("| %d | %s | %.0f | %.0f | %.0f | %.2f | %d | %lld | %d | %.1f |\n", d.carcasses, name, f.press,
+            if (f.press > 0) std::printf("| %d | %s | %.0f | %.0f | %.0f | %.2f | %d | %lld | %d | %.1f |\n", d.carcasses, name, f.press,
                         f.queries, d.floor, f.press / d.floor, f.selects, f.rows, f.writes, f.peakKb / 1024.0);
     }
     std::printf("\n| carcasses | pages | distinct statements | floor statements ms | floor PDF ms | the same, carcass list "
@@ -247,7 +251,8 @@ int main(int argc, char** argv) {
     std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const DayFigures& d : days)
         std::printf("| %d | %d | %d | %.0f | %.0f | %.0f | %.2f |\n", d.carcasses, d.pages, d.distinct, d.floorQueries,
-                    d.floorPdf, d.dialectFloorQueries, d.reload.press / d.snapshot.press);
+                    d.floorPdf, d.dialectFloorQueries,
+                    withReload ? d.reload.press / d.snapshot.press : std::nan(""));
     std::printf("\ngoals: press/floor <= 1.3 on the snapshot path; at 30,000 reload/snapshot >= 3; peak < 150 MB at 30,000\n");
     return 0;
 }
