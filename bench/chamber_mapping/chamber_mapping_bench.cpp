@@ -51,6 +51,7 @@ double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 // One press of "&Imprime".
 struct Press {
     double total = 0, queries = 0;
+    double layout = 0, output = 0;  // laying out (statements run inside it), writing the PDF
     long peakKb = 0;
     std::vector<RanStatement> ran;
     std::optional<report::Document> pages;  // laid out again after the press, outside the timing
@@ -71,6 +72,9 @@ Press press(dataset::Connection& connection, const chambermapping::ReportRequest
             p.peakKb = benchsupport::peakKb();
             connection.setStatementObserver({});
             p.total = ms(end - start);
+            const auto& times = window.ppRel().ppRel.lastOutputTimes();
+            p.layout = ms(times.layoutEnd - times.layoutStart);
+            p.output = ms(times.outputEnd - times.layoutEnd);
             for (const RanStatement& s : p.ran) p.queries += ms(s.elapsed);
             if (keepPages) p.pages = window.ppRel().generate();
         });
@@ -118,7 +122,7 @@ void checkSameRows(const StatementReplay& translated, const StatementReplay& han
 }
 
 struct PathFigures {
-    double press = 0, queries = 0;
+    double press = 0, queries = 0, layout = 0, output = 0;
     int selects = 0, writes = 0;  // statements run: queries, and executions of writes
     long long rows = 0;
     long peakKb = 0;
@@ -138,15 +142,19 @@ PathFigures pressMany(dataset::Connection& connection, const chambermapping::Rep
     for (const RanStatement& s : warm.ran)
         ++(s.oracleSql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) ? f.selects : f.writes);
     f.rows = rowsFetched(warm.ran, dialect);
-    std::vector<double> total, queries;
+    std::vector<double> total, queries, layout, output;
     for (int i = 0; i < iterations; ++i) {
         const Press p = press(connection, request, false);
         total.push_back(p.total);
         queries.push_back(p.queries);
+        layout.push_back(p.layout);
+        output.push_back(p.output);
         f.peakKb = std::max(f.peakKb, p.peakKb);
     }
     f.press = median(total);
     f.queries = median(queries);
+    f.layout = median(layout);
+    f.output = median(output);
     connection.setSnapshotReuse(true);
     return f;
 }
@@ -237,14 +245,16 @@ int main(int argc, char** argv) {
 
     std::printf("days judged by halves over %d chill chambers, line %d; medians of the presses\n", kChambers, kLine);
     std::printf("minimal floor = each distinct statement of the press once, bare + the same pages on a bare QPdfWriter\n\n");
-    std::printf("| carcasses | path | press ms | statements ms | floor ms | press/floor | queries run | rows fetched | "
-                "value-list writes | peak MB |\n");
-    std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| carcasses | path | press ms | statements ms | layout ms | PDF ms | floor ms | press/floor | queries run | "
+                "rows fetched | value-list writes | peak MB |\n");
+    std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const DayFigures& d : days) {
         for (const auto& [name, f] : {std::pair<const char*, const PathFigures&>{"snapshot", d.snapshot},
                                       std::pair<const char*, const PathFigures&>{"reload (before)", d.reload}})
-            if (f.press > 0) std::printf("| %d | %s | %.0f | %.0f | %.0f | %.2f | %d | %lld | %d | %.1f |\n", d.carcasses, name, f.press,
-                        f.queries, d.floor, f.press / d.floor, f.selects, f.rows, f.writes, f.peakKb / 1024.0);
+            if (f.press > 0)
+                std::printf("| %d | %s | %.0f | %.0f | %.0f | %.0f | %.0f | %.2f | %d | %lld | %d | %.1f |\n", d.carcasses,
+                            name, f.press, f.queries, f.layout, f.output, d.floor, f.press / d.floor, f.selects, f.rows,
+                            f.writes, f.peakKb / 1024.0);
     }
     std::printf("\n| carcasses | pages | distinct statements | floor statements ms | floor PDF ms | the same, carcass list "
                 "by hand ms | reload / snapshot |\n");
