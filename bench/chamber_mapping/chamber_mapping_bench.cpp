@@ -14,7 +14,12 @@
 // Goals: press <= 1.3 x minimal floor at every size; at 30,000 carcasses the
 // snapshot press under a third of the reload press; peak memory linear and
 // under 150 MB at 30,000.
-// --no-reload leaves out the reload path (about four minutes a press at 30,000).
+// --no-reload leaves out the reload path (about four minutes a press at 30,000);
+// --sizes=N,M measures only those days; --runs=N presses each path N times.
+// The floor's pages are written while the report window is still open, as the
+// press writes them: at 30,000 carcasses a QPdfWriter there takes about half
+// as long again as the same pages once the window has closed (the C library's
+// heap is trimmed and grown again for every page; that figure is printed too).
 #include "bench/chamber_mapping/HandWrittenSql.h"
 #include "bench/chamber_mapping/StatementReplay.h"
 #include "bench/support/BarePdf.h"
@@ -25,6 +30,7 @@
 #include "demo/HostRoutines.h"
 #include "platform/dataset/Connection.h"
 #include "platform/oracle_sqlite/SqliteOraDialect.h"
+#include "platform/report/PdfOutput.h"
 #include "reports/chamber_mapping/U_RMapeamentoCamaraResfriamentoV6.h"
 #include "reports/chamber_mapping/design/ppRel.h"
 #include "reports/chamber_mapping/tools/ReportRunner.h"
@@ -48,6 +54,14 @@ constexpr int kLine = 101;  // the generator's first line of the first company (
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+template <class F>
+double timeMs(F&& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
 // One press of "&Imprime".
 struct Press {
     double total = 0, queries = 0;
@@ -55,9 +69,14 @@ struct Press {
     long peakKb = 0;
     std::vector<RanStatement> ran;
     std::optional<report::Document> pages;  // laid out again after the press, outside the timing
+    // With the pages kept: the same pages written while the window is still
+    // open, as the press writes them, by a bare QPdfWriter and by the
+    // report's own writer.
+    std::vector<double> barePdf, writerPdf;
 };
 
-Press press(dataset::Connection& connection, const chambermapping::ReportRequest& request, bool keepPages) {
+Press press(dataset::Connection& connection, const chambermapping::ReportRequest& request, bool keepPages,
+            int pdfRuns = 0, const QString& pdfPath = {}) {
     Press p;
     const auto outcome = chambermapping::runReportWindow(
         request, [&](TF_RMapeamentoCamaraResfriamentoV6& window, const std::function<void()>& click) {
@@ -76,21 +95,19 @@ Press press(dataset::Connection& connection, const chambermapping::ReportRequest
             p.layout = ms(times.layoutEnd - times.layoutStart);
             p.output = ms(times.outputEnd - times.layoutEnd);
             for (const RanStatement& s : p.ran) p.queries += ms(s.elapsed);
-            if (keepPages) p.pages = window.ppRel().generate();
+            if (!keepPages) return;
+            p.pages = window.ppRel().generate();
+            const benchsupport::BarePdf bare(*p.pages);
+            for (int i = 0; i < pdfRuns; ++i) {
+                p.barePdf.push_back(timeMs([&] { bare.write(pdfPath); }));
+                p.writerPdf.push_back(timeMs([&] { report::writePdf(*p.pages, pdfPath); }));
+            }
         });
     if (!outcome.pdfWritten) {
         std::fprintf(stderr, "o relatório não foi gerado: %s\n", qPrintable(outcome.messages.join(" | ")));
         std::exit(1);
     }
     return p;
-}
-
-template <class F>
-double timeMs(F&& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
 }
 
 // Rows the press fetched: each statement's rows, as often as it ran.
@@ -130,7 +147,7 @@ struct PathFigures {
 
 struct DayFigures {
     int carcasses = 0, pages = 0, distinct = 0;
-    double floor = 0, floorQueries = 0, floorPdf = 0, dialectFloorQueries = 0;
+    double floor = 0, floorQueries = 0, floorPdf = 0, writerPdf = 0, closedPdf = 0, dialectFloorQueries = 0;
     PathFigures snapshot, reload;
 };
 
@@ -193,7 +210,8 @@ DayFigures measureDay(int carcasses, int iterations, bool withReload, const QStr
     // The floor's statements and pages come from one more press, taken after
     // the measured ones: pages kept from an earlier press would count in
     // their peak memory.
-    const Press first = press(connection, request, true);
+    const QString floorPath = dir.filePath(QStringLiteral("floor_%1.pdf").arg(carcasses));
+    const Press first = press(connection, request, true, iterations, floorPath);
 
     // The minimal floor, from the snapshot press's statements and pages.
     const std::vector<RanStatement> distinct = distinctStatements(first.ran);
@@ -205,15 +223,16 @@ DayFigures measureDay(int carcasses, int iterations, bool withReload, const QStr
     checkSameRows(bare, handWritten);
     const benchsupport::BarePdf barePdf(*first.pages);
     day.pages = barePdf.pageCount();
-    const QString floorPath = dir.filePath(QStringLiteral("floor_%1.pdf").arg(carcasses));
-    std::vector<double> floorQueries, floorPdf, dialectQueries;
+    std::vector<double> floorQueries, closedPdf, dialectQueries;
     for (int i = 0; i < iterations; ++i) {
         floorQueries.push_back(timeMs([&] { bare.run(); }));
-        floorPdf.push_back(timeMs([&] { barePdf.write(floorPath); }));
+        closedPdf.push_back(timeMs([&] { barePdf.write(floorPath); }));
         dialectQueries.push_back(timeMs([&] { handWritten.run(); }));
     }
     day.floorQueries = median(floorQueries);
-    day.floorPdf = median(floorPdf);
+    day.floorPdf = median(first.barePdf);
+    day.writerPdf = median(first.writerPdf);
+    day.closedPdf = median(closedPdf);
     day.floor = day.floorQueries + day.floorPdf;
     day.dialectFloorQueries = median(dialectQueries);
     Global_Library = nullptr;
@@ -236,15 +255,25 @@ int main(int argc, char** argv) {
 
     std::vector<int> sizes = {1000, 3000};
     if (large) sizes.insert(sizes.end(), {10000, 30000});
+    // --sizes=N,M: only those days (to look at one size closely).
+    for (const QString& arg : app.arguments())
+        if (arg.startsWith(QStringLiteral("--sizes="))) {
+            sizes.clear();
+            for (const QString& n : arg.mid(8).split(u','))
+                if (n.toInt() > 0) sizes.push_back(n.toInt());
+        }
     std::vector<DayFigures> days;
     for (int carcasses : sizes) {
-        const int iterations = carcasses > 3000 ? (quick ? 1 : 2) : (quick ? 3 : 5);
+        int iterations = carcasses > 3000 ? (quick ? 1 : 2) : (quick ? 3 : 5);
+        for (const QString& arg : app.arguments())
+            if (arg.startsWith(QStringLiteral("--runs=")) && arg.mid(7).toInt() > 0) iterations = arg.mid(7).toInt();
         days.push_back(measureDay(carcasses, iterations, withReload, rolePassword, dir));
         std::fprintf(stderr, "%d carcaças medidas\n", carcasses);
     }
 
     std::printf("days judged by halves over %d chill chambers, line %d; medians of the presses\n", kChambers, kLine);
-    std::printf("minimal floor = each distinct statement of the press once, bare + the same pages on a bare QPdfWriter\n\n");
+    std::printf("minimal floor = each distinct statement of the press once, bare + the same pages on a bare QPdfWriter, "
+                "written with the window still open as the press writes them\n\n");
     std::printf("| carcasses | path | press ms | statements ms | layout ms | PDF ms | floor ms | press/floor | queries run | "
                 "rows fetched | value-list writes | peak MB |\n");
     std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
@@ -256,12 +285,13 @@ int main(int argc, char** argv) {
                             name, f.press, f.queries, f.layout, f.output, d.floor, f.press / d.floor, f.selects, f.rows,
                             f.writes, f.peakKb / 1024.0);
     }
-    std::printf("\n| carcasses | pages | distinct statements | floor statements ms | floor PDF ms | the same, carcass list "
-                "by hand ms | reload / snapshot |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("\n| carcasses | pages | distinct statements | floor statements ms | floor PDF ms | the same pages, "
+                "report's writer ms | floor PDF, window closed ms | the same, carcass list by hand ms | "
+                "reload / snapshot |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const DayFigures& d : days)
-        std::printf("| %d | %d | %d | %.0f | %.0f | %.0f | %.2f |\n", d.carcasses, d.pages, d.distinct, d.floorQueries,
-                    d.floorPdf, d.dialectFloorQueries,
+        std::printf("| %d | %d | %d | %.0f | %.0f | %.0f | %.0f | %.0f | %.2f |\n", d.carcasses, d.pages, d.distinct,
+                    d.floorQueries, d.floorPdf, d.writerPdf, d.closedPdf, d.dialectFloorQueries,
                     withReload ? d.reload.press / d.snapshot.press : std::nan(""));
     std::printf("\ngoals: press/floor <= 1.3 on the snapshot path; at 30,000 reload/snapshot >= 3; peak < 150 MB at 30,000\n");
     return 0;
