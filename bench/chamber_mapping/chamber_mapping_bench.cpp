@@ -16,10 +16,10 @@
 // under 150 MB at 30,000.
 // --no-reload leaves out the reload path (about four minutes a press at 30,000);
 // --sizes=N,M measures only those days; --runs=N presses each path N times.
-// The floor's pages are written while the report window is still open, as the
-// press writes them: at 30,000 carcasses a QPdfWriter there takes about half
-// as long again as the same pages once the window has closed (the C library's
-// heap is trimmed and grown again for every page; that figure is printed too).
+// The same pages are also written while the report window is still open, as
+// the press writes them: at 30,000 carcasses a QPdfWriter there takes about
+// half as long again as once the window has closed (the C library trims the
+// top of its heap after every page and grows it again for the next).
 #include "bench/chamber_mapping/HandWrittenSql.h"
 #include "bench/chamber_mapping/StatementReplay.h"
 #include "bench/support/BarePdf.h"
@@ -147,7 +147,7 @@ struct PathFigures {
 
 struct DayFigures {
     int carcasses = 0, pages = 0, distinct = 0;
-    double floor = 0, floorQueries = 0, floorPdf = 0, writerPdf = 0, closedPdf = 0, dialectFloorQueries = 0;
+    double floor = 0, floorInWindow = 0, floorQueries = 0, floorPdf = 0, writerPdf = 0, closedPdf = 0, dialectFloorQueries = 0;
     PathFigures snapshot, reload;
 };
 
@@ -233,7 +233,8 @@ DayFigures measureDay(int carcasses, int iterations, bool withReload, const QStr
     day.floorPdf = median(first.barePdf);
     day.writerPdf = median(first.writerPdf);
     day.closedPdf = median(closedPdf);
-    day.floor = day.floorQueries + day.floorPdf;
+    day.floor = day.floorQueries + day.closedPdf;
+    day.floorInWindow = day.floorQueries + day.floorPdf;
     day.dialectFloorQueries = median(dialectQueries);
     Global_Library = nullptr;
     return day;
@@ -272,26 +273,26 @@ int main(int argc, char** argv) {
     }
 
     std::printf("days judged by halves over %d chill chambers, line %d; medians of the presses\n", kChambers, kLine);
-    std::printf("minimal floor = each distinct statement of the press once, bare + the same pages on a bare QPdfWriter, "
-                "written with the window still open as the press writes them\n\n");
-    std::printf("| carcasses | path | press ms | statements ms | layout ms | PDF ms | floor ms | press/floor | queries run | "
-                "rows fetched | value-list writes | peak MB |\n");
-    std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("minimal floor = each distinct statement of the press once, bare + the same pages on a bare QPdfWriter "
+                "(window closed); the second ratio takes the pages as written with the window still open\n\n");
+    std::printf("| carcasses | path | press ms | statements ms | layout ms | PDF ms | floor ms | press/floor | "
+                "press/floor, pages written in the window | queries run | rows fetched | value-list writes | peak MB |\n");
+    std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const DayFigures& d : days) {
         for (const auto& [name, f] : {std::pair<const char*, const PathFigures&>{"snapshot", d.snapshot},
                                       std::pair<const char*, const PathFigures&>{"reload (before)", d.reload}})
             if (f.press > 0)
-                std::printf("| %d | %s | %.0f | %.0f | %.0f | %.0f | %.0f | %.2f | %d | %lld | %d | %.1f |\n", d.carcasses,
-                            name, f.press, f.queries, f.layout, f.output, d.floor, f.press / d.floor, f.selects, f.rows,
-                            f.writes, f.peakKb / 1024.0);
+                std::printf("| %d | %s | %.0f | %.0f | %.0f | %.0f | %.0f | %.2f | %.2f | %d | %lld | %d | %.1f |\n",
+                            d.carcasses, name, f.press, f.queries, f.layout, f.output, d.floor, f.press / d.floor,
+                            f.press / d.floorInWindow, f.selects, f.rows, f.writes, f.peakKb / 1024.0);
     }
-    std::printf("\n| carcasses | pages | distinct statements | floor statements ms | floor PDF ms | the same pages, "
-                "report's writer ms | floor PDF, window closed ms | the same, carcass list by hand ms | "
+    std::printf("\n| carcasses | pages | distinct statements | floor statements ms | floor PDF ms | bare PDF, window "
+                "open ms | the same pages, report's writer, window open ms | the same, carcass list by hand ms | "
                 "reload / snapshot |\n");
     std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const DayFigures& d : days)
         std::printf("| %d | %d | %d | %.0f | %.0f | %.0f | %.0f | %.0f | %.2f |\n", d.carcasses, d.pages, d.distinct,
-                    d.floorQueries, d.floorPdf, d.writerPdf, d.closedPdf, d.dialectFloorQueries,
+                    d.floorQueries, d.closedPdf, d.floorPdf, d.writerPdf, d.dialectFloorQueries,
                     withReload ? d.reload.press / d.snapshot.press : std::nan(""));
     std::printf("\ngoals: press/floor <= 1.3 on the snapshot path; at 30,000 reload/snapshot >= 3; peak < 150 MB at 30,000\n");
     return 0;
