@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace report;
 
@@ -719,4 +720,22 @@ TEST(Layout, EachPageLeftIsReportedOnceAndTheCallbackCanEndTheLayout) {
     EXPECT_EQ(calls, 3);
     // The report lays out again in full afterwards.
     EXPECT_EQ(f.r.generate().pageCount(), 8);
+}
+
+// A long report prints the same few values hundreds of thousands of times and
+// keeps every page until it is written: equal texts must share one copy.
+TEST(Layout, EqualTextsShareOneCopy) {
+    Fixture f;
+    for (int i = 0; i < 12; ++i) f.rows.addRow({i % 3, 0, 0, 0});
+    f.idRows(6);
+    const Document doc = f.r.generate();
+    std::map<QString, std::vector<QString>> runs;
+    for (const Page& p : doc.pages)
+        for (const DisplayItem& item : p.items)
+            if (auto* t = std::get_if<TextRun>(&item); t && !t->text.startsWith("Página")) runs[t->text].push_back(t->text);
+    ASSERT_EQ(runs.size(), 3u);
+    for (const auto& [text, copies] : runs) {
+        ASSERT_EQ(copies.size(), 4u) << qPrintable(text);
+        for (const QString& c : copies) EXPECT_TRUE(c.isSharedWith(copies.front())) << qPrintable(text);
+    }
 }
