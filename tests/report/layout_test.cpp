@@ -6,6 +6,7 @@
 #include "platform/report/PdfOutput.h"
 
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -635,9 +636,11 @@ TEST(Layout, ASubReportTitleThatCannotGrowMovesWholeWithItsFirstRow) {
         EXPECT_NEAR(p2[1].second, 25, 1e-6);
         for (const auto& [text, top] : texts(doc, 0, m)) EXPECT_NE(text, "Legenda Anomalias");
         // As a reader of the PDF sees it: the title only on page 2, whole, above its first row.
-        writePdf(doc, "legend_title.pdf");
+        const QTemporaryDir dir;
+        const QString file = dir.filePath("legend_title.pdf");
+        writePdf(doc, file);
         QString error;
-        const QVector<PdfPage> pdf = readPdf("legend_title.pdf", &error);
+        const QVector<PdfPage> pdf = readPdf(file, &error);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         ASSERT_EQ(pdf.size(), doc.pageCount());
         EXPECT_TRUE(pdf[0].find("Legenda").isEmpty());
