@@ -147,7 +147,7 @@ struct PathFigures {
 
 struct DayFigures {
     int carcasses = 0, pages = 0, distinct = 0;
-    double floor = 0, floorInWindow = 0, floorQueries = 0, floorPdf = 0, writerPdf = 0, closedPdf = 0, dialectFloorQueries = 0;
+    double floor = 0, floorInWindow = 0, paired = 0, floorQueries = 0, floorPdf = 0, writerPdf = 0, closedPdf = 0, dialectFloorQueries = 0;
     PathFigures snapshot, reload;
 };
 
@@ -223,12 +223,17 @@ DayFigures measureDay(int carcasses, int iterations, bool withReload, const QStr
     checkSameRows(bare, handWritten);
     const benchsupport::BarePdf barePdf(*first.pages);
     day.pages = barePdf.pageCount();
-    std::vector<double> floorQueries, closedPdf, dialectQueries;
+    // Each floor is also paired with a press taken just before it, so a slow
+    // spell of a shared machine falls on both sides of that ratio.
+    std::vector<double> floorQueries, closedPdf, dialectQueries, paired;
     for (int i = 0; i < iterations; ++i) {
+        const double pressed = press(connection, request, false).total;
         floorQueries.push_back(timeMs([&] { bare.run(); }));
         closedPdf.push_back(timeMs([&] { barePdf.write(floorPath); }));
+        paired.push_back(pressed / (floorQueries.back() + closedPdf.back()));
         dialectQueries.push_back(timeMs([&] { handWritten.run(); }));
     }
+    day.paired = median(paired);
     day.floorQueries = median(floorQueries);
     day.floorPdf = median(first.barePdf);
     day.writerPdf = median(first.writerPdf);
@@ -274,17 +279,20 @@ int main(int argc, char** argv) {
 
     std::printf("days judged by halves over %d chill chambers, line %d; medians of the presses\n", kChambers, kLine);
     std::printf("minimal floor = each distinct statement of the press once, bare + the same pages on a bare QPdfWriter "
-                "(window closed); the second ratio takes the pages as written with the window still open\n\n");
+                "(window closed); the second ratio takes the pages as written with the window still open; the third is "
+                "the median of presses each timed right before a floor\n\n");
     std::printf("| carcasses | path | press ms | statements ms | layout ms | PDF ms | floor ms | press/floor | "
-                "press/floor, pages written in the window | queries run | rows fetched | value-list writes | peak MB |\n");
-    std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+                "press/floor, pages written in the window | press/floor, paired | queries run | rows fetched | value-list writes | peak MB |\n");
+    std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const DayFigures& d : days) {
         for (const auto& [name, f] : {std::pair<const char*, const PathFigures&>{"snapshot", d.snapshot},
                                       std::pair<const char*, const PathFigures&>{"reload (before)", d.reload}})
             if (f.press > 0)
-                std::printf("| %d | %s | %.0f | %.0f | %.0f | %.0f | %.0f | %.2f | %.2f | %d | %lld | %d | %.1f |\n",
+                std::printf("| %d | %s | %.0f | %.0f | %.0f | %.0f | %.0f | %.2f | %.2f | %s | %d | %lld | %d | %.1f |\n",
                             d.carcasses, name, f.press, f.queries, f.layout, f.output, d.floor, f.press / d.floor,
-                            f.press / d.floorInWindow, f.selects, f.rows, f.writes, f.peakKb / 1024.0);
+                            f.press / d.floorInWindow,
+                            &f == &d.snapshot ? qPrintable(QString::number(d.paired, 'f', 2)) : "",
+                            f.selects, f.rows, f.writes, f.peakKb / 1024.0);
     }
     std::printf("\n| carcasses | pages | distinct statements | floor statements ms | floor PDF ms | bare PDF, window "
                 "open ms | the same pages, report's writer, window open ms | the same, carcass list by hand ms | "
