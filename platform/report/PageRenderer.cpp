@@ -44,7 +44,7 @@ void PageRenderer::render(QPainter& p, int pageIndex, double pxPerMm, QPointF or
                 p.setFont(fonts_[size_t(t->font)]);
                 currentFont = t->font;
             }
-            if (t->color != penColor || penWidth < 0) usePen(t->color, penWidth > 0 ? penWidth : 1);
+            usePen(t->color, penWidth > 0 ? penWidth : 1);  // text keeps the pen's width
             p.drawText(px(t->baseline), t->text);
         } else if (auto* r = std::get_if<RectItem>(&item)) {
             const QRectF rr = rpx(r->rect);

@@ -61,16 +61,21 @@ int TextMeasurer::fontId(const FontSpec& spec) {
     return int(specs_.size() - 1);
 }
 
-double TextMeasurer::width(int font, const QString& text) { return measure(font, text).width; }
+double TextMeasurer::width(int font, const QString& text) { return lookUp(font, text).second; }
 
 TextMeasurer::Measured TextMeasurer::measure(int font, const QString& text) {
+    const auto [cached, w] = lookUp(font, text);
+    return {cached ? *cached : text, w};
+}
+
+std::pair<const QString*, double> TextMeasurer::lookUp(int font, const QString& text) {
     Face& face = *faces_.at(size_t(font));
     auto it = face.widths.constFind(text);
-    if (it != face.widths.constEnd()) return {it.key(), it.value()};
+    if (it != face.widths.constEnd()) return {&it.key(), it.value()};
     const double w = face.metrics->horizontalAdvance(text) * kMmPerDot;
     // Unbounded strings (memos) would bloat the cache without ever hitting again.
-    if (text.size() <= 256) face.widths.insert(text, w);
-    return {text, w};
+    if (text.size() > 256) return {nullptr, w};
+    return {&face.widths.insert(text, w).key(), w};
 }
 
 double TextMeasurer::charWidth(Face& face, QChar c) {

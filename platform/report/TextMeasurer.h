@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 class QFontMetricsF;
 
@@ -52,6 +53,8 @@ public:
 
 private:
     struct Face;
+    // The width of `text` and the cache's copy of it (null when too long to keep).
+    std::pair<const QString*, double> lookUp(int font, const QString& text);
     double charWidth(Face& face, QChar c);
     void wrapParagraph(int font, const QString& text, double width, WrapMode mode, QStringList& out);
 
