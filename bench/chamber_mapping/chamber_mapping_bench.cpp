@@ -147,7 +147,10 @@ struct PathFigures {
 
 struct DayFigures {
     int carcasses = 0, pages = 0, distinct = 0;
-    double floor = 0, floorInWindow = 0, paired = 0, floorQueries = 0, floorPdf = 0, writerPdf = 0, closedPdf = 0, dialectFloorQueries = 0;
+    double floor = 0, floorQueries = 0, floorPdf = 0, dialectFloorQueries = 0;
+    // The same pages written with the window open, bare and by the report's writer.
+    double windowPdf = 0, windowWriterPdf = 0;
+    double paired = 0;  // median of presses each over the floor taken right after it
     PathFigures snapshot, reload;
 };
 
@@ -225,21 +228,20 @@ DayFigures measureDay(int carcasses, int iterations, bool withReload, const QStr
     day.pages = barePdf.pageCount();
     // Each floor is also paired with a press taken just before it, so a slow
     // spell of a shared machine falls on both sides of that ratio.
-    std::vector<double> floorQueries, closedPdf, dialectQueries, paired;
+    std::vector<double> floorQueries, floorPdf, dialectQueries, paired;
     for (int i = 0; i < iterations; ++i) {
         const double pressed = press(connection, request, false).total;
         floorQueries.push_back(timeMs([&] { bare.run(); }));
-        closedPdf.push_back(timeMs([&] { barePdf.write(floorPath); }));
-        paired.push_back(pressed / (floorQueries.back() + closedPdf.back()));
+        floorPdf.push_back(timeMs([&] { barePdf.write(floorPath); }));
+        paired.push_back(pressed / (floorQueries.back() + floorPdf.back()));
         dialectQueries.push_back(timeMs([&] { handWritten.run(); }));
     }
     day.paired = median(paired);
     day.floorQueries = median(floorQueries);
-    day.floorPdf = median(first.barePdf);
-    day.writerPdf = median(first.writerPdf);
-    day.closedPdf = median(closedPdf);
-    day.floor = day.floorQueries + day.closedPdf;
-    day.floorInWindow = day.floorQueries + day.floorPdf;
+    day.floorPdf = median(floorPdf);
+    day.windowPdf = median(first.barePdf);
+    day.windowWriterPdf = median(first.writerPdf);
+    day.floor = day.floorQueries + day.floorPdf;
     day.dialectFloorQueries = median(dialectQueries);
     Global_Library = nullptr;
     return day;
@@ -268,11 +270,12 @@ int main(int argc, char** argv) {
             for (const QString& n : arg.mid(8).split(u','))
                 if (n.toInt() > 0) sizes.push_back(n.toInt());
         }
+    int runs = 0;  // --runs=N: presses per path at every size
+    for (const QString& arg : app.arguments())
+        if (arg.startsWith(QStringLiteral("--runs="))) runs = std::max(0, arg.mid(7).toInt());
     std::vector<DayFigures> days;
     for (int carcasses : sizes) {
-        int iterations = carcasses > 3000 ? (quick ? 1 : 2) : (quick ? 3 : 5);
-        for (const QString& arg : app.arguments())
-            if (arg.startsWith(QStringLiteral("--runs=")) && arg.mid(7).toInt() > 0) iterations = arg.mid(7).toInt();
+        const int iterations = runs > 0 ? runs : carcasses > 3000 ? (quick ? 1 : 2) : (quick ? 3 : 5);
         days.push_back(measureDay(carcasses, iterations, withReload, rolePassword, dir));
         std::fprintf(stderr, "%d carcaças medidas\n", carcasses);
     }
@@ -290,7 +293,7 @@ int main(int argc, char** argv) {
             if (f.press > 0)
                 std::printf("| %d | %s | %.0f | %.0f | %.0f | %.0f | %.0f | %.2f | %.2f | %s | %d | %lld | %d | %.1f |\n",
                             d.carcasses, name, f.press, f.queries, f.layout, f.output, d.floor, f.press / d.floor,
-                            f.press / d.floorInWindow,
+                            f.press / (d.floorQueries + d.windowPdf),
                             &f == &d.snapshot ? qPrintable(QString::number(d.paired, 'f', 2)) : "",
                             f.selects, f.rows, f.writes, f.peakKb / 1024.0);
     }
@@ -300,7 +303,7 @@ int main(int argc, char** argv) {
     std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const DayFigures& d : days)
         std::printf("| %d | %d | %d | %.0f | %.0f | %.0f | %.0f | %.0f | %.2f |\n", d.carcasses, d.pages, d.distinct,
-                    d.floorQueries, d.closedPdf, d.floorPdf, d.writerPdf, d.dialectFloorQueries,
+                    d.floorQueries, d.floorPdf, d.windowPdf, d.windowWriterPdf, d.dialectFloorQueries,
                     withReload ? d.reload.press / d.snapshot.press : std::nan(""));
     std::printf("\ngoals: press/floor <= 1.3 on the snapshot path; at 30,000 reload/snapshot >= 3; peak < 150 MB at 30,000\n");
     return 0;
