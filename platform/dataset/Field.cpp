@@ -120,34 +120,30 @@ QString Field::asString() const {
     return displayText(s.column->value(s.row));
 }
 
-double Field::asFloat() const {
-    const Source s = sourceOf(*owner_->d, index_);
+namespace {
+// A number read straight from a numeric column, through its text or variant otherwise; 0 for NULL.
+template <class T>
+T numberOf(const Source& s, T (ColumnStore::*numericAt)(int) const, T (*fromVariant)(const QVariant&)) {
     if (s.edited)
-        return variantToFloat(*s.edited);
+        return fromVariant(*s.edited);
     if (!s.column || s.column->isNull(s.row))
         return 0;
     switch (s.column->kind()) {
     case ColumnStore::Kind::Int32:
     case ColumnStore::Kind::Int64:
     case ColumnStore::Kind::Double:
-    case ColumnStore::Kind::Bool: return s.column->doubleAt(s.row);
-    default: return variantToFloat(s.column->value(s.row));
+    case ColumnStore::Kind::Bool: return (s.column->*numericAt)(s.row);
+    default: return fromVariant(s.column->value(s.row));
     }
+}
+}  // namespace
+
+double Field::asFloat() const {
+    return numberOf(sourceOf(*owner_->d, index_), &ColumnStore::doubleAt, &variantToFloat);
 }
 
 qint64 Field::asLargeInt() const {
-    const Source s = sourceOf(*owner_->d, index_);
-    if (s.edited)
-        return variantToInteger(*s.edited);
-    if (!s.column || s.column->isNull(s.row))
-        return 0;
-    switch (s.column->kind()) {
-    case ColumnStore::Kind::Int32:
-    case ColumnStore::Kind::Int64:
-    case ColumnStore::Kind::Double:
-    case ColumnStore::Kind::Bool: return s.column->int64At(s.row);
-    default: return variantToInteger(s.column->value(s.row));
-    }
+    return numberOf(sourceOf(*owner_->d, index_), &ColumnStore::int64At, &variantToInteger);
 }
 
 qint32 Field::asInteger() const { return qint32(asLargeInt()); }
