@@ -150,10 +150,24 @@ QStringList destinationLookupSql()
     };
 }
 
+namespace {
+
+struct CompanyAndDay {
+    QString company;  // a number
+    QString date;     // a quoted 'dd/mm/yyyy'
+};
+
+// The two values the day's lookup statements carry as literals.
+CompanyAndDay companyAndDayLiterals(double companyCode, const QDate& slaughterDate)
+{
+    return {sqlNumberText(companyCode), sqlStringLiteral(shortDateText(slaughterDate))};
+}
+
+}  // namespace
+
 QStringList chamberLookupSql(double companyCode, const QDate& slaughterDate)
 {
-    const QString company = sqlNumberText(companyCode);
-    const QString date = sqlStringLiteral(shortDateText(slaughterDate));
+    const auto [company, date] = companyAndDayLiterals(companyCode, slaughterDate);
     return {
         QStringLiteral("SELECT 0 SEL,"),
         QStringLiteral("       C.CODIGO_CAMARA \"Código\","),
@@ -178,8 +192,7 @@ QStringList chamberLookupSql(double companyCode, const QDate& slaughterDate)
 
 QStringList lotLookupSql(double companyCode, const QDate& slaughterDate)
 {
-    const QString company = sqlNumberText(companyCode);
-    const QString date = sqlStringLiteral(shortDateText(slaughterDate));
+    const auto [company, date] = companyAndDayLiterals(companyCode, slaughterDate);
     return {
         QStringLiteral("select 0 SEL,"),
         QStringLiteral("       l.sequencia \"Sequência\","),

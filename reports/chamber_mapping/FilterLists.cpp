@@ -2,6 +2,9 @@
 
 #include "reports/chamber_mapping/ChamberMappingSql.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace chambermapping {
 
 namespace {
@@ -12,32 +15,31 @@ QString headerOrAll(const QStringList& shown)
     return joined.trimmed().isEmpty() ? kAllFeminine : joined;
 }
 
+QStringList nonBlankLines(const QStringList& memoLines)
+{
+    QStringList kept;
+    std::copy_if(memoLines.begin(), memoLines.end(), std::back_inserter(kept),
+                 [](const QString& line) { return !line.trimmed().isEmpty(); });
+    return kept;
+}
+
 }  // namespace
 
 DestinationFilter destinationFilter(const QStringList& memoLines)
 {
     DestinationFilter filter;
-    for (const QString& line : memoLines) {
-        if (line.trimmed().isEmpty())
-            continue;
-        filter.values << line;
-        filter.flag = 1;
-    }
+    filter.values = nonBlankLines(memoLines);
+    filter.flag = filter.values.isEmpty() ? 0 : 1;
     filter.headerText = headerOrAll(filter.values);
     return filter;
 }
 
 LotFilter lotFilter(const QStringList& memoLines)
 {
+    const QStringList shown = nonBlankLines(memoLines);
     LotFilter filter;
-    QStringList shown;
-    for (const QString& line : memoLines) {
-        if (line.trimmed().isEmpty())
-            continue;
-        filter.values << toInteger(line);
-        filter.flag = 1;
-        shown << line;
-    }
+    filter.values = integerLines(shown);
+    filter.flag = shown.isEmpty() ? 0 : 1;
     filter.headerText = headerOrAll(shown);
     return filter;
 }
