@@ -50,8 +50,15 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(dataset::Connection& connecti
     setObjectName(QStringLiteral("F_PesquisaGlobal7Report"));
     resize(526, 380);
     Panel1->setMinimumHeight(57);
+    createStateBoxes();
+    createGrid();
+    createSelectionBar();
+    FormCreate();
+}
 
-    // Second line of the search bar: the state boxes.
+// Second line of the search bar: the state boxes.
+void TF_PesquisaGlobal7Report::createStateBoxes()
+{
     pnlAtivo = new QWidget(Panel1);
     pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
     auto* situacao = new QHBoxLayout(pnlAtivo);
@@ -65,8 +72,13 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(dataset::Connection& connecti
     situacao->addWidget(chkInativos);
     situacao->addStretch();
     linhasPesquisa->addWidget(pnlAtivo);
+    connect(chkAtivos, &QCheckBox::clicked, this, [this] { evento([this] { chkAtivosClick(); }); });
+    connect(chkInativos, &QCheckBox::clicked, this, [this] { evento([this] { chkInativosClick(); }); });
+}
 
-    // The grid: eleven fixed columns bound by name to the result table.
+// The grid: eleven fixed columns bound by name to the result table.
+void TF_PesquisaGlobal7Report::createGrid()
+{
     modelo = new LookupGridModel(DataSource1, this);
     cxGrid1 = new QTableView(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
@@ -84,8 +96,10 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(dataset::Connection& connecti
     connect(cxGrid1, &QAbstractItemView::doubleClicked, this,
             [this] { evento([this] { cxGrid1DBTableView1DblClick(); }); });
     corpo->addWidget(cxGrid1, 1);
+}
 
-    // Selection bar.
+void TF_PesquisaGlobal7Report::createSelectionBar()
+{
     pnlMultiplasSelecao = new QWidget(this);
     pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
     pnlMultiplasSelecao->setFixedHeight(25);
@@ -102,14 +116,9 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(dataset::Connection& connecti
     selecao->addWidget(b_InverterSelecao);
     selecao->addStretch();
     corpo->addWidget(pnlMultiplasSelecao);
-
-    connect(chkAtivos, &QCheckBox::clicked, this, [this] { evento([this] { chkAtivosClick(); }); });
-    connect(chkInativos, &QCheckBox::clicked, this, [this] { evento([this] { chkInativosClick(); }); });
     connect(b_SelecionarTodos, &QToolButton::clicked, this, [this] { evento([this] { b_SelecionarTodosClick(); }); });
     connect(b_DesmarcarTodos, &QToolButton::clicked, this, [this] { evento([this] { b_DesmarcarTodosClick(); }); });
     connect(b_InverterSelecao, &QToolButton::clicked, this, [this] { evento([this] { b_InverterSelecaoClick(); }); });
-
-    FormCreate();
 }
 
 TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report()
@@ -147,64 +156,11 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
     if (isVisible())  // the single instance is already showing
         return std::nullopt;
     try {
-        TParametrosPesquisa& p = parametrosPesquisa;
-        const bool multipla = p.utilizaMultiplasSelecao;
-        pnlMultiplasSelecao->setHidden(!multipla);
-        cxGrid1->setColumnHidden(ColunaSel, !multipla);
-        modelo->clearBindings();
-        modelo->setCheckColumn(multipla ? ColunaSel : -1);
-
-        if (p.nomeCampoAtivo.isEmpty() && p.Sql.toUpper().contains(QLatin1String("ATIVO")))
-            p.nomeCampoAtivo = QStringLiteral("ATIVO");
-        pnlAtivo->setHidden(p.nomeCampoAtivo.isEmpty());
-        if (linhaSituacaoVisivel())
-            modelo->bindColumn(ColunaAtivo, p.nomeCampoAtivo);
-
-        MontarConsulta(false);
-
-        B_Localiza->show();
-        Panel1->show();
-        Pesquisar1->setEnabled(true);
-
-        ComboBox1->clear();
-        int posAtivo = -1;
-        int posSel = -1;
-        for (const dataset::Field& campo : cdsMain->fields()) {
-            const int i = ComboBox1->count();
-            const QString nome = campo.fieldName();
-            ComboBox1->addItem(nome);
-            if (nome.toUpper() == p.nomeCampoAtivo)
-                posAtivo = i;
-            if (multipla && nome.toUpper() == QLatin1String("SEL"))
-                posSel = i;
-            const int coluna = multipla ? i : i + 1;
-            if (coluna >= LookupGridModel::ColumnCount)
-                throw std::runtime_error("A instrução da pesquisa tem mais colunas do que a grade.");
-            modelo->bindColumn(coluna, nome);
-        }
-        if (multipla && posSel < 0)
-            throw std::runtime_error("A instrução da pesquisa não tem a coluna SEL.");
-        if (posAtivo >= 0 && posAtivo != posSel) {
-            ComboBox1->removeItem(posAtivo);
-            if (posAtivo < posSel)
-                --posSel;
-        }
-
-        const int n = ComboBox1->count() + (multipla ? 0 : 1);
-        for (int c = 1; c <= 9; ++c)
-            cxGrid1->setColumnHidden(c, c >= n);
-        cxGrid1->setColumnHidden(ColunaAtivo, true);
-        if (multipla)
-            modelo->setHeaderCaption(ColunaSel, QString());
-        colunasEsticadas = ComboBox1->count() <= 3;
-        ajustarColunas();
-        if (posSel >= 0)
-            ComboBox1->removeItem(posSel);
-
-        selecionarEntrada(ComboBox1, p.DefaultField);
-        selecionarEntrada(ComboBox2, p.DefaultOperator);
-        barraPesquisaEmUso = true;
-    } catch (const std::exception&) {
+        prepareForRequest();
+    } catch (const std::exception& e) {
+        // The dialog does not open and the caller gets nothing, without a box;
+        // the reason still goes to the log.
+        qWarning("Pesquisa não aberta: %s", e.what());
         InicializarParametros();
         cdsMain->close();
         return std::nullopt;
@@ -217,6 +173,78 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
     }
     cdsMain->close();
     return resultado;
+}
+
+// Everything Open sets up before showing: the selection mode, the state line,
+// the result's columns (rows are read by the search run at show time), the
+// field list and the default choices. Throws where the request cannot be shown.
+void TF_PesquisaGlobal7Report::prepareForRequest()
+{
+    TParametrosPesquisa& p = parametrosPesquisa;
+    const bool multipla = p.utilizaMultiplasSelecao;
+    pnlMultiplasSelecao->setHidden(!multipla);
+    cxGrid1->setColumnHidden(ColunaSel, !multipla);
+    modelo->clearBindings();
+    modelo->setCheckColumn(multipla ? ColunaSel : -1);
+
+    if (p.nomeCampoAtivo.isEmpty() && p.Sql.toUpper().contains(QLatin1String("ATIVO")))
+        p.nomeCampoAtivo = QStringLiteral("ATIVO");
+    pnlAtivo->setHidden(p.nomeCampoAtivo.isEmpty());
+    if (linhaSituacaoVisivel())
+        modelo->bindColumn(ColunaAtivo, p.nomeCampoAtivo);
+
+    MontarConsulta(false);
+
+    B_Localiza->show();
+    Panel1->show();
+    Pesquisar1->setEnabled(true);
+
+    bindResultColumns(multipla);
+    selecionarEntrada(ComboBox1, p.DefaultField);
+    selecionarEntrada(ComboBox2, p.DefaultOperator);
+    barraPesquisaEmUso = true;
+}
+
+// Binds the result's columns to the grid in order (after the check-box column
+// in multi-select mode) and lists them as search fields, less SEL and the
+// state column.
+void TF_PesquisaGlobal7Report::bindResultColumns(bool multipla)
+{
+    const QString campoAtivo = parametrosPesquisa.nomeCampoAtivo;
+    ComboBox1->clear();
+    int posAtivo = -1;
+    int posSel = -1;
+    for (const dataset::Field& campo : cdsMain->fields()) {
+        const int i = ComboBox1->count();
+        const QString nome = campo.fieldName();
+        ComboBox1->addItem(nome);
+        if (nome.toUpper() == campoAtivo)
+            posAtivo = i;
+        if (multipla && nome.toUpper() == QLatin1String("SEL"))
+            posSel = i;
+        const int coluna = multipla ? i : i + 1;
+        if (coluna >= LookupGridModel::ColumnCount)
+            throw std::runtime_error("A instrução da pesquisa tem mais colunas do que a grade.");
+        modelo->bindColumn(coluna, nome);
+    }
+    if (multipla && posSel < 0)
+        throw std::runtime_error("A instrução da pesquisa não tem a coluna SEL.");
+    if (posAtivo >= 0 && posAtivo != posSel) {
+        ComboBox1->removeItem(posAtivo);
+        if (posAtivo < posSel)
+            --posSel;
+    }
+
+    const int n = ComboBox1->count() + (multipla ? 0 : 1);
+    for (int c = 1; c <= 9; ++c)
+        cxGrid1->setColumnHidden(c, c >= n);
+    cxGrid1->setColumnHidden(ColunaAtivo, true);
+    if (multipla)
+        modelo->setHeaderCaption(ColunaSel, QString());
+    colunasEsticadas = ComboBox1->count() <= 3;
+    ajustarColunas();
+    if (posSel >= 0)
+        ComboBox1->removeItem(posSel);
 }
 
 QStringList TF_PesquisaGlobal7Report::listaAceita() const
@@ -244,7 +272,9 @@ QStringList TF_PesquisaGlobal7Report::listaAceita() const
             (void)cdsMain->fields().at(ResultField);
             lista << LookupGridModel::textOf(cdsMain->valueAt(cdsMain->recNo() - 1, ResultField));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The list stops where it got to; the reason goes to the log.
+        qWarning("Lista da pesquisa interrompida: %s", e.what());
     }
     return lista;
 }

@@ -60,6 +60,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void createStateBoxes();
+    void createGrid();
+    void createSelectionBar();
+    void prepareForRequest();
+    void bindResultColumns(bool multipla);
     void MontarConsulta(bool lerLinhas = true);
     void InicializarParametros();
     QStringList linhasBase() const;
