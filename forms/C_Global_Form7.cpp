@@ -1,5 +1,6 @@
 #include "forms/C_Global_Form7.h"
 
+#include "platform/ui/ClassicLook.h"
 #include "platform/ui/EventGuard.h"
 
 #include <QAbstractItemModel>
@@ -93,10 +94,7 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget* parent)
     setPalette(pal);
     setAutoFillBackground(true);
 
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(11);
-    setFont(f);
+    setFont(ui::classicFont());
 
     Panel_ToolBar = new QFrame(this);
     Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));

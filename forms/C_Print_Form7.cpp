@@ -3,6 +3,7 @@
 #include "forms/U_Preview7.h"
 
 #include "platform/ui/CaptionColour.h"
+#include "platform/ui/ClassicLook.h"
 #include "platform/ui/EventGuard.h"
 #include "platform/ui/ExitEvent.h"
 
@@ -28,12 +29,10 @@ QToolButton* reportButton(QWidget* parent, const char* name, const QString& capt
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setFixedSize(65, 26);
     b->setFocusPolicy(Qt::NoFocus);  // a click leaves the focus where it was
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(11);
+    QFont f = ui::classicFont();
     f.setBold(true);
     b->setFont(f);
-    ui::setCaptionColour(b, QColor(0, 0, 128));  // navy
+    ui::setCaptionColour(b, ui::navy());
     return b;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/report/ThumbnailStrip.h"
+#include "platform/ui/ClassicLook.h"
 #include "platform/ui/ComboEscape.h"
 #include "platform/ui/EventGuard.h"
 
@@ -47,7 +48,7 @@ void runPreview7(report::Report& report, QWidget* owner)
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
+const QColor kNavy = ui::navy();
 
 // The zoom selector's entries, in the list's order, and what each one sets.
 constexpr int kPageWidth = 0;
@@ -64,13 +65,7 @@ const ZoomEntry& kPageWidthEntry = kZoomEntries[0];
 const ZoomEntry& kWholePageEntry = kZoomEntries[1];
 const ZoomEntry& kNormalSizeEntry = kZoomEntries[2];
 
-QFont windowFont()
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(11);
-    return f;
-}
+QFont windowFont() { return ui::classicFont(); }
 
 void setTextColor(QWidget* w, QPalette::ColorRole role, const QColor& color)
 {

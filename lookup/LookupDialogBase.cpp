@@ -2,6 +2,7 @@
 
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/ui/ClassicLook.h"
 #include "platform/ui/CaptionColour.h"
 #include "platform/ui/ComboEscape.h"
 #include "platform/ui/SilentAbort.h"
@@ -34,7 +35,7 @@ QToolButton* botaoBarra(QWidget* parent, const char* nome, const QString& legend
     QFont f = b->font();
     f.setBold(true);
     b->setFont(f);
-    ui::setCaptionColour(b, QColor(0, 0, 128));  // navy
+    ui::setCaptionColour(b, ui::navy());
     return b;
 }
 
@@ -51,9 +52,7 @@ LookupDialogBase::LookupDialogBase(dataset::Connection& connection, QWidget* par
     : QDialog(parent), query(&connection), dspMain(&query)
 {
     setWindowTitle(QStringLiteral("Pesquisa "));
-    QFont fonte(QStringLiteral("MS Sans Serif"));
-    fonte.setPixelSize(11);
-    setFont(fonte);
+    setFont(ui::classicFont());
 
     createResultTable();
     corpo = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "data/RotinasBanco.h"
 #include "data/U_Global_Library.h"
+#include "platform/ui/ClassicLook.h"
 #include "platform/ui/Error.h"
 #include "platform/ui/EventGuard.h"
 #include "platform/ui/ExitEvent.h"
@@ -69,7 +70,7 @@ QLabel* stateLabel(QWidget* parent, const char* name, int y)
     f.setBold(true);
     l->setFont(f);
     QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 128));  // navy
+    pal.setColor(QPalette::WindowText, ui::navy());
     l->setPalette(pal);
     l->setGeometry(kControlLeft + 110, y, 120, 21);
     return l;
