@@ -61,7 +61,7 @@ public:
     QString indexFieldNames() const;
     void setMasterSource(DataSource* master);
     DataSource* masterSource() const;
-    void setMasterFields(const QString& names);  // "ID_CAMARA"
+    void setMasterFields(const QString& names);  // e.g. "ID"
     QString masterFields() const;
 
     // Local edits of the current row: edit(), Field::setValue(), post() / cancel().

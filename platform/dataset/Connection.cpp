@@ -14,9 +14,10 @@ namespace dataset {
 
 namespace {
 
+// Connection names are process-wide and the host may hold connections of its own.
 QString nextConnectionName() {
     static std::atomic<quint64> counter{0};
-    return QStringLiteral("r08_dataset_%1").arg(++counter);
+    return QStringLiteral("dataset::Connection#%1").arg(++counter);
 }
 
 DatabaseError toError(const QSqlError& error, const QString& context) {
