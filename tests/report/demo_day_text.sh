@@ -2,6 +2,12 @@
 # The demo day's printed map, read back with pdftotext -layout and compared with
 # the text kept in tests/report/golden: every page, line and column of the map
 # as the engine lays it out today. The emission date and time are masked.
+# It only detects a change: the golden texts were written by this program, and
+# they move with poppler's and the fonts' versions. What the map must say is
+# checked against the database by the chamber report's own tests; after a
+# deliberate change to what prints, take the texts anew with --write (from the
+# build folder: ../tests/report/demo_day_text.sh bin ../tests/report/golden --write)
+# and name the change in the commit.
 #   demo_day_text.sh BIN_DIR GOLDEN_DIR           compare
 #   demo_day_text.sh BIN_DIR GOLDEN_DIR --write   write the golden texts anew
 set -euo pipefail
