@@ -178,6 +178,12 @@ QByteArray signPdf(const QByteArray& pdf, const SignatureRequest& request) {
         widget.replaceKey("/F", O::newInteger(132));  // Print | Locked
         widget.replaceKey("/P", page);
         widget.replaceKey("/V", sig);
+        // PDF/A asks every widget for an appearance; an empty one draws nothing.
+        QPDFObjectHandle appearance = O::newStream(&doc, std::string());
+        appearance.getDict().replaceKey("/Type", O::newName("/XObject"));
+        appearance.getDict().replaceKey("/Subtype", O::newName("/Form"));
+        appearance.getDict().replaceKey("/BBox", O::parse("[0 0 0 0]"));
+        widget.replaceKey("/AP", O::newDictionary({{"/N", appearance}}));
         QPDFObjectHandle annots = page.getKey("/Annots");
         if (annots.isArray())
             annots.appendItem(widget);

@@ -174,9 +174,11 @@ private slots:
             QVERIFY2(columns.size() >= 5 && columns[columns.size() - 5] == "yes", qPrintable(row));
         }
         const QString jars = "/usr/share/java/preflight.jar:/usr/share/java/pdfbox2.jar:/usr/share/java/fontbox2.jar:"
-                             "/usr/share/java/xmpbox.jar:/usr/share/java/commons-logging.jar";
-        if (!QFile::exists("/usr/share/java/preflight.jar"))
-            QSKIP("Apache PDFBox Preflight (libpdfbox2-java) not installed; scripts/install-deps installs it");
+                             "/usr/share/java/xmpbox.jar:/usr/share/java/commons-logging.jar:"
+                             "/usr/share/java/javax.activation.jar:/usr/share/java/jaxb-api.jar";
+        for (const QString& jar : jars.split(':'))
+            if (!QFile::exists(jar))
+                QSKIP(qPrintable(jar + " missing: Apache PDFBox Preflight and what it needs come from scripts/install-deps"));
         const Run preflight = tool("java", {"-cp", jars, "org.apache.pdfbox.preflight.Validator_A1b", signed_});
         QVERIFY2(preflight.exitCode == 0, qPrintable(preflight.out + preflight.err));
         QVERIFY2(preflight.out.contains("is a valid PDF/A-1b file"), qPrintable(preflight.out));
