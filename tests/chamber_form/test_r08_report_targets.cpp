@@ -328,19 +328,37 @@ private slots:
     }
 
     // A reader that stops early: the writer says the file was not delivered and
-    // exits 1 (no silent death by SIGPIPE).
+    // exits 1 (no silent death by SIGPIPE). The FIFO's buffer is made smaller
+    // than the map, so the writer is still writing when the reader leaves.
     void fifoReaderLeavingEarlyIsAFailure()
     {
         const QString fifo = path("curto.fifo");
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-        QProcess reader;
-        reader.start("head", {"-c", "100", fifo});
-        QVERIFY(reader.waitForStarted(10000));
-        const Run r = run(args(fifo));
-        QVERIFY(reader.waitForFinished(120000));
-        QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains("fechou"), qPrintable(r.err));
-        QVERIFY2(r.err.contains(fifo), qPrintable(r.err));
+        // Read-write, so opening does not wait for the writer.
+        const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        QVERIFY(::fcntl(reader, F_SETPIPE_SZ, 4096) >= 0);
+        QProcess writer;
+        prepare(writer);
+        writer.start(program(), args(fifo));
+        QVERIFY(writer.waitForStarted(10000));
+        char head[100];
+        qsizetype got = 0;
+        while (got < qsizetype(sizeof head)) {
+            const ssize_t n = ::read(reader, head + got, sizeof head - size_t(got));
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        ::close(reader);  // the only reader leaves with the rest unread
+        QCOMPARE(got, qsizetype(sizeof head));
+        QVERIFY(QByteArray(head, 5) == "%PDF-");
+        QVERIFY(writer.waitForFinished(120000));
+        QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(writer.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(writer.readAllStandardError());
+        QVERIFY2(err.contains("fechou"), qPrintable(err));
+        QVERIFY2(err.contains(fifo), qPrintable(err));
     }
 
     // A local socket: the listener receives the whole file.
