@@ -12,11 +12,17 @@ TConfiguracaoImplantacao TConfiguracaoImplantacao::Ler(const QString& arquivo)
         QSettings ini(arquivo, QSettings::IniFormat);
         cfg.Driver = ini.value(QStringLiteral("R08/Driver")).toString();
         cfg.RolePassword = ini.value(QStringLiteral("R08/RolePassword")).toString();
+        cfg.SignCertificate = ini.value(QStringLiteral("R08/SignCertificate")).toString();
+        cfg.SignLocation = ini.value(QStringLiteral("R08/SignLocation")).toString();
     }
     if (qEnvironmentVariableIsSet("R08_DRIVER"))
         cfg.Driver = qEnvironmentVariable("R08_DRIVER");
     if (qEnvironmentVariableIsSet("R08_ROLE_PASSWORD"))
         cfg.RolePassword = qEnvironmentVariable("R08_ROLE_PASSWORD");
+    if (qEnvironmentVariableIsSet("R08_SIGN_CERTIFICATE"))
+        cfg.SignCertificate = qEnvironmentVariable("R08_SIGN_CERTIFICATE");
+    if (qEnvironmentVariableIsSet("R08_SIGN_LOCATION"))
+        cfg.SignLocation = qEnvironmentVariable("R08_SIGN_LOCATION");
     if (cfg.Driver.isEmpty())
         cfg.Driver = QString::fromLatin1(kDriverPadrao);
     return cfg;

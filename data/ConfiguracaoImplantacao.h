@@ -9,6 +9,12 @@
 struct TConfiguracaoImplantacao {
     QString Driver;
     QString RolePassword;
+    // Signing the saved map: the PKCS#12 certificate file (R08_SIGN_CERTIFICATE,
+    // key SignCertificate; empty: maps are not signed) and the place named in
+    // the signature (R08_SIGN_LOCATION, key SignLocation; may be empty). The
+    // certificate's password is never stored: it is asked for when signing.
+    QString SignCertificate;
+    QString SignLocation;
 
     static constexpr const char* kDriverPadrao = "Ora";
 

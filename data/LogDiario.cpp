@@ -1,9 +1,10 @@
 #include "data/LogDiario.h"
 
+#include "platform/io/OutputFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <stdexcept>
 
 TLogDiario::TLogDiario(QString pasta, Relogio relogio)
@@ -43,30 +44,26 @@ void TLogDiario::Gravar(const QString& msg, const QString& Nome) const
         texto = agora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" - ") + msg
                 + QStringLiteral("\r\n");
 
-    // The day's file is rewritten beside itself with the new line appended and
-    // renamed into place: a full disk leaves the lines already logged intact.
+    // The day's file, as its name says it is (io::OutputFile): a regular file
+    // is rewritten beside itself with the new line appended and renamed into
+    // place, so a full disk leaves the lines already logged intact; a device or
+    // a pipe (a log sent to a collector) receives the new line only; a folder
+    // standing under the file's name is refused.
     const QString caminho = pasta + NomeArquivo(Nome, agora.date());
-    QSaveFile arquivo(caminho);
     const auto falha = [&caminho](const char* oque, const QString& motivo) {
         throw std::runtime_error(QStringLiteral("Erro de E/S ao %1 o arquivo de log %2: %3")
                                      .arg(QString::fromUtf8(oque), caminho, motivo)
                                      .toStdString());
     };
-    QByteArray bytes;
-    QFile anterior(caminho);
-    if (anterior.exists()) {
-        if (!anterior.open(QIODevice::ReadOnly))
-            falha("abrir", anterior.errorString());
-        bytes = anterior.readAll();
-        if (anterior.error() != QFileDevice::NoError)
-            falha("ler", anterior.errorString());
-    }
-    bytes += texto.toLatin1();
-    if (!arquivo.open(QIODevice::WriteOnly))
+    io::OutputFile arquivo(caminho);
+    if (!arquivo.open())
         falha("abrir", arquivo.errorString());
-    if (arquivo.write(bytes) != bytes.size())
-        falha("gravar", arquivo.errorString());
-    // commit() does not look at a short write of the buffered bytes; flush() does.
-    if (!arquivo.flush() || !arquivo.commit())
+    QByteArray bytes;
+    if (!arquivo.readPrevious(bytes))
+        falha("ler", arquivo.errorString());
+    bytes += texto.toLatin1();
+    if (arquivo.device().write(bytes) != bytes.size())
+        falha("gravar", arquivo.device().errorString());
+    if (!arquivo.commit())
         falha("gravar", arquivo.errorString());
 }

@@ -7,8 +7,9 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTemporaryFile>
+
+#include "platform/io/OutputFile.h"
 
 namespace report {
 
@@ -31,14 +32,16 @@ bool copyTo(QIODevice& from, QIODevice& to) {
 
 }  // namespace
 
-void writePdf(const Document& doc, const QString& fileName, int fromPage, int toPage, int dotsPerInch,
-              QPagedPaintDevice::PdfVersion version) {
-    // The target is opened first, so a folder that is not there fails before
-    // the pages are drawn. Its temporary file, renamed over the target by
-    // commit(), leaves whatever stood there before when anything fails.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw writeError(fileName, file.errorString());
+qint64 writePdf(const Document& doc, const QString& fileName, int fromPage, int toPage, int dotsPerInch,
+                QPagedPaintDevice::PdfVersion version) {
+    // The target is opened first, so a folder that is not there (or a folder
+    // named as the file) fails before the pages are drawn. A regular file is
+    // replaced by commit() only when the new one is complete; a device, pipe or
+    // standard output receives the finished file in one pass.
+    io::OutputFile target(fileName);
+    if (!target.open())
+        throw writeError(fileName, target.errorString());
+    QIODevice& file = target.device();
 
     // The pages go to a scratch file, not memory: a long map would otherwise
     // sit whole in memory, twice, beside its laid-out pages. The archive's
@@ -85,9 +88,9 @@ void writePdf(const Document& doc, const QString& fileName, int fromPage, int to
         version == QPagedPaintDevice::PdfVersion_A1b, first);
     if (!pages.seek(0) || !copyTo(pages, file) || file.write(update) != update.size())
         throw writeError(fileName, file.errorString());
-    // commit() does not look at a short write of the last buffered block; flush() does.
-    if (!file.flush() || !file.commit())
-        throw writeError(fileName, file.errorString());
+    if (!target.commit())
+        throw writeError(fileName, target.errorString());
+    return size + update.size();
 }
 
 }  // namespace report

@@ -22,20 +22,20 @@ void preparePrinter(const Document& doc, QPrinter& printer) {
     if (printer.docName().isEmpty()) printer.setDocName(doc.fileBaseName());
 }
 
-void printDocument(const Document& doc, QPrinter& printer) {
+bool printDocument(const Document& doc, QPrinter& printer) {
     preparePrinter(doc, printer);
     int first = 1, last = doc.pageCount();
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         first = std::max(1, printer.fromPage());
         last = std::min(doc.pageCount(), printer.toPage() > 0 ? printer.toPage() : last);
     }
-    if (first > last) return;
+    if (first > last) return false;
     if (!printer.outputFileName().isEmpty()) {
         // Printing to a file (the print dialog's option, or a printer aimed at a
         // PDF archive): written beside the file and renamed into place when
         // complete, never over yesterday's file while it is being written.
         writePdf(doc, printer.outputFileName(), first, last, printer.resolution(), printer.pdfVersion());
-        return;
+        return true;
     }
     QPainter painter;
     if (!painter.begin(&printer))
@@ -49,6 +49,7 @@ void printDocument(const Document& doc, QPrinter& printer) {
     }
     if (!painter.end())
         throw ReportError(QStringLiteral("A impressão não pôde ser concluída."));
+    return true;
 }
 
 bool printDocument(const Document& doc, QWidget* parent, bool showDialog) {

@@ -6,8 +6,10 @@ class QWidget;
 
 namespace report {
 
-// Prints the pages on a printer, honouring its page range and copies.
-void printDocument(const Document& doc, QPrinter& printer);
+// Prints the pages on a printer, honouring its page range and copies; a
+// printer with an output file name writes that file (writePdf). Returns false
+// when the range holds no page (nothing printed); throws ReportError on failure.
+bool printDocument(const Document& doc, QPrinter& printer);
 
 // Asks for printer and page range (unless `showDialog` is false) and prints.
 // Returns false when the user cancels.

@@ -130,8 +130,10 @@ void Report::printToPdf(const QString& fileName) {
 }
 
 void Report::printTo(QPrinter& printer, const std::function<void(int)>& onPage) {
-    printDocument(timedLayout(onPage), printer);
-    outputWritten();
+    // The end is marked only when the writer itself reported every page
+    // delivered (a file renamed into place, or written whole to its device);
+    // a failure throws past it, and a range with no page wrote nothing.
+    if (printDocument(timedLayout(onPage), printer)) outputWritten();
 }
 
 }  // namespace report

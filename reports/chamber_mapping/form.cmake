@@ -18,7 +18,7 @@ target_link_libraries(r08_report_runner PUBLIC r08_chamber_mapping)
 
 # r08-report: a day's map written to PDF by the real window, unattended.
 add_executable(r08-report ${CMAKE_CURRENT_LIST_DIR}/tools/r08_report.cpp)
-target_link_libraries(r08-report PRIVATE r08_report_runner)
+target_link_libraries(r08-report PRIVATE r08_report_runner r08_pdf_signing)
 if(R08_WITH_DEMO)
   target_link_libraries(r08-report PRIVATE r08_demo r08_oracle_sqlite)
   target_compile_definitions(r08-report PRIVATE R08_REPORT_DEMO=1)

@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 
 namespace {
@@ -105,6 +108,43 @@ TEST_F(SaveLogTest, FullDiskThrowsAndKeepsTheDaysLines)
     log().Gravar(QStringLiteral("terceira"), QStringLiteral("L"));
     EXPECT_EQ(ler(QStringLiteral("L240305.txt")).toStdString(),
               (antes + "05/03/2024 07:08:09 - terceira\r\n").toStdString());
+}
+
+// The day's file is taken for what its name is: a link to a file elsewhere
+// keeps the link and appends to that file (replaced whole, as a plain file
+// is); a FIFO (a log collector) receives the new line only and stays a FIFO.
+TEST_F(SaveLogTest, LinkedDaysFileIsAppendedThroughTheLink)
+{
+    ASSERT_TRUE(QDir().mkpath(pasta()));
+    const QString alvo = tmp.path() + QStringLiteral("/arquivo-central.txt");
+    {
+        QFile f(alvo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("linha antiga\r\n");
+    }
+    const QString link = pasta() + QStringLiteral("/L240305.txt");
+    ASSERT_TRUE(QFile::link(alvo, link));
+    log().Gravar(QStringLiteral("nova"), QStringLiteral("L"));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), alvo);
+    QFile f(alvo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("linha antiga\r\n05/03/2024 07:08:09 - nova\r\n"));
+}
+
+TEST_F(SaveLogTest, FifoReceivesTheNewLineOnly)
+{
+    ASSERT_TRUE(QDir().mkpath(pasta()));
+    const QString fifo = pasta() + QStringLiteral("/L240305.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess leitor;
+    leitor.start(QStringLiteral("cat"), {fifo});
+    ASSERT_TRUE(leitor.waitForStarted(10000));
+    log().Gravar(QStringLiteral("para o coletor"), QStringLiteral("L"));
+    ASSERT_TRUE(leitor.waitForFinished(60000));
+    EXPECT_EQ(leitor.readAllStandardOutput(), QByteArray("05/03/2024 07:08:09 - para o coletor\r\n"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(SaveLogFolder, DefaultIsLogPDVBesideTheExecutable)

@@ -13,10 +13,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace report;
 
@@ -100,6 +103,54 @@ TEST_P(OutputFile, MissingFolderIsAnErrorAndCreatesNothing) {
     const QString nowhere = dir.filePath(QStringLiteral("nao/existe/mapa.pdf"));
     EXPECT_THROW(GetParam().write(sample, nowhere), ReportError);
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+}
+
+// Every way of writing takes the target for what the path names: a link is
+// followed and kept, a FIFO receives the whole file and stays a FIFO, a folder
+// is refused and left alone.
+TEST_P(OutputFile, LinkIsFollowedAndKept) {
+    writeOld();
+    const QString link = dir.filePath(QStringLiteral("atalho.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("mapa.pdf"), link));
+    SampleReport sample;
+    GetParam().write(sample, link);
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target());
+    EXPECT_GE(readPdf(target()).size(), 5);
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{QStringLiteral("atalho.pdf"), QStringLiteral("mapa.pdf")}));
+}
+
+TEST_P(OutputFile, FifoReceivesTheWholeFile) {
+    const QString fifo = dir.filePath(QStringLiteral("saida.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {fifo});
+    ASSERT_TRUE(reader.waitForStarted(10000));
+    SampleReport sample;
+    GetParam().write(sample, fifo);
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    const QByteArray received = reader.readAllStandardOutput();
+    EXPECT_TRUE(received.startsWith("%PDF-"));
+    EXPECT_TRUE(received.trimmed().endsWith("%%EOF"));
+    QFile copy(dir.filePath(QStringLiteral("recebido.pdf")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(received);
+    copy.close();
+    EXPECT_GE(readPdf(copy.fileName()).size(), 5);
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+}
+
+TEST_P(OutputFile, FolderIsRefusedAndLeftAlone) {
+    const QString folder = dir.filePath(QStringLiteral("mapa.pdf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SampleReport sample;
+    try {
+        GetParam().write(sample, folder);
+        ADD_FAILURE() << "a folder was taken as a file";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("é uma pasta"))) << e.what();
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, OutputFile, ::testing::ValuesIn(kWays), [](const auto& info) {

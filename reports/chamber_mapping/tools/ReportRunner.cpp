@@ -4,6 +4,7 @@
 #include "reports/chamber_mapping/DateMaskEdit.h"
 #include "reports/chamber_mapping/LookupComboBox.h"
 #include "reports/chamber_mapping/U_RMapeamentoCamaraResfriamentoV6.h"
+#include "reports/chamber_mapping/design/ppRel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QToolButton>
 
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace chambermapping {
 namespace {
@@ -41,21 +41,6 @@ void enterAndLeave(QWidget* control, QWidget* next)
     next->setFocus(Qt::TabFocusReason);
 }
 
-struct FileIdentity {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
-FileIdentity fileIdentity(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return {true, st.st_dev, st.st_ino};
-}
-
 }  // namespace
 
 QString reportUsage()
@@ -63,8 +48,11 @@ QString reportUsage()
     return QStringLiteral(
         "uso: r08-report --settings ARQUIVO --line ID --date dd/mm/aaaa [--chambers 1,2]\n"
         "                [--destinations UE,CHI] [--lots 3,4] [--no-conforme-para] [--assinaturas]\n"
-        "                --pdf ARQUIVO\n"
-        "       r08-report --help\n");
+        "                [--sign CERTIFICADO.p12 [--sign-password-file ARQUIVO]] --pdf ARQUIVO|-\n"
+        "       r08-report --verify ARQUIVO.pdf\n"
+        "       r08-report --help\n"
+        "A senha do certificado vem do arquivo de --sign-password-file (primeira linha) ou da\n"
+        "variável de ambiente R08_SIGN_PASSWORD; nunca da linha de comando.\n");
 }
 
 ReportRequest parseReportArguments(const QStringList& arguments, QString& settingsFile)
@@ -112,10 +100,28 @@ ReportRequest parseReportArguments(const QStringList& arguments, QString& settin
             r.assinaturas = true;
         } else if (a == QLatin1String("--pdf")) {
             r.pdf = value();
+        } else if (a == QLatin1String("--sign")) {
+            r.sign = value();
+        } else if (a == QLatin1String("--sign-password-file")) {
+            r.signPasswordFile = value();
+        } else if (a == QLatin1String("--verify")) {
+            r.verify = value();
+        } else if (a.startsWith(QLatin1String("--sign-password"))) {
+            // A password on the command line is seen by every user of the machine (ps, /proc).
+            throw argumentError(QStringLiteral("%1: a senha do certificado não é aceita na linha de comando; "
+                                               "use --sign-password-file ou a variável R08_SIGN_PASSWORD")
+                                    .arg(a.section(QLatin1Char('='), 0, 0)));
         } else {
             throw argumentError(QStringLiteral("opção desconhecida: %1").arg(a));
         }
     }
+    if (!r.verify.isEmpty()) {
+        if (seen.size() > 1)
+            throw argumentError(QStringLiteral("--verify não se combina com outras opções"));
+        return r;
+    }
+    if (!r.signPasswordFile.isEmpty() && r.sign.isEmpty())
+        throw argumentError(QStringLiteral("--sign-password-file pede --sign"));
     if (settingsFile.isEmpty())
         throw argumentError(QStringLiteral("--settings é obrigatório"));
     if (!haveLine)
@@ -138,13 +144,17 @@ ReportOutcome runReportWindow(const ReportRequest& request, const AroundPrint& a
     QApplication::processEvents();
     janela.activateWindow();
 
-    // The file is renamed into place only when complete, so a new file at the
-    // path (another inode than the one found before the press) is this run's.
-    const FileIdentity pdfBefore = fileIdentity(request.pdf);
+    // Success is what the writer itself reported: the report marks the end of
+    // its last output only when the writer returned with every page delivered
+    // (the file renamed into place, or written whole to a device or pipe); a
+    // failure throws past the mark, and each output clears it first. What
+    // stands at the path afterwards proves nothing: another writer may have
+    // put its own file there, and a device or FIFO keeps its identity.
+    bool pressed = false;
     auto finish = [&] {
         outcome.messages = recorder.texts();
-        const FileIdentity after = fileIdentity(request.pdf);
-        outcome.pdfWritten = outcome.messages.isEmpty() && after.exists && !(after == pdfBefore);
+        outcome.pdfWritten = outcome.messages.isEmpty() && pressed &&
+                             janela.ppRel().ppRel.lastOutputTimes().outputEnd != std::chrono::steady_clock::time_point{};
         return outcome;
     };
     if (!recorder.texts().isEmpty())
@@ -179,7 +189,10 @@ ReportOutcome runReportWindow(const ReportRequest& request, const AroundPrint& a
     printer->setOutputFileName(request.pdf);
     // An archived map: PDF/A-1b (fonts embedded, colours and metadata self-contained).
     printer->setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-    const auto press = [&janela] { janela.B_Imprime->click(); };
+    const auto press = [&janela, &pressed] {
+        pressed = true;
+        janela.B_Imprime->click();
+    };
     if (aroundPrint)
         aroundPrint(janela, press);
     else

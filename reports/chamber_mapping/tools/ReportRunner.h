@@ -20,8 +20,11 @@ struct ReportRequest {
     QStringList lots;
     bool conformePara = true;
     bool assinaturas = false;
-    QString pdf;
-    bool help = false;  // --help: print the usage and do nothing else
+    QString pdf;               // a file, a device, a FIFO or "-" (standard output)
+    QString sign;              // --sign: the PKCS#12 certificate the map is signed with
+    QString signPasswordFile;  // --sign-password-file: its password's file (else R08_SIGN_PASSWORD)
+    QString verify;            // --verify: check this file's signature and do nothing else
+    bool help = false;         // --help: print the usage and do nothing else
 };
 
 // Reads the command line; throws std::invalid_argument with the message for the

@@ -10,6 +10,8 @@
 #include "data/U_Global_Library.h"
 #include "platform/dataset/Connection.h"
 #include "platform/UserError.h"
+#include "platform/io/OutputFile.h"
+#include "platform/report/PdfSigning.h"
 #include "reports/chamber_mapping/tools/ReportRunner.h"
 
 #if R08_REPORT_DEMO
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -52,6 +55,57 @@ void toolkitMessages(QtMsgType type, const QMessageLogContext&, const QString& t
         err(text);
 }
 
+// The certificate's password: the first line of --sign-password-file, or
+// R08_SIGN_PASSWORD. Never taken from the command line, never printed.
+QByteArray signingPassword(const chambermapping::ReportRequest& request)
+{
+    if (!request.signPasswordFile.isEmpty()) {
+        QFile f(request.signPasswordFile);
+        if (!f.open(QIODevice::ReadOnly))
+            throw platform::UserError(QStringLiteral("Não foi possível ler o arquivo de senha %1: %2.")
+                                          .arg(request.signPasswordFile, f.errorString()));
+        QByteArray line = f.readLine(4096);
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        return line;
+    }
+    if (qEnvironmentVariableIsSet("R08_SIGN_PASSWORD"))
+        return qgetenv("R08_SIGN_PASSWORD");
+    throw platform::UserError(QStringLiteral(
+        "A senha do certificado não foi dada: use --sign-password-file ARQUIVO ou a variável R08_SIGN_PASSWORD."));
+}
+
+// --verify: what the file's signatures say; 0 only for a valid signature over the whole file.
+int verify(const QString& fileName)
+{
+    const std::vector<report::SignatureCheck> checks = report::checkPdfSignatures(fileName);
+    if (checks.empty()) {
+        err(QStringLiteral("O arquivo %1 não está assinado.").arg(fileName));
+        return 1;
+    }
+    bool ok = true;
+    QString text;
+    for (const report::SignatureCheck& c : checks) {
+        text += QStringLiteral("Assinado por: %1\n").arg(c.signer);
+        text += QStringLiteral("Titular: %1\n").arg(c.signerSubject);
+        text += QStringLiteral("Data da assinatura: %1 UTC\n").arg(c.signedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        if (!c.reason.isEmpty())
+            text += QStringLiteral("Motivo: %1\n").arg(c.reason);
+        if (!c.location.isEmpty())
+            text += QStringLiteral("Local: %1\n").arg(c.location);
+        text += QStringLiteral("Certificado (SHA-256): %1\n").arg(c.certificateSha256);
+        text += QStringLiteral("Certificado: %1\n").arg(c.certificateStatus);
+        text += QStringLiteral("Situação: %1\n").arg(c.status);
+        ok = ok && c.valid;
+    }
+    // The last signature must cover the whole file: anything appended after it is a change.
+    ok = ok && checks.back().wholeFile;
+    text += ok ? QStringLiteral("Resultado: assinatura válida; o arquivo não foi alterado depois de assinado.\n")
+               : QStringLiteral("Resultado: o arquivo NÃO é o que foi assinado (ou a assinatura não confere).\n");
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -74,6 +128,29 @@ int main(int argc, char** argv)
     if (request.help) {
         std::fputs(chambermapping::reportUsage().toLocal8Bit().constData(), stdout);
         return 0;
+    }
+
+    if (!request.verify.isEmpty()) {
+        try {
+            return verify(request.verify);
+        } catch (const platform::UserError& e) {
+            err(e.message());
+            return 1;
+        }
+    }
+
+    // Signing: the certificate and its password are checked before any work,
+    // so a wrong password or an expired certificate costs nothing and writes nothing.
+    report::SignatureRequest signing;
+    if (!request.sign.isEmpty()) {
+        try {
+            signing.certificateFile = request.sign;
+            signing.password = signingPassword(request);
+            report::certificateHolder(signing.certificateFile, signing.password);
+        } catch (const platform::UserError& e) {
+            err(e.message());
+            return 1;
+        }
     }
 
     QFile file(settingsFile);
@@ -104,8 +181,18 @@ int main(int argc, char** argv)
         c.open();  // a wrong setting is told here, before any window
 
         // An existing file stays until the new one is complete (a run that finds
-        // nothing, or fails, leaves yesterday's archived map in place).
-        const chambermapping::ReportOutcome outcome = chambermapping::runReportWindow(request);
+        // nothing, or fails, leaves yesterday's archived map in place). A map
+        // to be signed is written to a private scratch folder first, and only
+        // the signed file goes to --pdf, by the same rule.
+        chambermapping::ReportRequest run = request;
+        QTemporaryDir scratch;
+        if (!request.sign.isEmpty()) {
+            if (!scratch.isValid())
+                throw platform::UserError(QStringLiteral("Não foi possível criar uma pasta temporária: %1.")
+                                              .arg(scratch.errorString()));
+            run.pdf = scratch.filePath(QStringLiteral("mapa.pdf"));
+        }
+        const chambermapping::ReportOutcome outcome = chambermapping::runReportWindow(run);
         Global_Library = nullptr;
         for (const QString& m : outcome.messages)
             err(m);
@@ -114,7 +201,24 @@ int main(int argc, char** argv)
                 err(QStringLiteral("O arquivo %1 não foi gerado.").arg(request.pdf));
             return 1;
         }
-        std::printf("%s\n", request.pdf.toLocal8Bit().constData());
+        if (!request.sign.isEmpty()) {
+            QFile unsignedMap(run.pdf);
+            if (!unsignedMap.open(QIODevice::ReadOnly))
+                throw platform::UserError(QStringLiteral("Não foi possível reler o mapa gerado: %1.")
+                                              .arg(unsignedMap.errorString()));
+            signing.reason = QStringLiteral("Mapeamento de Câmaras de Resfriamento - Linha %1 - %2")
+                                 .arg(request.line)
+                                 .arg(request.date);
+            signing.location = cfg.SignLocation;
+            const QByteArray signedMap = report::signPdf(unsignedMap.readAll(), signing);
+            QString why;
+            if (!io::writeFile(request.pdf, signedMap, why))
+                throw platform::UserError(
+                    QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(request.pdf, why));
+        }
+        // With "-" the map itself went to standard output: nothing else may follow it there.
+        if (request.pdf != QLatin1String("-"))
+            std::printf("%s\n", request.pdf.toLocal8Bit().constData());
         return 0;
     } catch (const platform::UserError& e) {
         Global_Library = nullptr;
