@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // The host's view of the plug-in: loaded by path, exports resolved by name.
-// Shares no code with the library; the calling convention is declared here too.
+// Shares no code with the library (beyond the settings file reader of main.cpp);
+// the calling convention is declared here too.
 #if defined(__i386__)
 #define R08_HOST_CALL __attribute__((regparm(3), stdcall))
 #else

@@ -3,12 +3,14 @@
 // DBSyncXE, SetEmpresa=N, LibExit, Unload, Open=modal, Open=nonmodal. Each call
 // is printed with the library's last error text; the exit status is 1 when any
 // call failed. Without commands a small window offers one button per export.
+#include "data/SettingsText.h"
 #include "host/BibliotecaR08.h"
 #include "host/JanelaHost.h"
+#include "platform/UserError.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -44,6 +46,9 @@ int uso(const QString& erro = {})
 
 int main(int argc, char** argv)
 {
+    // A file-size limit (ulimit -f) must not kill the host while the library
+    // saves a file: the write fails with EFBIG instead and is reported.
+    std::signal(SIGXFSZ, SIG_IGN);
     Opcoes op;
     QStringList vistas;
     for (int i = 1; i < argc; ++i) {
@@ -92,14 +97,16 @@ int main(int argc, char** argv)
             caminho = QCoreApplication::applicationDirPath() + QStringLiteral("/libr08.so");
     }
 
+    // The settings file is read and checked as r08-report reads it; its bytes go
+    // to DBSyncXE as they are, which decodes them by the same rule.
     QByteArray configuracoes;
     if (!op.configuracoes.isEmpty()) {
-        QFile f(op.configuracoes);
-        if (!f.open(QIODevice::ReadOnly)) {
-            imprimir(stderr, QStringLiteral("não foi possível ler %1: %2").arg(op.configuracoes, f.errorString()));
+        try {
+            configuracoes = TSettingsText::ReadFile(op.configuracoes);
+        } catch (const platform::UserError& e) {
+            imprimir(stderr, QStringLiteral("r08-host: %1").arg(e.message()));
             return 1;
         }
-        configuracoes = f.readAll();
     }
 
     BibliotecaR08 biblioteca(caminho);

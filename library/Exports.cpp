@@ -1,12 +1,12 @@
 #include "library/Exports.h"
 
+#include "data/ConfiguracaoConexao.h"
+#include "data/SettingsText.h"
 #include "data/U_Global_Library.h"
 #include "library/Aplicacao.h"
 #include "library/ErroPadrao.h"
 #include "library/Fronteira.h"
 #include "library/Carga.h"
-#include "library/ConfiguracaoConexao.h"
-#include "library/SettingsText.h"
 #include "platform/dataset/Connection.h"
 
 #include <stdexcept>
@@ -29,7 +29,9 @@ void R08_CALL DBSyncXE(std::int32_t, std::int32_t, const char* configuracoes)
     r08lib::ChamarExport([configuracoes] {
         r08lib::ensureApplication();
         r08lib::GarantirDialogosPesquisa();
-        const TSettingsText texto = TSettingsText::FromAnsi(configuracoes);
+        const TSettingsText texto = TSettingsText::FromBytes(
+            QByteArray(configuracoes ? configuracoes : ""),
+            QStringLiteral("O texto de configurações recebido por DBSyncXE"));
 
         dataset::Connection& conexao = *globalLibrary().DBXConnection;
         AplicarConfiguracoesDBSync(conexao, texto);
