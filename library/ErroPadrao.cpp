@@ -16,23 +16,24 @@ std::string& ultimoErro()
     return texto;
 }
 
-// Someone can answer a box: a real display, and a host that did not declare
-// itself unattended (R08_UNATTENDED=1, e.g. a service archiving maps).
-bool temTela()
+}  // namespace
+
+bool PodeMostrarDialogos()
 {
-    if (qEnvironmentVariableIntValue("R08_UNATTENDED") != 0)
-        return false;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return false;
+    // A service archiving maps declares itself unattended (R08_UNATTENDED=1).
+    bool definida = false;
+    const int desatendido = qEnvironmentVariableIntValue("R08_UNATTENDED", &definida);
+    if (definida)
+        return desatendido == 0;
     const QString plataforma = QGuiApplication::platformName();
     return plataforma != QLatin1String("offscreen") && plataforma != QLatin1String("minimal");
 }
 
-}  // namespace
-
 void MostrarErroPadrao(const QString& mensagem)
 {
-    if (temTela()) {
+    if (PodeMostrarDialogos()) {
         ui::showError(mensagem);
         return;
     }

@@ -11,6 +11,11 @@ namespace r08lib {
 // a box nobody can answer would block the host.
 void MostrarErroPadrao(const QString& mensagem);
 
+// Whether a modal window can be answered: an application object with a real
+// display, unless the host set R08_UNATTENDED=1. R08_UNATTENDED=0 declares
+// that someone answers even without a display (a test driving the widgets).
+bool PodeMostrarDialogos();
+
 void DefinirUltimoErro(const QString& mensagem);  // empty after a success
 const char* UltimoErroUtf8();
 

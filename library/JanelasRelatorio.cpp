@@ -18,8 +18,12 @@ std::vector<QPointer<QWidget>>& janelas()
 
 void GuardarJanelaRelatorio(QWidget* janela)
 {
-    if (janela)
-        janelas().emplace_back(janela);
+    if (!janela)
+        return;
+    // Windows closed since the last open are gone: their entries go too, so the
+    // list never grows with the number of opens.
+    std::erase_if(janelas(), [](const QPointer<QWidget>& j) { return j.isNull(); });
+    janelas().emplace_back(janela);
 }
 
 void DestruirJanelasRelatorio()

@@ -5,7 +5,9 @@
 #include "library/Aplicacao.h"
 #include "library/Carga.h"
 #include "library/Fronteira.h"
+#include "library/ErroPadrao.h"
 #include "library/JanelasRelatorio.h"
+#include "platform/UserError.h"
 #include "platform/ui/MessageBox.h"
 #include "reports/chamber_mapping/U_RMapeamentoCamaraResfriamentoV6.h"
 
@@ -37,14 +39,23 @@ void ShowReportForm(TF_RMapeamentoCamaraResfriamentoV6* janela, bool modal)
         QMetaObject::invokeMethod(janela, &QDialog::reject, Qt::QueuedConnection);
     });
     if (!modal) {
-        janela->setAttribute(Qt::WA_DeleteOnClose, false);  // closing only hides it
+        // Closing destroys it: a host that keeps the library loaded all day and
+        // opens a report many times gets its memory back at every close.
+        janela->setAttribute(Qt::WA_DeleteOnClose, true);
         janela->show();
         janela->setFalhaAbertura({});
         if (falhaAbertura)
             std::rethrow_exception(falhaAbertura);  // the window goes with `dono`
-        GuardarJanelaRelatorio(dono.release());  // destroyed at unload
+        GuardarJanelaRelatorio(dono.release());  // those still open are destroyed at unload
         return;
     }
+    // A modal window waits for someone to close it: with no screen, or in a host
+    // that declared itself unattended, nobody will.
+    if (!PodeMostrarDialogos())
+        throw platform::UserError(QStringLiteral(
+            "A janela do relatório precisa de uma tela e de alguém para fechá-la, e este aplicativo "
+            "roda sem tela (ou com R08_UNATTENDED=1). Abra o relatório numa estação com tela, ou "
+            "gere o PDF com o programa r08-report."));
     const QDateTime servidor = GetDataHoraServidor();
     // The server's clock reads whole seconds; the workstation's is read the same way.
     QDateTime local = QDateTime::currentDateTime();
