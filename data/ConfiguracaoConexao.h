@@ -10,3 +10,8 @@ namespace dataset { class Connection; }
 // work are refused before anything changes: no SERVER NAME, or a DEFAULT
 // COMPANY that is not a company code (see CompanyCode.h).
 void AplicarConfiguracoesDBSync(dataset::Connection& conexao, const TSettingsText& texto);
+
+// DBSyncXE's step 5, also used by r08-report: opens the main connection. A
+// SERVER NAME that names a file which is no database (empty, or some other
+// kind of file) is told as such, in place of the driver's own text.
+void AbrirConexaoConfigurada(dataset::Connection& conexao);

@@ -35,7 +35,7 @@ void R08_CALL DBSyncXE(std::int32_t, std::int32_t, const char* configuracoes)
 
         dataset::Connection& conexao = *globalLibrary().DBXConnection;
         AplicarConfiguracoesDBSync(conexao, texto);
-        conexao.open();
+        AbrirConexaoConfigurada(conexao);
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
@@ -160,6 +161,22 @@ TEST_F(SettingsFile, CompanyValuesOtherThanAnExistingCompanyAreRefusedByBoth)
                                             .arg(banco, QString::fromLatin1(valor))
                                             .toUtf8());
         mesmoDesfecho(caminho, aceito ? QString() : recusa);
+    }
+}
+
+// Rule: a SERVER NAME that names a file which is no database says so, and
+// what to correct, in both programs (before, the driver's English text or a
+// missing role table was all the operator saw).
+TEST_F(SettingsFile, AServerNameThatIsNoDatabaseIsToldAsSuch)
+{
+    const QString vazio = arquivo(QStringLiteral("vazio.db"), QByteArray());
+    const QString texto = arquivo(QStringLiteral("texto.db"), QByteArray("isto é um texto, não um banco\n"));
+    for (const QString& banco : {vazio, texto}) {
+        const QString caminho = arquivo(QStringLiteral("aponta-%1.txt").arg(QFileInfo(banco).baseName()),
+                                        QStringLiteral("SERVER NAME=%1\r\nDEFAULT COMPANY=1\r\n").arg(banco).toUtf8());
+        mesmoDesfecho(caminho, QStringLiteral("informado em SERVER NAME, não é um banco de dados do R08"));
+        QFile f(banco);
+        EXPECT_EQ(f.size(), banco == vazio ? 0 : 32) << "the file was changed";
     }
 }
 

@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         dataset::Connection& c = *library->DBXConnection;
         AplicarConfiguracoesDBSync(c, settings);
         Global_Library = library.get();
-        c.open();  // a wrong setting is told here, before any window
+        AbrirConexaoConfigurada(c);  // a wrong setting is told here, before any window
 
         // An existing file stays until the new one is complete (a run that finds
         // nothing, or fails, leaves yesterday's archived map in place).
