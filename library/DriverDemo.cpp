@@ -1,6 +1,6 @@
 #include "library/DriverDemo.h"
 
-#if R08_COM_DEMO
+#if R08_WITH_DEMO
 #include "demo/HostRoutines.h"
 #include "platform/oracle_sqlite/SqliteOraDialect.h"
 #endif
@@ -9,7 +9,7 @@ namespace r08lib {
 
 void RegistrarDriverDemoSeNecessario(const QString& driver)
 {
-#if R08_COM_DEMO
+#if R08_WITH_DEMO
     // Only a deployment that asks for it gets the demo database's routines.
     if (driver == QLatin1String("SQLiteOra"))
         oraclesqlite::registerDriver(driver, {demo::installHostDatabase});

@@ -15,7 +15,7 @@
 #include "platform/UserError.h"
 #include "reports/chamber_mapping/tools/ReportRunner.h"
 
-#if R08_REPORT_DEMO
+#if R08_WITH_DEMO
 #include "demo/HostRoutines.h"
 #include "platform/oracle_sqlite/SqliteOraDialect.h"
 #endif
@@ -75,7 +75,7 @@ int main(int argc, char** argv)
         const TSettingsText settings = TSettingsText::FromFile(settingsFile);
         const TConfiguracaoImplantacao cfg =
             TConfiguracaoImplantacao::Ler(QCoreApplication::applicationDirPath() + QStringLiteral("/r08.ini"));
-#if R08_REPORT_DEMO
+#if R08_WITH_DEMO
         if (cfg.Driver == QLatin1String("SQLiteOra"))
             oraclesqlite::registerDriver(cfg.Driver, {demo::installHostDatabase});
 #endif
