@@ -1,4 +1,4 @@
-#include "library/DriverDemo.h"
+#include "library/DemoDriver.h"
 
 #if R08_WITH_DEMO
 #include "demo/HostRoutines.h"
@@ -7,7 +7,7 @@
 
 namespace r08lib {
 
-void RegistrarDriverDemoSeNecessario(const QString& driver)
+void registerDemoDriverIfAsked(const QString& driver)
 {
 #if R08_WITH_DEMO
     // Only a deployment that asks for it gets the demo database's routines.

@@ -7,8 +7,8 @@ class QWidget;
 // simply forgotten.
 namespace r08lib {
 
-void GuardarJanelaRelatorio(QWidget* janela);  // takes ownership
-void DestruirJanelasRelatorio();
-int JanelasRelatorioVivas();
+void keepReportWindow(QWidget* window);  // takes ownership
+void destroyReportWindows();
+int liveReportWindows();
 
 }  // namespace r08lib

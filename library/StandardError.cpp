@@ -1,4 +1,4 @@
-#include "library/ErroPadrao.h"
+#include "library/StandardError.h"
 
 #include "platform/ui/MessageBox.h"
 
@@ -10,39 +10,39 @@
 namespace r08lib {
 namespace {
 
-std::string& ultimoErro()
+std::string& lastError()
 {
-    static std::string texto;
-    return texto;
+    static std::string text;
+    return text;
 }
 
 }  // namespace
 
-bool PodeMostrarDialogos()
+bool canShowDialogs()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return false;
     // A service archiving maps declares itself unattended (R08_UNATTENDED=1).
-    bool definida = false;
-    const int desatendido = qEnvironmentVariableIntValue("R08_UNATTENDED", &definida);
-    if (definida)
-        return desatendido == 0;
-    const QString plataforma = QGuiApplication::platformName();
-    return plataforma != QLatin1String("offscreen") && plataforma != QLatin1String("minimal");
+    bool isSet = false;
+    const int unattended = qEnvironmentVariableIntValue("R08_UNATTENDED", &isSet);
+    if (isSet)
+        return unattended == 0;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-void MostrarErroPadrao(const QString& mensagem)
+void showStandardError(const QString& message)
 {
-    if (PodeMostrarDialogos()) {
-        ui::showError(mensagem);
+    if (canShowDialogs()) {
+        ui::showError(message);
         return;
     }
-    std::fprintf(stderr, "r08: %s\n", mensagem.toLocal8Bit().constData());
+    std::fprintf(stderr, "r08: %s\n", message.toLocal8Bit().constData());
     std::fflush(stderr);
 }
 
-void DefinirUltimoErro(const QString& mensagem) { ultimoErro() = mensagem.toStdString(); }
+void setLastError(const QString& message) { lastError() = message.toStdString(); }
 
-const char* UltimoErroUtf8() { return ultimoErro().c_str(); }
+const char* lastErrorUtf8() { return lastError().c_str(); }
 
 }  // namespace r08lib
