@@ -180,4 +180,31 @@ TEST_F(SettingsFile, AServerNameThatIsNoDatabaseIsToldAsSuch)
     }
 }
 
+// Rule: a file-size limit (ulimit -f) never kills r08-report without a word:
+// the write past it fails (EFBIG) and the run ends with status 1 and a message
+// naming the file, instead of dying of SIGXFSZ.
+TEST_F(SettingsFile, AFileSizeLimitIsAMessageNotADeath)
+{
+    const QString configuracoes = arquivo(QStringLiteral("limite.txt"),
+                                          QStringLiteral("SERVER NAME=%1\r\nDEFAULT COMPANY=1\r\n").arg(banco).toUtf8());
+    const QString pdf = pasta->filePath(QStringLiteral("limitado.pdf"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("R08_DRIVER"), QStringLiteral("SQLiteOra"));
+    env.insert(QStringLiteral("R08_ROLE_PASSWORD"), QString::fromLatin1(kSenha));
+    p.setProcessEnvironment(env);
+    // The shell sets the limit and hands over; SIGXFSZ keeps its default action.
+    p.start(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("ulimit -f 16; exec \"$0\" \"$@\""),
+             qEnvironmentVariable("R08_BIN_DIR") + QStringLiteral("/r08-report"), QStringLiteral("--settings"),
+             configuracoes, QStringLiteral("--line"), QStringLiteral("101"), QStringLiteral("--date"),
+             QString::fromLatin1(kDia), QStringLiteral("--pdf"), pdf});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString erros = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "killed by a signal: " << erros.toStdString();
+    EXPECT_EQ(p.exitCode(), 1) << erros.toStdString();
+    EXPECT_TRUE(erros.contains(QStringLiteral("limitado.pdf"))) << erros.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
 }  // namespace
