@@ -20,7 +20,7 @@ TEST(ReportWindows, LiveUntilUnloadAndWindowsClosedEarlierAreForgotten)
     r08lib::keepReportWindow(a);
     r08lib::keepReportWindow(b);
     a->show();
-    b->hide();  // closed by the user: hidden, still alive
+    b->hide();  // hidden, not closed: still alive
     EXPECT_EQ(r08lib::liveReportWindows(), 2);
     delete a.data();
     EXPECT_EQ(r08lib::liveReportWindows(), 1);
