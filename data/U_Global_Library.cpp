@@ -1,6 +1,6 @@
 #include "data/U_Global_Library.h"
 
-#include "data/FormatoData.h"
+#include "data/CompanyCode.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Query.h"
@@ -67,13 +67,33 @@ void TGlobal_Library::DBXConnectionAfterConnect(dataset::Connection& conexao)
     dataset::Query q(&conexao);
 
     q.setSqlText(ComandoSetRole(FRolePassword ? FRolePassword() : QString()));
-    q.execute();
+    try {
+        q.execute();
+    } catch (const dataset::DatabaseError& e) {
+        // The server's own text is English and names no setting to correct.
+        const QString kSenhaRecusada = QStringLiteral("ORA-01979");
+        if (e.nativeCode() == kSenhaRecusada || e.message().contains(kSenhaRecusada))
+            throw dataset::DatabaseError(MensagemSenhaPapelRecusada(), kSenhaRecusada);
+        throw;
+    }
 
     q.setSqlText(kSetNls);
     q.execute();
 
+    // Without DEFAULT COMPANY the session's company is 0; a value given must be
+    // a company of this database, or every report would show another one's map.
+    double empresa = 0;
+    if (conexao.hasParam(kDefaultCompany)) {
+        try {
+            empresa = checkedCompanyCode(conexao.param(kDefaultCompany), kDefaultCompany);
+            checkCompanyExists(conexao, empresa);
+        } catch (...) {
+            conexao.close();  // nothing runs in a session without its company
+            throw;
+        }
+    }
     q.setSqlText(kSetEmpresa);
-    q.paramByName(QStringLiteral("empresa")).setAsFloat(StrToFloatDef(conexao.param(kDefaultCompany), 0));
+    q.paramByName(QStringLiteral("empresa")).setAsFloat(empresa);
     q.execute();
 }
 
@@ -89,6 +109,8 @@ void TGlobal_Library::SQLconectionThreadsBeforeConnect(dataset::Connection& cone
 
 void TGlobal_Library::SetEmpresa(double codigo_empresa)
 {
+    checkCompanyCode(codigo_empresa, QStringLiteral("SetEmpresa"));
+    checkCompanyExists(*DBXConnection, codigo_empresa);
     dataset::Query q(DBXConnection);
     q.setSqlText(kSetEmpresa);
     q.paramByName(QStringLiteral("empresa")).setAsFloat(codigo_empresa);
@@ -98,6 +120,13 @@ void TGlobal_Library::SetEmpresa(double codigo_empresa)
 void TGlobal_Library::SaveLog(const QString& msg, const QString& Nome)
 {
     FLog.Gravar(msg, Nome);
+}
+
+QString MensagemSenhaPapelRecusada()
+{
+    return QStringLiteral("O banco de dados recusou a senha do papel ZOLTA_USER configurada nesta instalação "
+                          "(variável de ambiente R08_ROLE_PASSWORD ou RolePassword em r08.ini). Peça a senha "
+                          "correta ao administrador do banco e corrija a configuração. (ORA-01979)");
 }
 
 QString MensagemBibliotecaFinalizada()

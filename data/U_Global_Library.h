@@ -58,3 +58,6 @@ extern TGlobal_Library* Global_Library;
 // MensagemBibliotecaFinalizada(), so nothing runs on a released object.
 dataset::Connection& ConexaoPrincipal();
 QString MensagemBibliotecaFinalizada();
+// The role password of the deployment was refused: which setting to correct,
+// never the password itself.
+QString MensagemSenhaPapelRecusada();

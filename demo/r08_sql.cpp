@@ -1,7 +1,10 @@
 // r08-sql: runs one Oracle-dialect statement on a demo database through the
-// library's connection code and prints the result as tab-separated text.
+// library's connection code and prints the result as tab-separated text, each
+// row as it comes.
+#include "data/ConfiguracaoImplantacao.h"
 #include "demo/HostRoutines.h"
 #include "platform/dataset/Connection.h"
+#include "platform/dataset/RowSink.h"
 #include "platform/UserError.h"
 #include "platform/oracle_sqlite/SqliteOraDialect.h"
 
@@ -68,6 +71,45 @@ QString cellText(const QVariant& value)
     }
     }
 }
+
+// Prints each row as soon as the database hands it over, so a long result
+// shows from its first row and is never held whole in memory.
+class RowPrinter : public dataset::RowSink {
+public:
+    explicit RowPrinter(QTextStream& out) : out_(out) {}
+
+    void begin(const QVector<dataset::ColumnInfo>& columns) override
+    {
+        // A retry after a lost link starts over; rows already printed cannot be taken back.
+        if (rows_ > 0)
+            throw platform::UserError(QStringLiteral(
+                "a conexão caiu depois de %1 linhas; as linhas acima estão incompletas, rode o comando de novo")
+                                          .arg(rows_));
+        QStringList header;
+        for (const dataset::ColumnInfo& column : columns)
+            header << column.name;
+        out_ << header.join('\t') << '\n';
+        out_.flush();
+    }
+    void addValue(int column, const QVariant& value) override
+    {
+        if (column > 0)
+            out_ << '\t';
+        out_ << cellText(value);
+    }
+    void endRow() override
+    {
+        out_ << '\n';
+        ++rows_;
+        if (rows_ % 256 == 0)
+            out_.flush();
+    }
+    void end() override { out_.flush(); }
+
+private:
+    QTextStream& out_;
+    qint64 rows_ = 0;
+};
 
 bool returnsRows(const QString& statement)
 {
@@ -163,8 +205,9 @@ int main(int argc, char** argv)
         const QByteArray rolePassword = qgetenv("R08_ROLE_PASSWORD");
         // The session as the library prepares it after connecting.
         connection.setAfterConnect([&](dataset::Connection& c) {
+            // Written as the library writes it: a password can only ever be a password.
             if (!rolePassword.isEmpty())
-                c.execute("SET ROLE ZOLTA_USER IDENTIFIED BY " + QString::fromUtf8(rolePassword), {});
+                c.execute(ComandoSetRole(QString::fromUtf8(rolePassword)), {});
             c.execute("BEGIN ZOLTA.SET_NLS_PARAMETERS; END;", {});
             c.execute("BEGIN ZOLTA.PKG_ZOLTA.SET_EMPRESA(:empresa); END;",
                       {{"empresa", company.isEmpty() ? 0.0 : company.toDouble()}});
@@ -176,17 +219,8 @@ int main(int argc, char** argv)
             out << affected << (affected == 1 ? " linha afetada\n" : " linhas afetadas\n");
             return 0;
         }
-        const dataset::ResultSet result = connection.select(statement, params);
-        QStringList header;
-        for (const dataset::ColumnInfo& column : result.columns)
-            header << column.name;
-        out << header.join('\t') << '\n';
-        for (const auto& row : result.rows) {
-            QStringList cells;
-            for (const QVariant& value : row)
-                cells << cellText(value);
-            out << cells.join('\t') << '\n';
-        }
+        RowPrinter printer(out);
+        connection.select(statement, params, printer);
     } catch (const platform::UserError& e) {
         out.flush();
         err << "r08-sql: " << e.message() << "\n";

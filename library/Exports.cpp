@@ -1,12 +1,12 @@
 #include "library/Exports.h"
 
+#include "data/ConfiguracaoConexao.h"
+#include "data/SettingsText.h"
 #include "data/U_Global_Library.h"
-#include "library/Aplicacao.h"
-#include "library/ErroPadrao.h"
-#include "library/Fronteira.h"
-#include "library/Carga.h"
-#include "library/ConfiguracaoConexao.h"
-#include "library/SettingsText.h"
+#include "library/Application.h"
+#include "library/StandardError.h"
+#include "library/ExportBoundary.h"
+#include "library/Lifecycle.h"
 #include "platform/dataset/Connection.h"
 
 #include <stdexcept>
@@ -24,32 +24,34 @@ TGlobal_Library& globalLibrary()
 
 extern "C" {
 
-void R08_CALL DBSyncXE(std::int32_t, std::int32_t, const char* configuracoes)
+void R08_CALL DBSyncXE(std::int32_t, std::int32_t, const char* settings)
 {
-    r08lib::ChamarExport([configuracoes] {
+    r08lib::callExport([settings] {
         r08lib::ensureApplication();
-        r08lib::GarantirDialogosPesquisa();
-        const TSettingsText texto = TSettingsText::FromAnsi(configuracoes);
+        r08lib::ensureLookupDialogs();
+        const TSettingsText text = TSettingsText::FromBytes(
+            QByteArray(settings ? settings : ""),
+            QStringLiteral("O texto de configurações recebido por DBSyncXE"));
 
-        dataset::Connection& conexao = *globalLibrary().DBXConnection;
-        AplicarConfiguracoesDBSync(conexao, texto);
-        conexao.open();
+        dataset::Connection& connection = *globalLibrary().DBXConnection;
+        AplicarConfiguracoesDBSync(connection, text);
+        AbrirConexaoConfigurada(connection);
     });
 }
 
 void R08_CALL SetEmpresa(double codigo_empresa)
 {
-    r08lib::ChamarExport([codigo_empresa] { globalLibrary().SetEmpresa(codigo_empresa); });
+    r08lib::callExport([codigo_empresa] { globalLibrary().SetEmpresa(codigo_empresa); });
 }
 
 void R08_CALL LibExit()
 {
-    r08lib::ChamarExport([] { r08lib::LiberarBiblioteca(); });
+    r08lib::callExport([] { r08lib::releaseLibrary(); });
 }
 
 const char* R08_CALL R08_LastError()
 {
-    return r08lib::UltimoErroUtf8();
+    return r08lib::lastErrorUtf8();
 }
 
 }  // extern "C"

@@ -14,7 +14,7 @@
 extern "C" {
 
 // Applies the host's settings text (see TSettingsText) and connects.
-R08_EXPORT void R08_CALL DBSyncXE(std::int32_t naoLido1, std::int32_t naoLido2, const char* configuracoes);
+R08_EXPORT void R08_CALL DBSyncXE(std::int32_t unread1, std::int32_t unread2, const char* settings);
 
 // Switches the database session's company.
 R08_EXPORT void R08_CALL SetEmpresa(double codigo_empresa);

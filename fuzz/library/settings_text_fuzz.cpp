@@ -1,6 +1,8 @@
 // The settings text arrives from the host as arbitrary bytes: splitting and
-// looking names up must never crash, hang or read past the terminator.
-#include "library/SettingsText.h"
+// looking names up must never crash, hang or read past the terminator; what
+// it cannot read it refuses with a message.
+#include "data/SettingsText.h"
+#include "platform/UserError.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +11,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
     const std::string texto(reinterpret_cast<const char*>(dados), tamanho);  // zero-terminated copy
-    const TSettingsText s = TSettingsText::FromAnsi(texto.c_str());
+    TSettingsText s;
+    try {
+        s = TSettingsText::FromBytes(QByteArray(texto.c_str()), QStringLiteral("fuzz"));
+    } catch (const platform::UserError&) {
+        return 0;  // a refusal with a message is an answer
+    }
     for (const char* nome : {"SERVER NAME", "USER NAME", "PASSWORD", "DEFAULT COMPANY", ""}) {
         const QString valor = s.Value(QString::fromLatin1(nome));
         if (!valor.isEmpty() && !s.HasName(QString::fromLatin1(nome)))

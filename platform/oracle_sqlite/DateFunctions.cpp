@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 namespace oraclesqlite {
 
 namespace {
@@ -203,7 +205,50 @@ void setNlsFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 using ScalarFn = void (*)(sqlite3_context*, int, sqlite3_value**);
 
+// Years 1 to 9999, as a count of days and of months from 1 January of year 1.
+constexpr qint64 kFirstDay = 0;
+const qint64 kLastDay = QDate(1, 1, 1).daysTo(QDate(9999, 12, 31));
+constexpr qint64 kLastMonth = 9999LL * 12 - 1;
+
+void resultOutOfRange(sqlite3_context* ctx, bool past)
+{
+    if (past)
+        return resultError(ctx, QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0"));
+    resultError(ctx, QStringLiteral("data antes do ano 1 não suportada por este banco (ORA-01841)"));
+}
+
 }  // namespace
+
+void resultDatePlusDays(sqlite3_context* ctx, const QDateTime& date, double days)
+{
+    // In whole seconds from the start of year 1, so no step can overflow.
+    const double start = double(QDate(1, 1, 1).daysTo(date.date())) * 86400.0 + date.time().msecsSinceStartOfDay() / 1000;
+    const double seconds = start + std::round(days * 86400.0);
+    if (std::isnan(seconds))
+        return resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
+    if (seconds < double(kFirstDay) * 86400.0)
+        return resultOutOfRange(ctx, false);
+    if (seconds >= double(kLastDay + 1) * 86400.0)
+        return resultOutOfRange(ctx, true);
+    const qint64 whole = qint64(seconds);
+    resultDate(ctx, QDateTime(QDate(1, 1, 1).addDays(whole / 86400), QTime(0, 0).addSecs(int(whole % 86400))));
+}
+
+void resultAddMonths(sqlite3_context* ctx, const QDateTime& date, double months)
+{
+    if (std::isnan(months))
+        return resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
+    const QDate d = date.date();
+    const double month = double(d.year() - 1) * 12 + (d.month() - 1) + std::trunc(months);
+    if (month < 0)
+        return resultOutOfRange(ctx, false);
+    if (month > double(kLastMonth))
+        return resultOutOfRange(ctx, true);
+    const qint64 m = qint64(month);
+    const QDate first(int(m / 12) + 1, int(m % 12) + 1, 1);
+    const int day = d.day() == d.daysInMonth() ? first.daysInMonth() : std::min(d.day(), first.daysInMonth());
+    resultDate(ctx, QDateTime(QDate(first.year(), first.month(), day), date.time()));
+}
 
 bool installDateFunctions(sqlite3* db, SessionState* state)
 {

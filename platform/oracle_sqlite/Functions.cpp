@@ -522,7 +522,7 @@ void dateAddFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     double days = 0;
     if (!needDate(ctx, argv[0], d) || !needNumber(ctx, argv[1], days))
         return;
-    resultDate(ctx, d.addSecs(qint64(std::llround(days * 86400.0))));
+    resultDatePlusDays(ctx, d, days);
 }
 
 void addMonthsFn(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -533,11 +533,7 @@ void addMonthsFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     double m = 0;
     if (!needDate(ctx, argv[0], d) || !needNumber(ctx, argv[1], m))
         return;
-    const QDate date = d.date();
-    QDate moved = date.addMonths(int(m));
-    if (date.day() == date.daysInMonth())
-        moved = QDate(moved.year(), moved.month(), moved.daysInMonth());
-    resultDate(ctx, QDateTime(moved, d.time()));
+    resultAddMonths(ctx, d, m);
 }
 
 void lastDayFn(sqlite3_context* ctx, int, sqlite3_value** argv)

@@ -1,16 +1,22 @@
 // The report-opening export of the plug-in, loaded as a host loads it: the
 // modal open behind the server-clock check (three hours either way shows the
-// report, one second more shows the warning) and non-modal windows that live
-// until the library is unloaded.
+// report, one second more shows the warning), refused where nobody can close
+// the window, and non-modal windows that live until closed or unloaded, with
+// memory back to its level after any number of open/close cycles.
 #include "ChamberFormDatabase.h"
 
 #include <QApplication>
 #include <QLibrary>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <cstdint>
+#include <malloc.h>
+#include <unistd.h>
 
 using namespace chamberform;
 
@@ -30,6 +36,18 @@ QList<QWidget*> reportWindows()
         if (w->windowTitle() == kTitle)
             out << w;
     return out;
+}
+
+// Resident memory of this process, after the allocator has handed back what
+// it only keeps cached: what is left is what the program still holds.
+qint64 residentBytes()
+{
+    malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
 }
 
 }  // namespace
@@ -73,8 +91,25 @@ class ReportExportTest : public QObject {
             }
         });
         poll.start();
+        // This test answers every window itself, offscreen.
+        qputenv("R08_UNATTENDED", "0");
         open_(0, 1);
+        qunsetenv("R08_UNATTENDED");
         return seen;
+    }
+
+    // One non-modal open closed with its "&Sair" button, as a user closes it.
+    void openAndLeave()
+    {
+        open_(0, 0);
+        QCOMPARE(QString::fromUtf8(lastError_()), QString());
+        const QList<QWidget*> windows = reportWindows();
+        QCOMPARE(windows.size(), 1);
+        auto* sair = windows[0]->findChild<QToolButton*>(QStringLiteral("B_Sair"));
+        QVERIFY(sair);
+        QTest::mouseClick(sair, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(reportWindows().isEmpty());
     }
 
 private slots:
@@ -110,23 +145,95 @@ private slots:
         QVERIFY(reportWindows().isEmpty());  // destroyed in both cases
     }
 
-    void nonModalWindowsLiveUntilUnload()
+    // Nobody can close a modal window on a host without a screen or one that
+    // declared itself unattended: the open fails at once with a message saying
+    // so, and shows nothing (not even the clock warning).
+    void modalOpenWithoutScreenReturnsAnError_data()
+    {
+        QTest::addColumn<QByteArray>("unattended");
+        QTest::addColumn<int>("offsetSeconds");
+        QTest::newRow("offscreen, clocks agree") << QByteArray() << 0;
+        QTest::newRow("offscreen, clocks disagree") << QByteArray() << 20000;
+        QTest::newRow("R08_UNATTENDED=1") << QByteArray("1") << 0;
+    }
+
+    void modalOpenWithoutScreenReturnsAnError()
+    {
+        QFETCH(QByteArray, unattended);
+        QFETCH(int, offsetSeconds);
+        execFile(db_, QStringLiteral("DELETE FROM ORA_CLOCK; INSERT INTO ORA_CLOCK VALUES (%1)").arg(offsetSeconds));
+        if (!unattended.isEmpty())
+            qputenv("R08_UNATTENDED", unattended);
+        const auto restore = qScopeGuard([] { qunsetenv("R08_UNATTENDED"); });
+        bool sawModal = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                sawModal = true;
+                modal->close();
+            }
+        });
+        poll.start();
+        open_(0, 1);
+        QVERIFY(!sawModal);
+        const QString error = QString::fromUtf8(lastError_());
+        QVERIFY2(error.startsWith(QStringLiteral("A janela do relatório precisa de uma tela")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("r08-report")), qPrintable(error));  // what to do instead
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(reportWindows().isEmpty());
+    }
+
+    // A host that keeps the library loaded all day: memory after 50 non-modal
+    // open/"&Sair" cycles stays within a few MB of the level after 5 (a window
+    // kept alive costs over a megabyte each, so 45 of them would show).
+    void nonModalOpenCloseCyclesGiveMemoryBack()
+    {
+        execFile(db_, QStringLiteral("DELETE FROM ORA_CLOCK"));
+        for (int i = 0; i < 5; ++i) {
+            openAndLeave();
+            if (QTest::currentTestFailed())
+                return;
+        }
+        const qint64 afterFive = residentBytes();
+        QVERIFY(afterFive > 0);
+        for (int i = 5; i < 50; ++i) {
+            openAndLeave();
+            if (QTest::currentTestFailed())
+                return;
+        }
+        const qint64 afterFifty = residentBytes();
+        const qint64 growth = afterFifty - afterFive;
+        qInfo("resident memory: %lld KB after 5 cycles, %lld KB after 50", afterFive / 1024, afterFifty / 1024);
+        QVERIFY2(growth < 8 * 1024 * 1024,
+                 qPrintable(QStringLiteral("%1 KB after 5 cycles, %2 KB after 50")
+                                .arg(afterFive / 1024)
+                                .arg(afterFifty / 1024)));
+    }
+
+    void nonModalWindowsLiveUntilClosedOrUnload()
     {
         execFile(db_, QStringLiteral("DELETE FROM ORA_CLOCK"));
         open_(0, 0);
         open_(0, 0);
+        open_(0, 0);
         QCOMPARE(QString::fromUtf8(lastError_()), QString());
         QList<QWidget*> windows = reportWindows();
-        QCOMPARE(windows.size(), 2);
+        QCOMPARE(windows.size(), 3);
         QVERIFY(windows[0] != windows[1]);
         QVERIFY(windows[0]->isVisible() && windows[1]->isVisible());
         QVERIFY(!windows[0]->isModal());
-        windows[0]->close();  // closing only hides it
+        QPointer<QWidget> closed = windows[0];
+        QPointer<QWidget> hidden = windows[1];
+        closed->close();  // closing destroys it
+        hidden->hide();   // hidden by the host, not closed: it stays
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closed.isNull());
+        QVERIFY(!hidden.isNull());
         QCOMPARE(reportWindows().size(), 2);
-        QVERIFY(!reportWindows().contains(nullptr));
         QVERIFY(lib_->unload());
         QCOMPARE(reportWindows().size(), 0);
+        QVERIFY(hidden.isNull());
     }
 };
 

@@ -1,6 +1,7 @@
 // A report window the host left open when it called LibExit: every button and
 // the line list refuse with a message box that says the library was released,
-// instead of reaching the destroyed data module; closing still works. Loaded
+// instead of reaching the destroyed data module; closing still works (and
+// destroys the window). Loaded
 // as a host loads the plug-in.
 #include "ChamberFormDatabase.h"
 
@@ -119,9 +120,9 @@ private slots:
         auto* sair = window_->findChild<QToolButton*>(QStringLiteral("B_Sair"));
         QVERIFY(sair);
         QVERIFY(boxesDuring([sair] { sair->click(); }).isEmpty());
-        QVERIFY(!window_->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window_.isNull());  // closing destroyed it
         QVERIFY(lib_->unload());
-        QVERIFY(window_.isNull());  // unloading destroyed it
     }
 };
 

@@ -4,11 +4,12 @@
 #include "data/Currency.h"
 #include "data/RotinasBanco.h"
 #include "data/U_Global_Library.h"
-#include "library/ConfiguracaoConexao.h"
+#include "data/ConfiguracaoConexao.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Query.h"
 #include "platform/oracle_sqlite/SqliteOraDialect.h"
+#include "platform/UserError.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <limits>
 #include <map>
 #include <sqlite3.h>
 
@@ -107,7 +109,9 @@ void criarBanco(const QString& arquivo)
     qToLittleEndian<quint32>(static_cast<quint32>(bmp.size()), cab.data() + 4);
     const QByteArray comCabecalho = cab + bmp;
     const QByteArray lixo("isto nao e um bitmap");
-    const std::pair<int, const QByteArray*> linhas[] = {{1, &bmp}, {2, &comCabecalho}, {3, nullptr}, {4, &lixo}};
+    // Companies 7, 10 and 20 have no logo; the session tests switch between them.
+    const std::pair<int, const QByteArray*> linhas[] = {{1, &bmp},     {2, &comCabecalho}, {3, nullptr}, {4, &lixo},
+                                                        {7, nullptr}, {10, nullptr},       {20, nullptr}};
     for (const auto& [codigo, dados] : linhas) {
         sqlite3_bind_int(st, 1, codigo);
         if (dados)
@@ -144,7 +148,8 @@ protected:
     void configurar(const char* texto)
     {
         AplicarConfiguracoesDBSync(*modulo->DBXConnection,
-                                   TSettingsText::FromAnsi(QByteArray(texto).replace("$DB", arquivo.toUtf8()).constData()));
+                                   TSettingsText::FromBytes(QByteArray(texto).replace("$DB", arquivo.toUtf8()),
+                                                            QStringLiteral("teste")));
     }
     double empresaDaSessao()
     {
@@ -190,29 +195,114 @@ TEST_F(BancoTest, SessionSetUpRunsRoleNlsCompanyInOrderOnEveryConnect)
     EXPECT_EQ(registro().chamadas, (QStringList{"NLS", "EMPRESA=10", "EMPRESA=20", "NLS", "EMPRESA=10"}));
 }
 
-TEST_F(BancoTest, MissingOrNonNumericDefaultCompanyGivesZero)
+TEST_F(BancoTest, MissingDefaultCompanyGivesZero)
 {
-    for (const char* texto : {"SERVER NAME=$DB", "SERVER NAME=$DB\nDEFAULT COMPANY=", "SERVER NAME=$DB\nDEFAULT COMPANY=abc",
-                              "SERVER NAME=$DB\nDEFAULT COMPANY =10"}) {
+    for (const char* texto : {"SERVER NAME=$DB", "SERVER NAME=$DB\nUSER NAME=u"}) {
         registro().chamadas.clear();
         configurar(texto);
         modulo->DBXConnection->open();
         EXPECT_EQ(registro().chamadas, (QStringList{"NLS", "EMPRESA=0"})) << texto;
+        modulo->DBXConnection->close();
     }
-    // An empty value removes the entry set by an earlier call.
+    // A later call without the line removes the entry an earlier call set.
     configurar("SERVER NAME=$DB\nDEFAULT COMPANY=7");
     EXPECT_TRUE(modulo->DBXConnection->hasParam(QStringLiteral("DEFAULT COMPANY")));
-    configurar("SERVER NAME=$DB\nDEFAULT COMPANY=");
+    configurar("SERVER NAME=$DB");
     EXPECT_FALSE(modulo->DBXConnection->hasParam(QStringLiteral("DEFAULT COMPANY")));
 }
 
-TEST_F(BancoTest, SettingsNamesIgnoreCaseButNotBlanks)
+// Rule: DEFAULT COMPANY is taken only when it is a positive whole number of a
+// company in the database; anything else is refused with a message, and no
+// session runs with some other company (before, "abc" quietly became 0 and the
+// rest some company's map).
+TEST_F(BancoTest, DefaultCompanyOtherThanAnExistingPositiveWholeNumberIsRefused)
+{
+    struct Caso {
+        const char* valor;
+        const char* empresa;  // the session's company, or null when refused
+    };
+    const Caso casos[] = {
+        {"10", "10"}, {" 20 ", "20"}, {"007", "7"},
+        // not a company code: refused before the connection changes
+        {"", nullptr}, {"abc", nullptr}, {"-1", nullptr}, {"0", nullptr}, {"nan", nullptr}, {"inf", nullptr},
+        {"1e308", nullptr}, {"0x1", nullptr}, {"1.5", nullptr}, {"1,0", nullptr}, {"+1", nullptr},
+        {"99999999999999999999", nullptr},
+        // a code no company has: refused at connect
+        {"999", nullptr}, {"5", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valor);
+        registro().chamadas.clear();
+        modulo->DBXConnection->close();
+        const QByteArray texto = QByteArray("SERVER NAME=$DB\r\nDEFAULT COMPANY=") + c.valor;
+        try {
+            configurar(texto.constData());
+            modulo->DBXConnection->open();
+            ASSERT_TRUE(c.empresa) << "accepted";
+            EXPECT_EQ(registro().chamadas, (QStringList{"NLS", QStringLiteral("EMPRESA=%1").arg(c.empresa)}));
+        } catch (const platform::UserError& e) {
+            ASSERT_FALSE(c.empresa) << "refused: " << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Informe o código de uma empresa cadastrada")))
+                << e.what();
+            EXPECT_FALSE(registro().chamadas.contains(QStringLiteral("EMPRESA="), Qt::CaseSensitive));
+            for (const QString& chamada : registro().chamadas)
+                EXPECT_FALSE(chamada.startsWith(QStringLiteral("EMPRESA"))) << chamada.toStdString();
+            EXPECT_FALSE(modulo->DBXConnection->isOpen());
+        }
+    }
+}
+
+// Rule: SetEmpresa switches only to an existing company with a positive whole
+// code; a refused value leaves the session's company as it was.
+TEST_F(BancoTest, SetEmpresaTakesOnlyAnExistingCompany)
+{
+    configurar("SERVER NAME=$DB\r\nDEFAULT COMPANY=10");
+    modulo->DBXConnection->open();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, bool> casos[] = {{20, true},     {7, true},     {nan, false},  {inf, false}, {-inf, false},
+                                             {-1, false},    {0, false},    {1.5, false},  {999, false}, {5, false},
+                                             {1e308, false}, {-0.0, false}, {1e-300, false}};
+    for (const auto& [codigo, aceito] : casos) {
+        SCOPED_TRACE(codigo);
+        const double antes = empresaDaSessao();
+        if (aceito) {
+            modulo->SetEmpresa(codigo);
+            EXPECT_EQ(empresaDaSessao(), codigo);
+        } else {
+            try {
+                modulo->SetEmpresa(codigo);
+                ADD_FAILURE() << "accepted";
+            } catch (const platform::UserError& e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("Informe o código de uma empresa cadastrada")))
+                    << e.what();
+            }
+            EXPECT_EQ(empresaDaSessao(), antes);
+        }
+    }
+}
+
+TEST_F(BancoTest, SettingsNamesIgnoreCaseAndBlanksAround)
 {
     configurar("server name=$DB\r\nuser name=u");
     EXPECT_EQ(modulo->DBXConnection->database(), arquivo);
     EXPECT_EQ(modulo->DBXConnection->userName(), QStringLiteral("u"));
-    configurar("SERVER NAME = $DB");
-    EXPECT_EQ(modulo->DBXConnection->database(), QString());
+    configurar("SERVER NAME = $DB \r\n\tUSER NAME\t=\tv");
+    EXPECT_EQ(modulo->DBXConnection->database(), arquivo);
+    EXPECT_EQ(modulo->DBXConnection->userName(), QStringLiteral("v"));
+}
+
+TEST_F(BancoTest, SettingsWithoutServerNameAreRefusedSayingWhatIsMissing)
+{
+    for (const char* texto : {"", "USER NAME=u\r\nDEFAULT COMPANY=10", "SERVER NAME=", "SERVER NAME=   "}) {
+        SCOPED_TRACE(texto);
+        try {
+            configurar(texto);
+            ADD_FAILURE() << "accepted";
+        } catch (const platform::UserError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("falta a linha SERVER NAME="))) << e.what();
+        }
+    }
 }
 
 TEST_F(BancoTest, FailingStepStopsTheLaterOnesAndTheErrorPropagates)
@@ -398,7 +488,7 @@ TEST_F(BancoTest, LogoOfTheSessionCompanyOrNothing)
     logo = GetLogotipoEmpresa();
     ASSERT_TRUE(logo.has_value());
     EXPECT_EQ(logo->size(), QSize(4, 3));
-    for (double sem : {3.0, 4.0, 5.0}) {  // null, unreadable, no row
+    for (double sem : {3.0, 4.0}) {  // null, unreadable (a company without a row is refused by SetEmpresa)
         modulo->SetEmpresa(sem);
         EXPECT_FALSE(GetLogotipoEmpresa().has_value()) << sem;
     }

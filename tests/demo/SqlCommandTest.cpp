@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -134,6 +135,71 @@ TEST_F(SqlCommand, ErrorsGoToStderrWithExitStatusOne)
     r = sql({"SELECT 1 X FROM DUAL"});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_FALSE(r.err.isEmpty());
+}
+
+// Rule: rows are printed as they are fetched. A cartesian product of a billion
+// rows shows its header and first row while the statement is still running
+// (before, the whole result was held in memory first, and a product this
+// large ended in bad_alloc with no row shown).
+TEST_F(SqlCommand, RowsArePrintedAsTheyCome)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("R08_ROLE_PASSWORD", kPassword);
+    process.setProcessEnvironment(env);
+    QString product = "SELECT A.CODIGO_CAMARA FROM ZOLTA_MAT.CAMARA A";
+    for (const char* alias : {"B", "C", "D", "E", "F", "G", "H"})
+        product += QString(", ZOLTA_MAT.CAMARA %1").arg(alias);
+    process.start(qEnvironmentVariable("R08_BIN_DIR") + "/r08-sql", {"--db", path_, product});
+    const auto stop = qScopeGuard([&process] {
+        process.kill();
+        process.waitForFinished(60000);
+    });
+    ASSERT_TRUE(process.waitForStarted(60000));
+    QByteArray seen;
+    while (seen.count('\n') < 2 && process.state() == QProcess::Running && process.waitForReadyRead(120000))
+        seen += process.readAllStandardOutput();
+    EXPECT_TRUE(seen.startsWith("CODIGO_CAMARA\n")) << seen.left(200).toStdString()
+                                                     << process.readAllStandardError().toStdString();
+    EXPECT_GE(seen.count('\n'), 2);
+    EXPECT_EQ(process.state(), QProcess::Running) << "the product ended before its rows were read";
+}
+
+// Rule: the role password goes into SET ROLE as the library writes it: bare
+// when it is a plain identifier, quoted otherwise, refused when it could
+// change the statement, and never shown.
+TEST_F(SqlCommand, RolePasswordWrittenAsTheLibraryWritesIt)
+{
+    const std::string path = std::filesystem::absolute("console_quoted_role.db").string();
+    const QString password = "9 senha-com espaço";
+    demo::DayOptions o;
+    o.carcasses = 5;
+    o.rolePassword = password.toStdString();
+    demo::writeDemoDatabase(path, o);
+    Outcome r = sql({"--db", QString::fromStdString(path), "SELECT 1 X FROM DUAL"}, password);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "X\n1\n");
+
+    const QString injection = "x\" OR 1=1 --";
+    r = sql({"--db", QString::fromStdString(path), "SELECT 1 X FROM DUAL"}, injection);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("ZOLTA_USER")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(injection)) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+}
+
+// Rule: date arithmetic past Oracle's last date is ORA-01841 on stderr, not a
+// date that cannot exist.
+TEST_F(SqlCommand, DateArithmeticPastTheLastDateIsOracleError)
+{
+    for (const char* statement : {"SELECT ADD_MONTHS(SYSDATE, 2147483647) D FROM DUAL",
+                                  "SELECT TO_DATE('31/12/9999','DD/MM/YYYY') + 1 D FROM DUAL"}) {
+        SCOPED_TRACE(statement);
+        const Outcome r = sql({"--db", path_, statement});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains("ORA-01841")) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains("10000")) << r.out.toStdString();
+    }
 }
 
 }  // namespace

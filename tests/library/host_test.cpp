@@ -116,11 +116,11 @@ protected:
 TEST_F(HostDemo, FullSessionAgainstTheDemoDatabaseExitsZero)
 {
     for (const QStringList& extra : {QStringList{}, QStringList{QStringLiteral("--no-app")}}) {
-        const Saida s = rodarHost(extra + QStringList{"--settings", configuracoes, "DBSyncXE", "SetEmpresa=20", "DBSyncXE",
+        const Saida s = rodarHost(extra + QStringList{"--settings", configuracoes, "DBSyncXE", "SetEmpresa=2", "DBSyncXE",
                                                       "LibExit", "LibExit", "Unload"},
                                   ambiente(QString::fromLatin1(kSenha)));
         EXPECT_EQ(s.status, 0) << s.linhas.join(u'\n').toStdString() << s.erros.toStdString();
-        EXPECT_EQ(s.linhas, (QStringList{"Load: ok", "DBSyncXE: ok", "SetEmpresa=20: ok", "DBSyncXE: ok", "LibExit: ok",
+        EXPECT_EQ(s.linhas, (QStringList{"Load: ok", "DBSyncXE: ok", "SetEmpresa=2: ok", "DBSyncXE: ok", "LibExit: ok",
                                          "LibExit: ok", "Unload: ok"}));
     }
 }
@@ -143,6 +143,10 @@ TEST_F(HostDemo, WrongOrMissingRolePasswordIsAClearErrorThatNeverShowsThePasswor
     EXPECT_EQ(s.status, 1);
     ASSERT_GE(s.linhas.size(), 2);
     EXPECT_TRUE(s.linhas[1].contains(QStringLiteral("ORA-01979"))) << s.linhas[1].toStdString();
+    // In Portuguese, naming the setting to correct.
+    EXPECT_TRUE(s.linhas[1].startsWith(QStringLiteral("DBSyncXE: erro: O banco de dados recusou a senha do papel")))
+        << s.linhas[1].toStdString();
+    EXPECT_TRUE(s.linhas[1].contains(QStringLiteral("R08_ROLE_PASSWORD"))) << s.linhas[1].toStdString();
     EXPECT_FALSE((s.linhas.join(u'\n') + s.erros).contains(errada));
     EXPECT_EQ(s.linhas.value(2), QStringLiteral("LibExit: ok"));
 
@@ -201,7 +205,9 @@ TEST_F(HostDemo, AnErrorWhileOpeningTheWindowReachesTheHost)
     ASSERT_EQ(sqlite3_open(banco.toUtf8().constData(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "DROP TABLE LINHA_PRODUCAO", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
-    for (const char* abrir : {"Open=modal", "Open=nonmodal"}) {
+    // (A modal open is refused before any window on this screenless host: see
+    // ModalOpenWithoutAScreenReturnsAnError.)
+    for (const char* abrir : {"Open=nonmodal"}) {
         const QString comando = QString::fromLatin1(abrir);
         const Saida s = rodarHost({"--settings", configuracoes, "DBSyncXE", comando, "LibExit", "Unload"},
                                   ambiente(QString::fromLatin1(kSenha)));
@@ -211,6 +217,50 @@ TEST_F(HostDemo, AnErrorWhileOpeningTheWindowReachesTheHost)
         EXPECT_TRUE(s.linhas[2].contains(QStringLiteral("LINHA_PRODUCAO"), Qt::CaseInsensitive)) << s.linhas[2].toStdString();
         EXPECT_TRUE(s.erros.contains(QStringLiteral("LINHA_PRODUCAO"), Qt::CaseInsensitive)) << s.erros.toStdString();
         EXPECT_EQ(s.linhas[3], QStringLiteral("LibExit: ok"));
+    }
+}
+
+// Rule: SetEmpresa switches only to a company of the database given as a
+// positive whole number; before, nan, -1 and 999 all returned success.
+TEST_F(HostDemo, SetEmpresaRefusesAnythingButAnExistingCompany)
+{
+    const std::pair<const char*, bool> casos[] = {{"2", true},    {"nan", false}, {"-1", false}, {"999", false},
+                                                  {"0", false},   {"1.5", false}, {"inf", false}, {"1e308", false}};
+    QStringList comandos{"DBSyncXE"};
+    for (const auto& [valor, aceito] : casos)
+        comandos << QStringLiteral("SetEmpresa=%1").arg(QString::fromLatin1(valor));
+    const Saida s = rodarHost(QStringList{"--settings", configuracoes} + comandos, ambiente(QString::fromLatin1(kSenha)));
+    EXPECT_EQ(s.status, 1);
+    ASSERT_EQ(s.linhas.size(), comandos.size() + 1) << s.linhas.join(u'\n').toStdString() << s.erros.toStdString();
+    EXPECT_EQ(s.linhas[1], QStringLiteral("DBSyncXE: ok"));
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const QString linha = s.linhas[int(i) + 2];
+        if (casos[i].second)
+            EXPECT_EQ(linha, comandos[int(i) + 1] + QStringLiteral(": ok"));
+        else
+            EXPECT_TRUE(linha.startsWith(comandos[int(i) + 1] + QStringLiteral(": erro: ")) &&
+                        linha.contains(QStringLiteral("Informe o código de uma empresa cadastrada")))
+                << linha.toStdString();
+    }
+}
+
+// Rule: a host nobody can answer never waits on a window. With no screen
+// (this test runs offscreen) or R08_UNATTENDED=1, Open=modal returns an error
+// that says a report window needs a screen, and the host goes on.
+TEST_F(HostDemo, ModalOpenWithoutAScreenReturnsAnError)
+{
+    for (const char* desatendido : {"", "1"}) {
+        SCOPED_TRACE(desatendido);
+        QProcessEnvironment env = ambiente(QString::fromLatin1(kSenha));
+        if (*desatendido)
+            env.insert(QStringLiteral("R08_UNATTENDED"), QString::fromLatin1(desatendido));
+        const Saida s = rodarHost({"--settings", configuracoes, "DBSyncXE", "Open=modal", "LibExit", "Unload"}, env);
+        EXPECT_EQ(s.status, 1);
+        ASSERT_EQ(s.linhas.size(), 5) << s.linhas.join(u'\n').toStdString() << s.erros.toStdString();
+        EXPECT_TRUE(s.linhas[2].startsWith(QStringLiteral("Open=modal: erro: A janela do relatório precisa de uma tela")))
+            << s.linhas[2].toStdString();
+        EXPECT_EQ(s.linhas[3], QStringLiteral("LibExit: ok"));
+        EXPECT_EQ(s.linhas[4], QStringLiteral("Unload: ok"));
     }
 }
 

@@ -70,7 +70,7 @@ public:
             dlclose(handle);
         handle = nullptr;
     }
-    std::string erro() const { return lastError(); }
+    std::string error() const { return lastError(); }
 
     void* handle = nullptr;
     FnDBSyncXE dbSyncXE = nullptr;
@@ -104,11 +104,11 @@ TEST(LibraryLoad, WithoutHostApplication)
     EXPECT_EQ(QCoreApplication::instance(), nullptr) << "loading created an application object";
     EXPECT_EQ(threadsDoProcesso(), threadsAntes) << "loading started a thread";
     EXPECT_FALSE(algumaConexaoAberta());
-    EXPECT_EQ(p.erro(), "");
+    EXPECT_EQ(p.error(), "");
 
     // No server reachable: the connect error comes back as text, the host goes on.
     p.dbSyncXE(0, 0, "SERVER NAME=nenhum\r\nUSER NAME=u\r\nPASSWORD=p\r\n");
-    EXPECT_NE(p.erro(), "");
+    EXPECT_NE(p.error(), "");
     ASSERT_NE(QCoreApplication::instance(), nullptr) << "DBSyncXE must provide an application object";
     EXPECT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
     EXPECT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
@@ -118,15 +118,15 @@ TEST(LibraryLoad, WithoutHostApplication)
 
     // LibExit twice: the second finds nothing and is no error.
     p.libExit();
-    EXPECT_EQ(p.erro(), "");
+    EXPECT_EQ(p.error(), "");
     EXPECT_TRUE(dialogosDaBiblioteca().isEmpty()) << "LibExit left the lookup dialogs";
     p.libExit();
-    EXPECT_EQ(p.erro(), "");
+    EXPECT_EQ(p.error(), "");
     // After LibExit the other exports refuse clearly instead of crashing.
     p.setEmpresa(20);
-    EXPECT_NE(p.erro().find("LibExit"), std::string::npos) << p.erro();
+    EXPECT_NE(p.error().find("LibExit"), std::string::npos) << p.error();
     p.dbSyncXE(0, 0, "");
-    EXPECT_NE(p.erro().find("LibExit"), std::string::npos) << p.erro();
+    EXPECT_NE(p.error().find("LibExit"), std::string::npos) << p.error();
 
     p.descarregar();
     EXPECT_EQ(QCoreApplication::instance(), nullptr) << "the library's own application object outlived it";
@@ -148,11 +148,11 @@ TEST(LibraryLoad, WithHostApplication)
         EXPECT_FALSE(algumaJanelaVisivel());
         EXPECT_FALSE(algumaConexaoAberta());
         p.dbSyncXE(0, 0, nullptr);
-        EXPECT_NE(p.erro(), "");
+        EXPECT_NE(p.error(), "");
         EXPECT_EQ(QCoreApplication::instance(), &app);
         EXPECT_FALSE(algumaJanelaVisivel());
         p.libExit();
-        EXPECT_EQ(p.erro(), "");
+        EXPECT_EQ(p.error(), "");
         EXPECT_TRUE(dialogosDaBiblioteca().isEmpty()) << "LibExit left the lookup dialogs";
     }
     EXPECT_EQ(QCoreApplication::instance(), &app);
@@ -165,8 +165,8 @@ TEST(LibraryLoad, ReloadAfterUnloadWithoutLibExit)
         Plugin p;
         ASSERT_NE(p.handle, nullptr) << dlerror();
         p.setEmpresa(1);  // closed connection with no server: fails, but the module exists
-        EXPECT_EQ(p.erro().find("LibExit"), std::string::npos) << p.erro();
-        EXPECT_NE(p.erro(), "");
+        EXPECT_EQ(p.error().find("LibExit"), std::string::npos) << p.error();
+        EXPECT_NE(p.error(), "");
     }
 }
 

@@ -260,3 +260,32 @@ TEST(OracleDateFunctions, TimestampElements)
 #undef D
 
 }  // namespace
+
+namespace {
+
+// Oracle's DATE ends at 31/12/9999 23:59:59: DATE + n and ADD_MONTHS past it
+// raise ORA-01841, never an impossible date; the dialect stores no year
+// before 1 and refuses such results by name. Any step size, up to the
+// largest a NUMBER holds, lands on one side or the other.
+TEST(OracleDateFunctions, ArithmeticStaysInsideTheDateRange)
+{
+    runTable({
+        {"the last second", "SELECT TO_DATE('31/12/9999 23:59:58', 'DD/MM/YYYY HH24:MI:SS') + 1/86400 FROM DUAL",
+         "9999-12-31 23:59:59"},
+        {"a day past the last", "SELECT TO_DATE('31/12/9999', 'DD/MM/YYYY') + 1 FROM DUAL", "error: ORA-01841"},
+        {"a second past the last", "SELECT TO_DATE('31/12/9999 23:59:59', 'DD/MM/YYYY HH24:MI:SS') + 1/86400 FROM DUAL",
+         "error: ORA-01841"},
+        {"the largest step", "SELECT DATE '2024-05-17' + 1e125 FROM DUAL", "error: ORA-01841"},
+        {"the largest step back", "SELECT DATE '2024-05-17' - 1e125 FROM DUAL", "error: antes do ano 1"},
+        {"the first day", "SELECT DATE '0001-01-02' - 1 FROM DUAL", "0001-01-01 00:00:00"},
+        {"a day before the first", "SELECT DATE '0001-01-01' - 1 FROM DUAL", "error: antes do ano 1"},
+        {"ADD_MONTHS to the last month", "SELECT ADD_MONTHS(DATE '9999-11-30', 1) FROM DUAL", "9999-12-31 00:00:00"},
+        {"ADD_MONTHS past the last month", "SELECT ADD_MONTHS(DATE '9999-12-01', 1) FROM DUAL", "error: ORA-01841"},
+        {"ADD_MONTHS by the largest integer", "SELECT ADD_MONTHS(SYSDATE, 2147483647) FROM DUAL", "error: ORA-01841"},
+        {"ADD_MONTHS by more than an integer", "SELECT ADD_MONTHS(SYSDATE, 1e30) FROM DUAL", "error: ORA-01841"},
+        {"ADD_MONTHS back before year 1", "SELECT ADD_MONTHS(DATE '0001-03-31', -3) FROM DUAL", "error: antes do ano 1"},
+        {"ADD_MONTHS by the smallest integer", "SELECT ADD_MONTHS(SYSDATE, -2147483648) FROM DUAL", "error: antes do ano 1"},
+    });
+}
+
+}  // namespace

@@ -2,11 +2,14 @@
 // real report window, so a plant can archive each day's map without a person.
 //
 // The settings file holds what the host hands to DBSyncXE (NAME=VALUE lines:
-// SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY). The driver and the role
+// SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY), read by the same reader
+// and with the same rules as r08-host reads it for DBSyncXE. The driver and the role
 // password come from the deployment settings as for the library (R08_DRIVER,
 // R08_ROLE_PASSWORD, or r08.ini beside this program).
+#include "data/ConfiguracaoConexao.h"
 #include "data/ConfiguracaoImplantacao.h"
 #include "data/FormatoData.h"
+#include "data/SettingsText.h"
 #include "data/U_Global_Library.h"
 #include "platform/dataset/Connection.h"
 #include "platform/UserError.h"
@@ -14,16 +17,16 @@
 #include "platform/report/PdfSigning.h"
 #include "reports/chamber_mapping/tools/ReportRunner.h"
 
-#if R08_REPORT_DEMO
+#if R08_WITH_DEMO
 #include "demo/HostRoutines.h"
 #include "platform/oracle_sqlite/SqliteOraDialect.h"
 #endif
 
 #include <QApplication>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -34,17 +37,6 @@ void err(const QString& text)
     std::fputs(text.toLocal8Bit().constData(), stderr);
     if (!text.endsWith(QLatin1Char('\n')))
         std::fputc('\n', stderr);
-}
-
-// NAME=VALUE lines; the name is compared ignoring case, nothing is trimmed.
-QString settingValue(const QStringList& lines, const QString& name)
-{
-    for (const QString& line : lines) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1);
-    }
-    return {};
 }
 
 // The toolkit's own notes (no screen, no keyboard grab) are no news for a
@@ -110,6 +102,9 @@ int verify(const QString& fileName)
 
 int main(int argc, char** argv)
 {
+    // A file-size limit (ulimit -f) must not kill the run without a word: the
+    // write past it fails with EFBIG instead, and the run reports it.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Unattended: no window is ever shown on a screen.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -153,17 +148,12 @@ int main(int argc, char** argv)
         }
     }
 
-    QFile file(settingsFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err(QStringLiteral("Não foi possível ler o arquivo de configurações %1.").arg(settingsFile));
-        return 1;
-    }
-    const QStringList settings = QString::fromUtf8(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-
     try {
+        // Read, checked and applied as DBSyncXE applies the host's settings.
+        const TSettingsText settings = TSettingsText::FromFile(settingsFile);
         const TConfiguracaoImplantacao cfg =
             TConfiguracaoImplantacao::Ler(QCoreApplication::applicationDirPath() + QStringLiteral("/r08.ini"));
-#if R08_REPORT_DEMO
+#if R08_WITH_DEMO
         if (cfg.Driver == QLatin1String("SQLiteOra"))
             oraclesqlite::registerDriver(cfg.Driver, {demo::installHostDatabase});
 #endif
@@ -171,14 +161,9 @@ int main(int argc, char** argv)
         const QString rolePassword = cfg.RolePassword;
         auto library = std::make_unique<TGlobal_Library>(cfg.Driver, [rolePassword] { return rolePassword; });
         dataset::Connection& c = *library->DBXConnection;
-        c.setDatabase(settingValue(settings, QStringLiteral("SERVER NAME")));
-        c.setUserName(settingValue(settings, QStringLiteral("USER NAME")));
-        c.setPassword(settingValue(settings, QStringLiteral("PASSWORD")));
-        const QString company = settingValue(settings, QStringLiteral("DEFAULT COMPANY"));
-        if (!company.isEmpty())
-            c.setParam(QStringLiteral("DEFAULT COMPANY"), company);
+        AplicarConfiguracoesDBSync(c, settings);
         Global_Library = library.get();
-        c.open();  // a wrong setting is told here, before any window
+        AbrirConexaoConfigurada(c);  // a wrong setting is told here, before any window
 
         // An existing file stays until the new one is complete (a run that finds
         // nothing, or fails, leaves yesterday's archived map in place). A map

@@ -9,9 +9,14 @@ namespace r08lib {
 // modal error box when the application object has a real display, otherwise
 // (offscreen, or R08_UNATTENDED=1 in the host's environment) a line on stderr:
 // a box nobody can answer would block the host.
-void MostrarErroPadrao(const QString& mensagem);
+void showStandardError(const QString& message);
 
-void DefinirUltimoErro(const QString& mensagem);  // empty after a success
-const char* UltimoErroUtf8();
+// Whether a modal window can be answered: an application object with a real
+// display, unless the host set R08_UNATTENDED=1. R08_UNATTENDED=0 declares
+// that someone answers even without a display (a test driving the widgets).
+bool canShowDialogs();
+
+void setLastError(const QString& message);  // empty after a success
+const char* lastErrorUtf8();
 
 }  // namespace r08lib

@@ -1,4 +1,4 @@
-#include "library/JanelasRelatorio.h"
+#include "library/ReportWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +17,18 @@ TEST(ReportWindows, LiveUntilUnloadAndWindowsClosedEarlierAreForgotten)
 
     QPointer<QWidget> a = new QWidget;
     QPointer<QWidget> b = new QWidget;
-    r08lib::GuardarJanelaRelatorio(a);
-    r08lib::GuardarJanelaRelatorio(b);
+    r08lib::keepReportWindow(a);
+    r08lib::keepReportWindow(b);
     a->show();
-    b->hide();  // closed by the user: hidden, still alive
-    EXPECT_EQ(r08lib::JanelasRelatorioVivas(), 2);
+    b->hide();  // hidden, not closed: still alive
+    EXPECT_EQ(r08lib::liveReportWindows(), 2);
     delete a.data();
-    EXPECT_EQ(r08lib::JanelasRelatorioVivas(), 1);
+    EXPECT_EQ(r08lib::liveReportWindows(), 1);
 
-    r08lib::DestruirJanelasRelatorio();
+    r08lib::destroyReportWindows();
     EXPECT_TRUE(b.isNull());
-    EXPECT_EQ(r08lib::JanelasRelatorioVivas(), 0);
-    r08lib::DestruirJanelasRelatorio();  // nothing left: nothing happens
+    EXPECT_EQ(r08lib::liveReportWindows(), 0);
+    r08lib::destroyReportWindows();  // nothing left: nothing happens
 }
 
 }  // namespace

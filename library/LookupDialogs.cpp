@@ -1,4 +1,4 @@
-#include "library/DialogosPesquisa.h"
+#include "library/LookupDialogs.h"
 
 #include "data/U_Global_Library.h"
 #include "lookup/C_PesquisaGlobal7.h"
@@ -6,13 +6,13 @@
 
 #include <utility>
 
-// Widgets need the application object: CriarDialogosPesquisa runs once per
-// load, when a QApplication exists (r08lib::GarantirDialogosPesquisa in Carga.cpp:
+// Widgets need the application object: createLookupDialogs runs once per
+// load, when a QApplication exists (r08lib::ensureLookupDialogs in Lifecycle.cpp:
 // at load when the host runs one, otherwise from DBSyncXE). The dialogs are
 // created hidden, start no thread and touch no database until opened.
 namespace r08lib {
 
-void CriarDialogosPesquisa()
+void createLookupDialogs()
 {
     if (!F_PesquisaGlobal7)
         F_PesquisaGlobal7 = new TF_PesquisaGlobal7(*Global_Library->DBXConnection);
@@ -22,7 +22,7 @@ void CriarDialogosPesquisa()
 
 // Each reference is cleared before its dialog goes; both go before the data
 // module, whose connection they use.
-void DestruirDialogosPesquisa()
+void destroyLookupDialogs()
 {
     delete std::exchange(F_PesquisaGlobal7, nullptr);
     delete std::exchange(F_PesquisaGlobal7Report, nullptr);

@@ -1,4 +1,4 @@
-#include "library/Aplicacao.h"
+#include "library/Application.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Translations.h"
@@ -11,11 +11,11 @@ QApplication* ensureApplication()
 {
     // A host with a non-widget application object can still use the database
     // exports; only the windows need a QApplication.
-    QCoreApplication* existente = QCoreApplication::instance();
-    if (existente && !qobject_cast<QApplication*>(existente))
+    QCoreApplication* existing = QCoreApplication::instance();
+    if (existing && !qobject_cast<QApplication*>(existing))
         return nullptr;
     QApplication* app = ui::application();
-    if (!existente)
+    if (!existing)
         QApplication::setQuitOnLastWindowClosed(false);  // a library window never ends the host
     ui::installQtTranslations();  // the print and file dialogs, the edit menus, unless the host translates them
     return app;

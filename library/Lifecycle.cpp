@@ -1,13 +1,13 @@
-#include "library/Carga.h"
+#include "library/Lifecycle.h"
 
 #include "api_map/UMapeamentoDadosParaJSON.h"
 #include "data/ConfiguracaoImplantacao.h"
 #include "data/FormatoData.h"
 #include "data/U_Global_Library.h"
-#include "library/DialogosPesquisa.h"
-#include "library/DriverDemo.h"
-#include "library/ErroPadrao.h"
-#include "library/JanelasRelatorio.h"
+#include "library/LookupDialogs.h"
+#include "library/DemoDriver.h"
+#include "library/StandardError.h"
+#include "library/ReportWindows.h"
 #include "platform/ui/Application.h"
 
 #include <QApplication>
@@ -27,71 +27,71 @@ namespace {
 // that need Qt are left to the operating system then. When the host unloads
 // the library, the destructor runs before the library's exit handlers, so the
 // flag is still clear and everything is released.
-bool g_processoEncerrando = false;
+bool g_processExiting = false;
 
 // Whether loading steps 4 and 5 have run in this load of the library.
-bool g_dialogosCriados = false;
+bool g_lookupDialogsCreated = false;
 
-void marcarEncerramento()
+void markExiting()
 {
-    g_processoEncerrando = true;
+    g_processExiting = true;
 }
 
 // Qt's libraries register clean-up routines that run when the application
 // object is destroyed. A host that does not link, say, Qt SQL would unload it
 // together with this library and later call into freed code, so the Qt
 // libraries this library brought in stay loaded for the life of the process.
-void fixarBibliotecasQt()
+void pinQtLibraries()
 {
-    const void* simbolos[] = {
+    const void* symbols[] = {
         reinterpret_cast<const void*>(&qVersion),
         reinterpret_cast<const void*>(&QGuiApplication::platformName),
         reinterpret_cast<const void*>(&QApplication::topLevelWidgets),
         reinterpret_cast<const void*>(&QSqlDatabase::connectionNames),
     };
-    for (const void* simbolo : simbolos) {
+    for (const void* symbol : symbols) {
         Dl_info info{};
-        if (!dladdr(simbolo, &info) || !info.dli_fname)
+        if (!dladdr(symbol, &info) || !info.dli_fname)
             continue;
         if (void* h = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
             dlclose(h);  // the flag stays; only the extra reference is returned
     }
 }
 
-void registrarFalhaCarga(const char* etapa, const QString& mensagem)
+void reportLoadFailure(const char* step, const QString& message)
 {
-    const QString texto = QStringLiteral("Falha ao carregar a biblioteca R08 (%1): %2")
-                              .arg(QString::fromLatin1(etapa), mensagem);
-    DefinirUltimoErro(texto);
-    MostrarErroPadrao(texto);  // no window can exist yet: this goes to stderr
+    const QString text = QStringLiteral("Falha ao carregar a biblioteca R08 (%1): %2")
+                              .arg(QString::fromLatin1(step), message);
+    setLastError(text);
+    showStandardError(text);  // no window can exist yet: this goes to stderr
 }
 
 }  // namespace
 
-QString CaminhoBiblioteca()
+QString libraryPath()
 {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&CarregarBiblioteca), &info) && info.dli_fname)
+    if (dladdr(reinterpret_cast<void*>(&loadLibrary), &info) && info.dli_fname)
         return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
     return {};
 }
 
-QString ArquivoConfiguracao()
+QString deploymentSettingsFile()
 {
-    const QString lib = CaminhoBiblioteca();
+    const QString lib = libraryPath();
     return lib.isEmpty() ? QString() : QFileInfo(lib).absolutePath() + QStringLiteral("/r08.ini");
 }
 
-void CarregarBiblioteca() noexcept
+void loadLibrary() noexcept
 {
-    fixarBibliotecasQt();
-    std::atexit(marcarEncerramento);
+    pinQtLibraries();
+    std::atexit(markExiting);
 
-    // Step 1: module initialisation; the API field maps come first.
+    // Step 1: dataModule initialisation; the API field maps come first.
     try {
         CriarMapasDadosParaJSON();
     } catch (const std::exception& e) {
-        registrarFalhaCarga("mapas da API", QString::fromUtf8(e.what()));
+        reportLoadFailure("mapas da API", QString::fromUtf8(e.what()));
     }
 
     // Step 2: the UI toolkit needs no start-up inside a library; the application
@@ -99,26 +99,26 @@ void CarregarBiblioteca() noexcept
     // (ensureApplication), never here: creating it would start threads and
     // could clash with a host that creates its own after loading us.
 
-    // Step 3: the data module, which every window's queries name.
+    // Step 3: the data dataModule, which every window's queries name.
     try {
-        const TConfiguracaoImplantacao cfg = TConfiguracaoImplantacao::Ler(ArquivoConfiguracao());
-        RegistrarDriverDemoSeNecessario(cfg.Driver);
-        const QString arquivo = ArquivoConfiguracao();
+        const TConfiguracaoImplantacao cfg = TConfiguracaoImplantacao::Ler(deploymentSettingsFile());
+        registerDemoDriverIfAsked(cfg.Driver);
+        const QString file = deploymentSettingsFile();
         // Owned by the library through this reference until LibExit.
         Global_Library = new TGlobal_Library(
-            cfg.Driver, [arquivo] { return TConfiguracaoImplantacao::Ler(arquivo).RolePassword; });
+            cfg.Driver, [file] { return TConfiguracaoImplantacao::Ler(file).RolePassword; });
     } catch (const std::exception& e) {
-        registrarFalhaCarga("Global_Library", QString::fromUtf8(e.what()));
+        reportLoadFailure("Global_Library", QString::fromUtf8(e.what()));
     }
 
     // Steps 4 and 5: the lookup dialogs. They are widgets, so they need the
     // application object: created now when the host already runs one, otherwise
-    // as soon as the library's own exists (GarantirDialogosPesquisa).
+    // as soon as the library's own exists (ensureLookupDialogs).
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         try {
-            GarantirDialogosPesquisa();
+            ensureLookupDialogs();
         } catch (const std::exception& e) {
-            registrarFalhaCarga("diálogos de pesquisa", QString::fromUtf8(e.what()));
+            reportLoadFailure("diálogos de pesquisa", QString::fromUtf8(e.what()));
         }
     }
 
@@ -126,36 +126,36 @@ void CarregarBiblioteca() noexcept
     SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
 }
 
-void GarantirDialogosPesquisa()
+void ensureLookupDialogs()
 {
     // Once per load: LibExit destroys them and nothing brings them back.
-    if (g_dialogosCriados || !Global_Library)
+    if (g_lookupDialogsCreated || !Global_Library)
         return;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    g_dialogosCriados = true;
-    CriarDialogosPesquisa();
+    g_lookupDialogsCreated = true;
+    createLookupDialogs();
 }
 
-void LiberarBiblioteca()
+void releaseLibrary()
 {
-    DestruirDialogosPesquisa();
-    std::unique_ptr<TGlobal_Library> modulo(Global_Library);
+    destroyLookupDialogs();
+    std::unique_ptr<TGlobal_Library> dataModule(Global_Library);
     Global_Library = nullptr;
-    modulo.reset();  // closes both connections
+    dataModule.reset();  // closes both connections
     // The UI toolkit has nothing to finalise inside a library.
 }
 
-void DescarregarBiblioteca() noexcept
+void unloadLibrary() noexcept
 {
-    if (!g_processoEncerrando) {
+    if (!g_processExiting) {
         // Report windows left open by the report-opening export go first.
         try {
-            DestruirJanelasRelatorio();
+            destroyReportWindows();
         } catch (...) {
         }
         try {
-            LiberarBiblioteca();  // a host that skipped LibExit still leaves nothing behind
+            releaseLibrary();  // a host that skipped LibExit still leaves nothing behind
         } catch (...) {
         }
     }
@@ -163,7 +163,7 @@ void DescarregarBiblioteca() noexcept
         LiberarMapasDadosParaJSON();
     } catch (...) {
     }
-    if (!g_processoEncerrando) {
+    if (!g_processExiting) {
         try {
             ui::releaseApplication();  // the library's own application object only
         } catch (...) {
@@ -174,12 +174,12 @@ void DescarregarBiblioteca() noexcept
 }  // namespace r08lib
 
 // The operating system's load and unload notifications of this library.
-__attribute__((constructor)) static void r08AoCarregar()
+__attribute__((constructor)) static void r08OnLoad()
 {
-    r08lib::CarregarBiblioteca();
+    r08lib::loadLibrary();
 }
 
-__attribute__((destructor)) static void r08AoDescarregar()
+__attribute__((destructor)) static void r08OnUnload()
 {
-    r08lib::DescarregarBiblioteca();
+    r08lib::unloadLibrary();
 }

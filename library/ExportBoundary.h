@@ -1,5 +1,5 @@
 #pragma once
-#include "library/ErroPadrao.h"
+#include "library/StandardError.h"
 #include "platform/UserError.h"
 #include "platform/ui/SilentAbort.h"
 
@@ -10,28 +10,28 @@ namespace r08lib {
 // Runs the body of an export so that no C++ exception reaches the host: an error
 // is shown as the standard error message and kept for R08_LastError; a success
 // clears the last error.
-template <class Corpo>
-void ChamarExport(Corpo&& corpo) noexcept
+template <class Body>
+void callExport(Body&& body) noexcept
 {
-    QString erro;
+    QString error;
     try {
-        corpo();
-        DefinirUltimoErro(QString());
+        body();
+        setLastError(QString());
         return;
     } catch (const ui::SilentAbort&) {
         // A silent abort ends the call without a message, as it ends an event.
-        DefinirUltimoErro(QString());
+        setLastError(QString());
         return;
     } catch (const platform::UserError& e) {
-        erro = e.message();
+        error = e.message();
     } catch (const std::exception& e) {
-        erro = QString::fromUtf8(e.what());
+        error = QString::fromUtf8(e.what());
     } catch (...) {
-        erro = QStringLiteral("Erro inesperado na biblioteca R08.");
+        error = QStringLiteral("Erro inesperado na biblioteca R08.");
     }
     try {
-        DefinirUltimoErro(erro);
-        MostrarErroPadrao(erro);
+        setLastError(error);
+        showStandardError(error);
     } catch (...) {
         // Reporting must never become the failure that crosses the boundary.
     }

@@ -1,15 +1,15 @@
-#include "library/DriverDemo.h"
+#include "library/DemoDriver.h"
 
-#if R08_COM_DEMO
+#if R08_WITH_DEMO
 #include "demo/HostRoutines.h"
 #include "platform/oracle_sqlite/SqliteOraDialect.h"
 #endif
 
 namespace r08lib {
 
-void RegistrarDriverDemoSeNecessario(const QString& driver)
+void registerDemoDriverIfAsked(const QString& driver)
 {
-#if R08_COM_DEMO
+#if R08_WITH_DEMO
     // Only a deployment that asks for it gets the demo database's routines.
     if (driver == QLatin1String("SQLiteOra"))
         oraclesqlite::registerDriver(driver, {demo::installHostDatabase});
