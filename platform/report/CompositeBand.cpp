@@ -48,7 +48,7 @@ void CompositeBand::sortElements() {
 // The band's own elements, where the band begins: on the next frame when not
 // even the band's designed height is left.
 void CompositeBand::placeOwnElements() {
-    preBlock_ = c_.measurer.measure(pre_, band_.height, band_.canGrow, r_.formats);
+    preBlock_ = c_.measurer.measure(pre_, band_.height, band_.canGrow, r_.formats, nullptr, nullptr, f_.s.width);
     FlowState& s = f_.s;
     const double needed = std::min(band_.height, f_.freshHeight());
     if (!f_.atTop() && s.y + needed > s.bottom + kEps) f_.advance();
@@ -130,7 +130,7 @@ void CompositeBand::placeBelowSubReports() {
     for (auto& [el, p] : done_)
         if (p.page == endPage_) external[el] = {p.top - origin, p.end - origin};
     GeometryMap geometry;
-    const Block block = c_.measurer.measure(post_, band_.height, false, r_.formats, &external, &geometry);
+    const Block block = c_.measurer.measure(post_, band_.height, false, r_.formats, &external, &geometry, f_.s.width);
     double minTop = block.height;
     double maxBottom = 0;
     for (const BlockItem& bi : block.items) {

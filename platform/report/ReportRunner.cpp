@@ -211,7 +211,7 @@ void ReportRunner::reprintOpenHeaders() {
     }
 }
 
-Block ReportRunner::measureBand(Band& band) { return c_.measurer.measureBand(band, r_.formats); }
+Block ReportRunner::measureBand(Band& band) { return c_.measurer.measureBand(band, r_.formats, f_.s.width); }
 
 void ReportRunner::printBand(Band& band) {
     if (band.beforePrint) band.beforePrint();
