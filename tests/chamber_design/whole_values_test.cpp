@@ -12,6 +12,9 @@
 //   - a free text that does not fit (anomaly lists, chamber names in the
 //     summary) is its value's beginning followed by the cut mark, never a
 //     shorter text passing for the whole.
+// Against the engine that cut every value at its box's edge, rows with ear tags
+// are missing (their tags printed shortened), lots 100 on read "10", "11", ...,
+// and the long chamber name ends with no mark.
 #include "Fixture.h"
 #include "tests/report/PdfText.h"
 
@@ -23,6 +26,9 @@
 #include <map>
 #include <random>
 #include <set>
+
+// Texts in failure messages as text.
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
