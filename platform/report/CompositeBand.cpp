@@ -50,8 +50,7 @@ void CompositeBand::sortElements() {
 void CompositeBand::placeOwnElements() {
     preBlock_ = c_.measurer.measure(pre_, band_.height, band_.canGrow, r_.formats, nullptr, nullptr, f_.s.width);
     FlowState& s = f_.s;
-    const double needed = std::min(band_.height, f_.freshHeight());
-    if (!f_.atTop() && s.y + needed > s.bottom + kEps) f_.advance();
+    f_.moveOnUnlessFits(std::min(band_.height, f_.freshHeight()));
     bandPage_ = s.page;
     bandAtTop_ = f_.atTop();
     bandTop_ = s.y;

@@ -18,6 +18,13 @@ bool Flow::onlyHeadings() const { return s.y <= std::max(s.top, s.headed) + kEps
 bool Flow::fitsLeft(double height) const { return s.y + height <= s.bottom + kEps; }
 bool Flow::fitsFresh(double height) const { return height <= freshHeight() + kEps; }
 
+bool Flow::moveOnUnlessFits(double height) {
+    if (acrossThenDown() || fitsLeft(height) || !fitsFresh(height)) return false;
+    if (onlyHeadings() && !(shortFrame() && s.column + 1 >= columnCount())) return false;
+    advance();
+    return true;
+}
+
 PageFlow::PageFlow(LayoutContext& c, const Report& root) : Flow(c, nullptr), root_(root) { sync(); }
 
 void PageFlow::sync() {

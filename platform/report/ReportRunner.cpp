@@ -80,24 +80,29 @@ void ReportRunner::setUpFrameBands() {
     if (Band* cf = r_.band(BandType::ColumnFooter)) f_.onEndFrame = [this, cf] { printBand(*cf); };
 }
 
+// The title is measured after its handler, as it will print.
 void ReportRunner::printTitle() {
     Band* title = r_.band(BandType::Title);
     if (!title) return;
     if (title->newPage && !f_.atTop()) f_.advance();
-    keepTitleWithFirstRow(*title);
-    printBand(*title);
+    if (title->beforePrint) title->beforePrint();
+    if (!title->visible()) return;
+    if (holdsSubReport(*title)) {
+        placeBand(*title);
+        return;
+    }
+    const Block block = measureBand(*title);
+    keepTitleWithFirstRow(block);
+    placeMeasured(*title, block);
 }
 
 // A title never stays alone at the foot of a frame: it moves on with the first row.
-void ReportRunner::keepTitleWithFirstRow(Band& title) {
+void ReportRunner::keepTitleWithFirstRow(const Block& title) {
     Band* detail = r_.band(BandType::Detail);
     Pipeline* p = r_.pipeline;
-    if (!title.visible() || holdsSubReport(title) || !detail || !detail->visible() || holdsSubReport(*detail) ||
-        (p && p->rowCount() == 0))
-        return;
+    if (!detail || !detail->visible() || holdsSubReport(*detail) || (p && p->rowCount() == 0)) return;
     if (p) p->setCurrentRow(0);
-    const double need = measureBand(title).height + measureBand(*detail).height;
-    if (!f_.fitsLeft(need) && f_.fitsFresh(need) && (!f_.atTop() || f_.shortFrame())) f_.advance();
+    f_.moveOnUnlessFits(title.height + measureBand(*detail).height);
 }
 
 int ReportRunner::rowCount() const { return r_.pipeline ? r_.pipeline->rowCount() : 1; }
@@ -150,29 +155,31 @@ void ReportRunner::printGroupHeader(Band& header) {
         headersPage_ = f_.s.page;
         return;
     }
-    if (header.outlineTitle) c_.pages.outlineNext(header.outlineTitle());
     // A header never stays alone at the foot of a frame: it goes with the first row.
     const Block hb = measureBand(header);
     Band* detail = r_.band(BandType::Detail);
-    const double need = hb.height + (detail && detail->visible() ? measureBand(*detail).height : 0);
-    if (!f_.atTop() && !f_.fitsLeft(need) && f_.fitsFresh(need)) f_.advance();
-    placeBlock(f_, c_.pages, hb, bandDescription(header), hb.height <= header.height + kEps);
+    f_.moveOnUnlessFits(hb.height + (detail && detail->visible() ? measureBand(*detail).height : 0));
+    placeMeasured(header, hb);
     headersPage_ = f_.s.page;
 }
 
-// A footer never stands alone at the top of a frame: the group's last row
-// goes on with it.
+// A footer never stands alone at the top of a frame: the group's last row,
+// measured after its handler as it will print, goes on with it.
 void ReportRunner::printDetail(int footerLevel) {
     Band* detail = r_.band(BandType::Detail);
     if (!detail) return;
+    if (detail->beforePrint) detail->beforePrint();
+    if (!detail->visible()) return;
+    if (holdsSubReport(*detail)) {
+        placeBand(*detail);
+        return;
+    }
+    const Block block = measureBand(*detail);
     double footers = 0;
     for (int g = footerLevel; g < breaks_.levels(); ++g)
-        if (Band& footer = r_.groups()[size_t(g)]->footer(); footer.visible()) footers += footer.height;
-    if (footers > 0 && detail->visible() && !f_.acrossThenDown() && !f_.onlyHeadings() && !holdsSubReport(*detail)) {
-        const double need = measureBand(*detail).height + footers;
-        if (!f_.fitsLeft(need) && f_.fitsFresh(need)) f_.advance();
-    }
-    printBand(*detail);
+        if (Band& footer = r_.groups()[size_t(g)]->footer(); footer.visible()) footers += measureBand(footer).height;
+    if (footers > 0) f_.moveOnUnlessFits(block.height + footers);
+    placeMeasured(*detail, block);
 }
 
 // Footers of the groups that end with this row, innermost first. Returns the
@@ -215,13 +222,22 @@ Block ReportRunner::measureBand(Band& band) { return c_.measurer.measureBand(ban
 
 void ReportRunner::printBand(Band& band) {
     if (band.beforePrint) band.beforePrint();
+    placeBand(band);
+}
+
+void ReportRunner::placeBand(Band& band) {
     if (!band.visible()) return;
-    if (band.outlineTitle && !reprinting_) c_.pages.outlineNext(band.outlineTitle());
     if (holdsSubReport(band)) {
+        if (band.outlineTitle && !reprinting_) c_.pages.outlineNext(band.outlineTitle());
         CompositeBand(c_, f_, r_, band).print();
         return;
     }
-    const Block block = measureBand(band);
+    placeMeasured(band, measureBand(band));
+}
+
+// A band at its designed height moves on whole; one grown taller may be cut.
+void ReportRunner::placeMeasured(Band& band, const Block& block) {
+    if (band.outlineTitle && !reprinting_) c_.pages.outlineNext(band.outlineTitle());
     placeBlock(f_, c_.pages, block, bandDescription(band), block.height <= band.height + kEps);
 }
 

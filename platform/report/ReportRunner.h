@@ -23,12 +23,14 @@ public:
     // Measures and places one band (its handler first), or lays a band holding
     // sub-reports out over frames.
     void printBand(Band& band);
+    // The same once the band's handler has run.
+    void placeBand(Band& band);
 
 private:
     auto takeOverFrameCalls();
     void setUpFrameBands();
     void printTitle();
-    void keepTitleWithFirstRow(Band& title);
+    void keepTitleWithFirstRow(const Block& title);
     void traverseRows();
     int rowCount() const;
     void openGroups(int row, int level);
@@ -38,6 +40,7 @@ private:
     void printClosingBands();
     void reprintOpenHeaders();
     Block measureBand(Band& band);
+    void placeMeasured(Band& band, const Block& block);
 
     LayoutContext& c_;
     Report& r_;

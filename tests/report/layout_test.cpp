@@ -657,17 +657,20 @@ TEST(Layout, AnIdentifierWiderThanItsBoxPrintsWhole) {
                                        r->baseline.x() + r->width > neighbour->baseline.x();
             EXPECT_FALSE(overNeighbour && std::abs(r->baseline.y() - neighbour->baseline.y()) < 1);
             const double size = doc.fonts[size_t(r->font)].sizePt;
-            if (c.fullSize || c.wraps) EXPECT_EQ(size, 9);
-            else {
+            if (c.fullSize || c.wraps) {
+                EXPECT_EQ(size, 9);
+            } else {
                 EXPECT_LT(size, 9);
                 EXPECT_GE(size, kSmallestShrinkPt);
             }
         }
         EXPECT_EQ(printed, c.value) << "every character, once";
         EXPECT_EQ(runs.size() > 1, c.wraps);
-        if (c.align == Align::Right && !c.wraps) EXPECT_NEAR(runs[0]->baseline.x() + runs[0]->width, 10 + 24, 1e-3);
+        if (c.align == Align::Right && !c.wraps) {
+            EXPECT_NEAR(runs[0]->baseline.x() + runs[0]->width, 10 + 24, 1e-3) << "the aligned edge stays";
+        }
         if (c.wraps) {
-            // The rows below move down by the grown band: the page count grows with it.
+            // One line under the other, the band grown to hold them.
             TextMeasurer m;
             const double lh = m.lineHeight(m.fontId(doc.fonts[size_t(runs[0]->font)]));
             EXPECT_NEAR(runs.back()->baseline.y() - runs.front()->baseline.y(), lh * double(runs.size() - 1), 1e-3);
@@ -774,6 +777,103 @@ QStringList allTexts(const Document& doc) {
 // A handler that throws inside the lot list of a chamber header ends that run
 // with the error; the report is left as it was, so the next runs print exactly
 // what a report that never failed prints (the header's own handler included).
+// Bands are measured as they will print: after their before-print handler, wherever
+// the engine decides whether they fit with what must follow them. Each case grows a
+// band from its handler by showing a 12 mm shape, on a page with a 20 mm body.
+TEST(Layout, AFooterStaysWithALastRowGrownByItsHandler) {
+    // Rows of 2 mm in one group with a 4 mm footer; the handler grows the fourth and last
+    // row to 12 mm. Rows 1 to 3 take 6 mm: row 4 and the footer (16 mm) do not fit the
+    // 14 mm left, so both go to page 2. Measured before the handler, row 4 (2 mm) and the
+    // footer seemed to fit: row 4 filled page 1 to 18 mm and the footer stood alone on page 2.
+    Fixture f;
+    for (int i = 1; i <= 4; ++i) f.rows.addRow({i, 1, 0, 0});
+    f.idRows(2);
+    Band& detail = f.r.detail();
+    auto& grown = detail.add<Shape>("grown");
+    grown.setGeometry(50, 0, 10, 12);
+    Group& g = f.r.addGroup("g");
+    g.breakField = "GRP";
+    g.footer().height = 4;
+    g.footer().add<Label>("footer").setCaption("F");
+    f.r.find<Label>("footer")->setGeometry(0, 0, 20, 4);
+    detail.beforePrint = [&] { grown.setVisible(f.rows.currentValue("ID").toInt() == 4); };
+    const Document doc = f.r.generate();
+    TextMeasurer m;
+    auto pageOf = [&](const QString& text) {
+        for (int p = 0; p < doc.pageCount(); ++p)
+            for (const auto& [t, y] : texts(doc, p, m))
+                if (t == text) return p;
+        return -1;
+    };
+    EXPECT_EQ(pageOf("3"), 0);
+    EXPECT_EQ(pageOf("4"), 1);
+    EXPECT_EQ(pageOf("F"), 1) << "the footer goes with its last row";
+}
+
+TEST(Layout, ATitleOrGroupHeaderGrownByItsHandlerStaysWithWhatFollows) {
+    // A title: a legend sub-report 10 mm down the body, its 2 mm title grown to 12 mm by
+    // its handler, rows of 4 mm: title and first row (16 mm) do not fit the 10 mm left,
+    // and move on together (measured before the handler, 6 mm seemed to fit).
+    // A group header: 6 mm of rows, then a 2 mm header grown to 12 mm, rows of 4 mm.
+    for (bool title : {true, false}) {
+        SCOPED_TRACE(title ? "title" : "group header");
+        Fixture f;
+        Band* grownBand = nullptr;
+        MemoryPipeline lines("lines", {"N"});
+        for (int i = 0; i < 3; ++i) lines.addRow({i});
+        if (title) {
+            f.rows.addRow({1, 0, 0, 0});
+            f.r.detail().height = 11;
+            auto& sub = f.r.detail().add<SubReport>("legend");
+            sub.setGeometry(0, 10, 80, 1);
+            Report& legend = sub.report();
+            legend.pipeline = &lines;
+            grownBand = &legend.titleBand();
+            legend.detail().height = 4;
+            auto& n = legend.detail().add<DBText>("n");
+            n.pipeline = &lines;
+            n.field = "N";
+            n.setGeometry(0, 0, 20, 4);
+        } else {
+            for (int i = 0; i < 6; ++i) f.rows.addRow({i, i < 3 ? 1 : 2, 0, 0});
+            f.idRows(2);
+            f.r.detail().height = 2;
+            Group& g = f.r.addGroup("g");
+            g.breakField = "GRP";
+            grownBand = &g.header();
+        }
+        grownBand->height = 2;
+        auto& caption = grownBand->add<Label>("caption");
+        caption.setCaption("TITLE");
+        caption.setGeometry(0, 0, 20, 2);
+        auto& grown = grownBand->add<Shape>("grown");
+        grown.setGeometry(50, 0, 10, 12);
+        grown.setVisible(false);
+        int calls = 0;
+        grownBand->beforePrint = [&] {
+            ++calls;
+            grown.setVisible(title || f.rows.currentValue("GRP").toInt() == 2);
+        };
+        const Document doc = f.r.generate();
+        TextMeasurer m;
+        // The grown band's caption and the first text after it share a page.
+        bool checked = false;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const auto t = texts(doc, p, m);
+            for (size_t i = 0; i < t.size(); ++i) {
+                if (t[i].first != "TITLE" || (!title && p == 0 && i == 0)) continue;
+                if (!title && t[i].second < 20 + 1e-6 && p == 0) continue;  // group 1's header
+                ASSERT_LT(i + 1, t.size()) << "alone at the foot of page " << p + 1;
+                EXPECT_NEAR(t[i + 1].second, t[i].second + 12, 1e-6) << "what follows right below it";
+                EXPECT_NEAR(t[i].second, 20, 1e-6) << "moved on to the top of page " << p + 1;
+                checked = true;
+            }
+        }
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(calls, title ? 1 : 2) << "the handler runs once for each printing";
+    }
+}
+
 TEST(Layout, AHandlerThatThrowsOnceLeavesTheReportAsItWas) {
     auto numberHeaders = [](SampleReport& s) {
         auto counter = std::make_shared<int>(0);
