@@ -64,10 +64,13 @@ void ReportRunner::run() {
 // print again on each further page.
 void ReportRunner::setUpFrameBands() {
     Band* ch = r_.band(BandType::ColumnHeader);
+    const Band* title = r_.band(BandType::Title);
     const bool reprints = std::any_of(r_.groups().begin(), r_.groups().end(),
-                                      [](const auto& g) { return g->reprintOnSubsequentPages; });
+                                      [](const auto& g) { return g->reprintOnSubsequentPages; }) ||
+                          (title && title->repeatOnFurtherPages);
     if (ch || reprints) {
         f_.onNewFrame = [this, ch] {
+            repeatTitle();
             if (ch) printBand(*ch);
             reprintOpenHeaders();
             f_.s.headed = f_.s.y;
@@ -94,6 +97,17 @@ void ReportRunner::printTitle() {
     const Block block = measureBand(*title);
     keepTitleWithFirstRow(block);
     placeMeasured(*title, block);
+    titlePrinted_ = true;
+}
+
+// A title that repeats, atop a further frame once it has printed (not while it
+// moves on to its own first frame).
+void ReportRunner::repeatTitle() {
+    Band* title = r_.band(BandType::Title);
+    if (!title || !title->repeatOnFurtherPages || !titlePrinted_ || reprinting_) return;
+    reprinting_ = true;
+    const auto done = qScopeGuard([this] { reprinting_ = false; });
+    printBand(*title);
 }
 
 // A title never stays alone at the foot of a frame: it moves on with the first row.

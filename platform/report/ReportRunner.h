@@ -39,6 +39,7 @@ private:
     int closeGroups(int footerLevel, int& restartLevel);
     void printClosingBands();
     void reprintOpenHeaders();
+    void repeatTitle();
     Block measureBand(Band& band);
     void placeMeasured(Band& band, const Block& block);
 
@@ -51,6 +52,7 @@ private:
     int openLevel_ = -1;    // groups 0..openLevel_ have printed their header and not yet their footer
     int headersPage_ = -1;  // page where those headers last printed
     bool reprinting_ = false;
+    bool titlePrinted_ = false;  // a title that repeats prints again on further frames once it has printed
 };
 
 }  // namespace report

@@ -383,14 +383,17 @@ TEST(ChamberDesign, SummaryRowsAddUpToItsTotalsAndLegendsFollow) {
     EXPECT_TRUE(chamberNamedOn(s, day));  // chambers listed by name
     const double rights[3] = {kMargin + 188.384 + 12.172, kMargin + 200.290 + 35.719, kMargin + 235.744 + 38.100};
 
-    const auto totalLabels = s.find("Total");
+    // The totals row goes with the legends and signatures: when the signatures would
+    // not fit under the rows' page, all three begin the next page (before, the
+    // totals stayed under the rows and the signatures went on without them).
+    const auto totalLabels = all.find("Total");
     auto totalsRow = std::find_if(totalLabels.begin(), totalLabels.end(),
                                   [](const PdfWord& w) { return w.x0 < kMargin + 8; });
     ASSERT_NE(totalsRow, totalLabels.end());
     const double totalsY = centerY(*totalsRow);
     double sums[3] = {0, 0, 0}, totals[3] = {-1, -1, -1};
     std::set<double> rowYs;
-    for (const PdfWord& w : s.words) {
+    for (const PdfWord& w : all.words) {
         if (!kNumber.match(w.text).hasMatch()) continue;
         for (int c = 0; c < 3; ++c) {
             if (w.x1 > rights[c] + 0.2 || w.x1 < rights[c] - 2.0) continue;

@@ -355,6 +355,7 @@ SubReport& TppRelMapeamento::buildLegend(Band& band, const QString& name, const 
     Band& t = r.titleBand();
     t.setName(name + QStringLiteral("Title"));
     t.height = 5.0;
+    t.repeatOnFurtherPages = true;  // a legend continued on a new page says again what it lists
     shape(t, name + QStringLiteral("TitleBar"), 0, 0, kWidth, 5.0, kSilver);
     label(t, name + QStringLiteral("TitleLabel"), title, 1.0, 0.9, kWidth - 2.0, 3.6, arial(9, true));
 
