@@ -363,6 +363,38 @@ TEST_P(WholeValues, NoTwoWordsOverlap) {
 
 INSTANTIATE_TEST_SUITE_P(GeneratedDays, WholeValues, ::testing::Values(1u, 2u, 3u));
 
+// The chamber header the README shows: lots 94 to 118, each whole in its cell,
+// right-aligned at the cell's end, 8 to a row. The PDF stays behind as
+// chamber_lots_94_118.pdf for the picture.
+TEST(WholeValuesHeader, LotsFrom94To118PrintWholeEightToARow) {
+    Day d;
+    d.chambers = {{11, 1, "CAMARA NORTE"}};
+    for (int lot = 94; lot <= 118; ++lot) {
+        d.lots[11].push_back(lot);
+        d.carcasses.push_back({11, lot, lot * 10, "A", "UE", QStringLiteral("BR1053500%1").arg(lot * 10, 6, 10, QChar(u'0')),
+                               {}, "UE", 0});
+    }
+    const QString file = QDir::current().absoluteFilePath("chamber_lots_94_118.pdf");
+    {
+        Fixture f(d);
+        f.printToPdf(file);
+    }
+    const QVector<PdfPage> pages = readPdf(file);
+    ASSERT_FALSE(pages.isEmpty());
+    const PdfPage& page = pages[0];
+    const double listLeft = kMargin + 146.3;
+    const double cells[8] = {3.810, 8.842, 13.874, 18.905, 23.937, 28.969, 34.001, 39.032};
+    const PdfWord label = page.find("Identificação").value(0);
+    for (int i = 0; i < 25; ++i) {
+        const double right = listLeft + cells[i % 8] + 5.033;
+        const double rowTop = label.y0 + (i / 8) * 3.969;
+        const auto words = atLine(page, rowTop + 1.5, right - 5.033, right);
+        ASSERT_EQ(words.size(), 1) << "lot " << 94 + i;
+        EXPECT_EQ(words[0].text, QString::number(94 + i));
+        EXPECT_NEAR(words[0].x1, right, 0.3);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
