@@ -109,7 +109,7 @@ private:
         const bool neverCut = t.overflow == Overflow::NeverCut;
         if (t.wrap != WrapMode::None) {
             entry.lines = m.wrap(font, text, t.width, t.wrap);
-        } else if (neverCut && m.width(font, text) > t.width + 1e-6) {
+        } else if (neverCut && m.width(font, text) > t.width + kEps) {
             entry.box = freeRoom(t, elements_, bandWidth_, [&](const TextElement& o) { return inkOf(o); });
             entry.lines = QStringList{text};
             if (!fitsOnOneLine(m, font, text, entry.box)) {
@@ -121,7 +121,7 @@ private:
         }
         const double needed = g.top + entry.lines.size() * m.lineHeight(font);
         if (t.stretch) g.bottom = std::max(g.bottom, needed);
-        if (neverCut && needed > g.bottom + 1e-6) {
+        if (neverCut && needed > g.bottom + kEps) {
             g.bottom = needed;
             entry.grew = true;
         }

@@ -6,8 +6,6 @@
 namespace report {
 
 namespace {
-constexpr double kEps = 1e-6;
-
 void putAtCursor(Flow& f, PageSequence& pages, const Block& block, double advanceBy) {
     pages.put(f.s.page, f.s.x, f.s.y, block);
     f.s.y += advanceBy;

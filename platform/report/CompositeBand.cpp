@@ -11,8 +11,6 @@
 namespace report {
 
 namespace {
-constexpr double kEps = 1e-6;
-
 // Placed below a sub-report, directly or through a chain of elements.
 bool followsSubReport(const Element* e) {
     for (int depth = 0; e && depth < 64; ++depth, e = e->shiftRelativeTo)

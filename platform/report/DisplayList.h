@@ -88,6 +88,9 @@ struct Document {
 };
 
 inline constexpr double kMmPerPt = 25.4 / 72.0;
+// How far apart two lengths (mm) may be and still count as equal: rounding in
+// sums of heights must not send a band that fits to the next page.
+inline constexpr double kEps = 1e-6;
 inline double ptToMm(double pt) { return pt * kMmPerPt; }
 
 }  // namespace report

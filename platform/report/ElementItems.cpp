@@ -5,8 +5,6 @@
 namespace report {
 
 namespace {
-constexpr double kEps = 1e-6;
-
 // Lines below a fixed box's foot do not print; the last that does then ends
 // with the cut mark and its run keeps the rest of the text, for searching.
 // Every line keeps the baseline of the element's own font, also when a

@@ -8,8 +8,6 @@
 namespace report {
 
 namespace {
-constexpr double kEps = 1e-6;
-
 QString printDateText(const SystemVariable& s, const FormatSettings& fs, const QDateTime& printTime) {
     QString format = s.displayFormat;
     if (format.isEmpty()) {

@@ -6,10 +6,6 @@
 
 namespace report {
 
-namespace {
-constexpr double kEps = 1e-6;
-}
-
 Flow::Flow(LayoutContext& c, Flow* p) : parent(p), c_(c) { c_.flows.push_back(this); }
 Flow::~Flow() { c_.flows.pop_back(); }
 

@@ -5,10 +5,6 @@
 
 namespace report {
 
-namespace {
-constexpr double kEps = 1e-6;
-}
-
 PageSequence::PageSequence(Report& root, BandMeasurer& measurer, const PageProgress& onPage)
     : root_(root), measurer_(measurer), onPage_(onPage) {
     doc_.pageSize = root_.page.pageSize();

@@ -12,8 +12,6 @@
 namespace report {
 
 namespace {
-constexpr double kEps = 1e-6;
-
 // The band's name, or what it is, for messages.
 QString bandDescription(const Band& b) {
     if (!b.name().isEmpty()) return b.name();

@@ -7,8 +7,6 @@
 namespace report {
 
 namespace {
-constexpr double kEps = 1e-6;
-
 bool shown(const Element& e) { return e.visible() && (!e.region() || e.region()->visible()); }
 
 bool level(const Element& a, const Element& b) {
