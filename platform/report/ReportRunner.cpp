@@ -86,15 +86,10 @@ void ReportRunner::printTitle() {
     Band* title = r_.band(BandType::Title);
     if (!title) return;
     if (title->newPage && !f_.atTop()) f_.advance();
-    if (title->beforePrint) title->beforePrint();
-    if (!title->visible()) return;
-    if (holdsSubReport(*title)) {
-        placeBand(*title);
-        return;
-    }
-    const Block block = measureBand(*title);
-    keepTitleWithFirstRow(block);
-    placeMeasured(*title, block);
+    const std::optional<Block> block = measureAfterHandler(*title);
+    if (!block) return;
+    keepTitleWithFirstRow(*block);
+    placeMeasured(*title, *block);
     titlePrinted_ = true;
 }
 
@@ -180,18 +175,13 @@ void ReportRunner::printGroupHeader(Band& header) {
 void ReportRunner::printDetail(int footerLevel) {
     Band* detail = r_.band(BandType::Detail);
     if (!detail) return;
-    if (detail->beforePrint) detail->beforePrint();
-    if (!detail->visible()) return;
-    if (holdsSubReport(*detail)) {
-        placeBand(*detail);
-        return;
-    }
-    const Block block = measureBand(*detail);
+    const std::optional<Block> block = measureAfterHandler(*detail);
+    if (!block) return;
     double footers = 0;
     for (int g = footerLevel; g < breaks_.levels(); ++g)
         if (Band& footer = r_.groups()[size_t(g)]->footer(); footer.visible()) footers += measureBand(footer).height;
-    if (footers > 0) f_.moveOnUnlessFits(block.height + footers);
-    placeMeasured(*detail, block);
+    if (footers > 0) f_.moveOnUnlessFits(block->height + footers);
+    placeMeasured(*detail, *block);
 }
 
 // Footers of the groups that end with this row, innermost first. Returns the
@@ -228,6 +218,18 @@ void ReportRunner::reprintOpenHeaders() {
         Group& group = *r_.groups()[size_t(g)];
         if (group.reprintOnSubsequentPages) printBand(group.header());
     }
+}
+
+// Runs the band's handler, then measures the band as it will print. A band left
+// hidden, or one holding sub-reports (laid out at once over frames), gives none.
+std::optional<Block> ReportRunner::measureAfterHandler(Band& band) {
+    if (band.beforePrint) band.beforePrint();
+    if (!band.visible()) return std::nullopt;
+    if (holdsSubReport(band)) {
+        placeBand(band);
+        return std::nullopt;
+    }
+    return measureBand(band);
 }
 
 Block ReportRunner::measureBand(Band& band) { return c_.measurer.measureBand(band, r_.formats, f_.s.width); }

@@ -3,6 +3,8 @@
 #include "GroupKeepTogether.h"
 #include "RunningTotals.h"
 
+#include <optional>
+
 namespace report {
 
 class Band;
@@ -41,6 +43,7 @@ private:
     void reprintOpenHeaders();
     void repeatTitle();
     Block measureBand(Band& band);
+    std::optional<Block> measureAfterHandler(Band& band);
     void placeMeasured(Band& band, const Block& block);
 
     LayoutContext& c_;

@@ -24,6 +24,13 @@ struct Limits {
     }
     // An edge drawn with a pen of `pen` mm: a frame's side, a rule.
     void edge(double x, double pen) { ink(x - pen / 2, x + pen / 2); }
+    // The sides of a box from `a` to `b` that is filled or framed.
+    void sides(double a, double b, const QColor& brush, const QColor& penColor, double penPt) {
+        const double pen = penPt > 0 && penColor.isValid() ? ptToMm(penPt) : 0;
+        if (pen <= 0 && !brush.isValid()) return;
+        edge(a, pen);
+        edge(b, pen);
+    }
 };
 }  // namespace
 
@@ -38,20 +45,12 @@ LineBox freeRoom(const TextElement& t, const std::vector<Element*>& band, double
         switch (e.kind()) {
         case ElementKind::Shape: {
             const auto& s = static_cast<const Shape&>(e);
-            const double pen = s.penWidthPt > 0 && s.penColor.isValid() ? ptToMm(s.penWidthPt) : 0;
-            if (pen > 0 || s.brushColor.isValid()) {
-                l.edge(a, pen);
-                l.edge(b, pen);
-            }
+            l.sides(a, b, s.brushColor, s.penColor, s.penWidthPt);
             break;
         }
         case ElementKind::Region: {
             const auto& r = static_cast<const Region&>(e);
-            const double pen = r.penWidthPt > 0 && r.penColor.isValid() ? ptToMm(r.penWidthPt) : 0;
-            if (pen > 0 || r.brushColor.isValid()) {
-                l.edge(a, pen);
-                l.edge(b, pen);
-            }
+            l.sides(a, b, r.brushColor, r.penColor, r.penWidthPt);
             break;
         }
         case ElementKind::Line: {
