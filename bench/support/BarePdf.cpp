@@ -21,7 +21,7 @@ BarePdf::BarePdf(const Document& doc, int dpi) : pageSize_(doc.pageSize), dpi_(d
         Page page;
         for (const DisplayItem& item : p.items) {
             if (auto* t = std::get_if<TextRun>(&item)) {
-                page.texts.push_back({t->baseline * pxPerMm, t->text, t->font, QColor::fromRgba(t->color)});
+                page.texts.push_back({t->baseline * pxPerMm, t->printed(), t->font, QColor::fromRgba(t->color)});
             } else if (auto* r = std::get_if<RectItem>(&item)) {
                 page.rects.push_back({QRectF(r->rect.topLeft() * pxPerMm, r->rect.size() * pxPerMm), paintedColor(r->fill),
                                       r->borderWidth > 0 ? paintedColor(r->border) : QColor(), r->borderWidth * pxPerMm});

@@ -3,8 +3,10 @@
 #include "ElementItems.h"
 #include "ElementText.h"
 #include "Report.h"
+#include "TextRoom.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace report {
 
@@ -23,6 +25,8 @@ struct Measured {
     bool shown = false;
     int deferred = -1;
     QStringList lines;
+    LineBox box;        // a text's box, widened where a never-cut text takes the room beside it
+    bool grew = false;  // a never-cut text wrapped: its band grows even when it cannot otherwise
 };
 
 // Final top and bottom of every element measured. A hidden element collapses to its top
@@ -31,8 +35,8 @@ struct Measured {
 class ElementPositions {
 public:
     ElementPositions(BandMeasurer& measurer, const std::vector<Element*>& elements, const FormatSettings& fs,
-                     const GeometryMap* external)
-        : measurer_(measurer), fs_(fs), external_(external) {
+                     const GeometryMap* external, double bandWidth)
+        : measurer_(measurer), fs_(fs), external_(external), elements_(elements), bandWidth_(bandWidth) {
         measured_.reserve(elements.size() * 2);
         for (Element* e : elements) {
             measured_.push_back(Measured(e));
@@ -92,18 +96,55 @@ private:
         return 0;
     }
 
+    // A text's lines. One that must not be cut and is wider than its box takes the
+    // room beside it or a smaller size when that holds it on one line (placing it
+    // decides which), else wraps in its box and grows with its lines.
     void measureLines(Measured& entry, ElementGeometry& g) {
         auto& t = static_cast<const TextElement&>(*entry.e);
+        entry.box = LineBox::of(t);
         const QString text = elementText(t, fs_, measurer_.printTime, entry.deferred);
         if (text.isEmpty()) return;
-        const int font = measurer_.text.fontId(t.font);
-        entry.lines = t.wrap == WrapMode::None ? QStringList{text} : measurer_.text.wrap(font, text, t.width, t.wrap);
-        if (t.stretch) g.bottom = std::max(g.bottom, g.top + entry.lines.size() * measurer_.text.lineHeight(font));
+        TextMeasurer& m = measurer_.text;
+        const int font = m.fontId(t.font);
+        const bool neverCut = t.overflow == Overflow::NeverCut;
+        if (t.wrap != WrapMode::None) {
+            entry.lines = m.wrap(font, text, t.width, t.wrap);
+        } else if (neverCut && m.width(font, text) > t.width + kEps) {
+            entry.box = freeRoom(t, elements_, bandWidth_, [&](const TextElement& o) { return inkOf(o); });
+            entry.lines = QStringList{text};
+            if (!fitsOnOneLine(m, font, text, entry.box)) {
+                entry.box = LineBox::of(t);
+                entry.lines = m.wrap(font, text, t.width, WrapMode::Word);
+            }
+        } else {
+            entry.lines = QStringList{text};
+        }
+        const double needed = g.top + entry.lines.size() * m.lineHeight(font);
+        if (t.stretch) g.bottom = std::max(g.bottom, needed);
+        if (neverCut && needed > g.bottom + kEps) {
+            g.bottom = needed;
+            entry.grew = true;
+        }
+    }
+
+    // Where another text of the band prints, as far as it can be told before placing it.
+    std::optional<std::pair<double, double>> inkOf(const TextElement& o) {
+        int deferred = -1;
+        const QString text = elementText(o, fs_, measurer_.printTime, deferred);
+        if (text.isEmpty()) return std::nullopt;
+        const double w = measurer_.text.width(measurer_.text.fontId(o.font), text);
+        if (o.wrap != WrapMode::None || w > o.width) return std::pair{o.left, o.left + std::max(o.width, 0.0)};
+        double x = o.left;
+        if (o.alignment == Align::Right) x = o.left + o.width - w;
+        else if (o.alignment == Align::Center) x = o.left + (o.width - w) / 2;
+        return std::pair{x, x + w};
     }
 
     BandMeasurer& measurer_;
     const FormatSettings& fs_;
     const GeometryMap* external_;
+    const std::vector<Element*>& elements_;
+    double bandWidth_;
     std::vector<Measured> measured_;
     std::vector<std::pair<const Element*, size_t>> index_;  // sorted, for lookups by element
 };
@@ -134,28 +175,32 @@ ElementGeometry finalGeometry(const Measured& p, double height, double designHei
 }  // namespace
 
 Block BandMeasurer::measure(const std::vector<Element*>& elements, double designHeight, bool canGrow,
-                            const FormatSettings& fs, const GeometryMap* external, GeometryMap* geometry) {
-    ElementPositions positions(*this, elements, fs, external);
+                            const FormatSettings& fs, const GeometryMap* external, GeometryMap* geometry,
+                            double bandWidth) {
+    ElementPositions positions(*this, elements, fs, external, bandWidth);
     std::vector<Measured>& measured = positions.resolveAll();
     Block block;
     block.height = canGrow ? grownHeight(measured, designHeight) : designHeight;
+    // A text that must print whole grows even a band that cannot grow otherwise.
+    for (const Measured& p : measured)
+        if (p.grew && p.shown) block.height = std::max(block.height, p.g.bottom);
     block.items.reserve(measured.size() + 4);
     for (const Measured& p : measured) {
         if (!p.shown || p.e->kind() == ElementKind::SubReport) continue;
         const ElementGeometry g = finalGeometry(p, block.height, designHeight);
         if (geometry) (*geometry)[p.e] = g;
         const size_t first = block.items.size();
-        addElementItems(text, *p.e, g, p.lines, p.deferred, block);
+        addElementItems(text, *p.e, g, p.lines, p.box, p.deferred, block);
         for (size_t i = first; i < block.items.size(); ++i) block.items[i].source = p.e;
     }
     return block;
 }
 
-Block BandMeasurer::measureBand(const Band& band, const FormatSettings& fs) {
+Block BandMeasurer::measureBand(const Band& band, const FormatSettings& fs, double bandWidth) {
     std::vector<Element*> elements;
     elements.reserve(band.elements().size());
     for (const auto& e : band.elements()) elements.push_back(e.get());
-    return measure(elements, band.height, band.canGrow, fs);
+    return measure(elements, band.height, band.canGrow, fs, nullptr, nullptr, bandWidth);
 }
 
 }  // namespace report

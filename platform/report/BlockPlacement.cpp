@@ -6,8 +6,6 @@
 namespace report {
 
 namespace {
-constexpr double kEps = 1e-6;
-
 void putAtCursor(Flow& f, PageSequence& pages, const Block& block, double advanceBy) {
     pages.put(f.s.page, f.s.x, f.s.y, block);
     f.s.y += advanceBy;
@@ -28,13 +26,12 @@ void placeCell(Flow& f, PageSequence& pages, const Block& block) {
     s.x = f.columnLeft(s.column);
 }
 
-// Moves on to a frame where the block fits whole; false when none is found.
+// Moves on to a frame where the block fits whole; false when none is found. A
+// band at its designed height also leaves a short frame column by column.
 bool moveToRoom(Flow& f, const Block& block, bool whole) {
-    for (int moves = 0; !f.fitsLeft(block.height) && moves <= f.columnCount(); ++moves) {
-        if (!f.atTop() && moves == 0) f.advance();
-        else if (whole && f.shortFrame()) f.advance();
-        else break;
-    }
+    f.moveOnUnlessFits(block.height);
+    for (int moves = 0; whole && !f.fitsLeft(block.height) && f.shortFrame() && moves < f.columnCount(); ++moves)
+        f.advance();
     return f.fitsLeft(block.height);
 }
 

@@ -4,10 +4,6 @@
 
 namespace report {
 
-namespace {
-constexpr double kEps = 1e-6;
-}
-
 double chooseCut(const std::vector<std::pair<double, double>>& keep, double available, double limit) {
     if (limit < available) limit = available;
     double cut = available;

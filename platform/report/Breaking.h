@@ -1,6 +1,6 @@
 #pragma once
 #include "DisplayList.h"
-#include "Elements.h"
+#include "ElementText.h"
 
 #include <utility>
 #include <vector>
@@ -14,8 +14,7 @@ struct BlockItem {
     bool unbreakable = false;    // text lines and pictures are never cut
     // Page-dependent texts are filled in once the page count is known.
     int deferred = -1;           // a SystemVariableType, or -1
-    double boxLeft = 0, boxWidth = 0;
-    Align align = Align::Left;
+    LineBox box{};               // where a deferred text is placed once known
     const Element* source = nullptr;  // the element it was measured from
 };
 

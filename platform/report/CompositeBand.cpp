@@ -11,8 +11,6 @@
 namespace report {
 
 namespace {
-constexpr double kEps = 1e-6;
-
 // Placed below a sub-report, directly or through a chain of elements.
 bool followsSubReport(const Element* e) {
     for (int depth = 0; e && depth < 64; ++depth, e = e->shiftRelativeTo)
@@ -24,8 +22,27 @@ bool followsSubReport(const Element* e) {
 CompositeBand::CompositeBand(LayoutContext& c, Flow& f, const Report& r, Band& band)
     : c_(c), f_(f), r_(r), band_(band) {}
 
+// What sits below the sub-reports (signatures) never ends on another frame than
+// the band's own elements (a totals row): when it would, the band is taken back
+// and begun again on the next frame, its sub-reports (legends) with it. A band
+// that cannot be held on one frame even so stays as it fell.
 void CompositeBand::print() {
     sortElements();
+    std::optional<LayoutTransaction> attempt;
+    if (!post_.empty() && !f_.onlyHeadings()) attempt.emplace(c_, f_);
+    layOut();
+    if (attempt && belowAlone_) {
+        attempt->rollBack();
+        f_.advance();
+        layOut();
+    } else if (attempt) {
+        attempt->commit();
+    }
+}
+
+void CompositeBand::layOut() {
+    done_.clear();
+    belowAlone_ = false;
     placeOwnElements();
     for (SubReport* sub : subs_) placeSubReport(*sub);
     if (!post_.empty()) placeBelowSubReports();
@@ -33,6 +50,20 @@ void CompositeBand::print() {
     FlowState& s = f_.s;
     if (endPage_ == s.page) s.y = std::max(s.y, bandEnd_);
     f_.reached(s.y);
+}
+
+// On its first frame the band needs its own elements and the designed start of
+// its first sub-report: not its whole designed height, which also holds the room
+// its sub-reports and what follows them take on later frames.
+double CompositeBand::firstFrameNeed() const {
+    double need = 0;
+    for (const BlockItem& bi : preBlock_.items) need = std::max(need, bi.bottom);
+    for (const SubReport* sub : subs_)
+        if (sub->visible()) {
+            need = std::max(need, sub->designBottom());
+            break;
+        }
+    return subs_.empty() ? band_.height : std::min(need, band_.height);
 }
 
 void CompositeBand::sortElements() {
@@ -45,13 +76,12 @@ void CompositeBand::sortElements() {
     std::stable_sort(subs_.begin(), subs_.end(), [](auto* a, auto* b) { return a->top < b->top; });
 }
 
-// The band's own elements, where the band begins: on the next frame when not
-// even the band's designed height is left.
+// The band's own elements, where the band begins: on the next frame when what
+// it needs there is not left.
 void CompositeBand::placeOwnElements() {
-    preBlock_ = c_.measurer.measure(pre_, band_.height, band_.canGrow, r_.formats);
+    preBlock_ = c_.measurer.measure(pre_, band_.height, band_.canGrow, r_.formats, nullptr, nullptr, f_.s.width);
     FlowState& s = f_.s;
-    const double needed = std::min(band_.height, f_.freshHeight());
-    if (!f_.atTop() && s.y + needed > s.bottom + kEps) f_.advance();
+    f_.moveOnUnlessFits(std::min(firstFrameNeed(), f_.freshHeight()));
     bandPage_ = s.page;
     bandAtTop_ = f_.atTop();
     bandTop_ = s.y;
@@ -130,7 +160,7 @@ void CompositeBand::placeBelowSubReports() {
     for (auto& [el, p] : done_)
         if (p.page == endPage_) external[el] = {p.top - origin, p.end - origin};
     GeometryMap geometry;
-    const Block block = c_.measurer.measure(post_, band_.height, false, r_.formats, &external, &geometry);
+    const Block block = c_.measurer.measure(post_, band_.height, false, r_.formats, &external, &geometry, f_.s.width);
     double minTop = block.height;
     double maxBottom = 0;
     for (const BlockItem& bi : block.items) {
@@ -148,6 +178,7 @@ void CompositeBand::placeBelowSubReports() {
     }
     c_.pages.put(endPage_, s.x, y0, block);
     bandEnd_ = std::max(bandEnd_, y0 + maxBottom);
+    belowAlone_ = !block.items.empty() && endPage_ != bandPage_;
 }
 
 // Frames and rules of the band's own elements that run to the band's bottom:

@@ -22,6 +22,8 @@ public:
     void print();
 
 private:
+    void layOut();
+    double firstFrameNeed() const;
     struct Placed {
         int page;
         double top, end;
@@ -48,6 +50,7 @@ private:
     std::unordered_map<const Element*, Placed> done_;
     double bandEnd_ = 0;
     int endPage_ = 0;
+    bool belowAlone_ = false;  // what sits below the sub-reports ended on another frame than the band began
 };
 
 }  // namespace report

@@ -27,12 +27,19 @@ struct FontSpec {
     bool operator==(const FontSpec&) const = default;
 };
 
+// Ends a free text cut at its box's edge.
+inline constexpr char16_t kCutMark = u'\u2026';
+
 struct TextRun {
     QPointF baseline;  // left end of the baseline
-    QString text;
+    QString text;      // the whole text, also where it is cut: searching finds it whole
     int font = 0;      // index into Document::fonts
     QRgb color = 0xff000000;  // opaque black, as an invalid QColor paints
-    double width = 0;  // measured advance, for consumers that clip or hit-test
+    float width = 0;   // measured advance of what prints, for consumers that clip or hit-test
+    qint32 shown = -1; // cut: the characters of `text` printed before kCutMark; -1: all of it
+    bool cut() const { return shown >= 0; }
+    // What prints: the text, or its beginning and the cut mark.
+    QString printed() const { return shown < 0 ? text : text.left(shown) + QChar(kCutMark); }
 };
 
 struct RectItem {
@@ -81,6 +88,9 @@ struct Document {
 };
 
 inline constexpr double kMmPerPt = 25.4 / 72.0;
+// How far apart two lengths (mm) may be and still count as equal: rounding in
+// sums of heights must not send a band that fits to the next page.
+inline constexpr double kEps = 1e-6;
 inline double ptToMm(double pt) { return pt * kMmPerPt; }
 
 }  // namespace report

@@ -5,26 +5,41 @@
 namespace report {
 
 namespace {
-constexpr double kEps = 1e-6;
-
-void addText(TextMeasurer& measurer, const TextElement& t, const QStringList& lines, double top, double height,
-             int deferred, Block& out) {
+// Lines below a fixed box's foot do not print; the last that does then ends
+// with the cut mark and its run keeps the rest of the text, for searching.
+// Every line keeps the baseline of the element's own font, also when a
+// never-cut line takes a smaller one, so that it stays level with its row.
+void addText(TextMeasurer& measurer, const TextElement& t, const QStringList& lines, const LineBox& box, double top,
+             double height, int deferred, Block& out) {
     const int font = measurer.fontId(t.font);
     if (t.background.isValid())
         out.items.push_back({RectItem{QRectF(t.left, top, t.width, height), optionalColor(t.background), 0, 0}, top, top + height});
     const double lh = measurer.lineHeight(font);
     const double ascent = measurer.ascent(font);
-    for (int i = 0; i < lines.size(); ++i) {
+    qsizetype count = lines.size();
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (top + (i + 1) * lh > top + height + kEps) {
+            count = i;
+            break;
+        }
+    for (qsizetype i = 0; i < count; ++i) {
         const double lineTop = top + i * lh;
-        if (i > 0 && lineTop + lh > top + height + kEps) break;  // clipped by a fixed box
         if (lines[i].isEmpty()) continue;
-        const auto [line, x, w] = placeLine(measurer, font, lines[i], t.left, t.width, t.alignment);
-        BlockItem bi{TextRun{QPointF(x, lineTop + ascent), line, font, t.color.rgba(), w}, lineTop, lineTop + lh, true};
+        PlacedLine line = placeLine(measurer, font, lines[i], box);
+        if (i + 1 == count && count < lines.size()) {
+            line.shown = std::min(int(lines[i].size()), cutWithMark(measurer, font, lines[i], t.width));
+            line.text = lines.mid(i).join(u' ');
+            line.width = measurer.width(font, line.text.left(line.shown) + QChar(kCutMark));
+            line.x = t.alignment == Align::Right    ? t.left + t.width - line.width
+                     : t.alignment == Align::Center ? t.left + (t.width - line.width) / 2
+                                                    : t.left;
+        }
+        BlockItem bi{TextRun{QPointF(line.x, lineTop + ascent), std::move(line.text), line.font, t.color.rgba(),
+                             float(line.width), line.shown},
+                     lineTop, lineTop + lh, true};
         if (deferred >= 0) {
             bi.deferred = deferred;
-            bi.boxLeft = t.left;
-            bi.boxWidth = t.width;
-            bi.align = t.alignment;
+            bi.box = box;
         }
         out.keep.emplace_back(lineTop, lineTop + lh);
         out.items.push_back(std::move(bi));
@@ -82,9 +97,9 @@ void addRegion(const Region& rg, const ElementGeometry& g, Block& out) {
 }  // namespace
 
 void addElementItems(TextMeasurer& measurer, const Element& e, const ElementGeometry& g, const QStringList& lines,
-                     int deferred, Block& out) {
+                     const LineBox& box, int deferred, Block& out) {
     if (e.isText()) {
-        addText(measurer, static_cast<const TextElement&>(e), lines, g.top, g.bottom - g.top, deferred, out);
+        addText(measurer, static_cast<const TextElement&>(e), lines, box, g.top, g.bottom - g.top, deferred, out);
         return;
     }
     switch (e.kind()) {

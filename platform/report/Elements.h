@@ -69,10 +69,30 @@ private:
     Region* region_ = nullptr;
 };
 
+// What a text wider than its box does. The design says which texts are which.
+enum class Overflow {
+    // Free text (names, descriptions, reasons, lists): cut at the box's edge, the cut
+    // shown by a mark, kCutMark. The display item keeps the whole text for searching.
+    CutWithMark,
+    // Identifiers and numbers: always printed whole. First into free room beside the
+    // box on the side its alignment grows into (as far as other ink of the band, or the
+    // band's edge, keeping kInkGap clear); else in a smaller size of the same font, down
+    // to kSmallestShrinkPt; else on more lines, the box growing as a wrapping text does.
+    NeverCut,
+};
+
+// The smallest size a never-cut text shrinks to. 5 pt Arial digits stand 1.3 mm
+// tall: still read without doubt on a laser print and a 300 dpi scan, while a
+// 4-digit lot or a 20-digit ear tag then fits every cell of the map.
+inline constexpr double kSmallestShrinkPt = 5.0;
+// What a text widened beside its box keeps clear of other ink.
+inline constexpr double kInkGap = 0.3;
+
 class TextElement : public Element {
 public:
     using Element::Element;
     FontSpec font;
+    Overflow overflow = Overflow::CutWithMark;
     QColor color = Qt::black;
     QColor background;  // invalid: transparent
     Align alignment = Align::Left;

@@ -6,10 +6,6 @@
 
 namespace report {
 
-namespace {
-constexpr double kEps = 1e-6;
-}
-
 Flow::Flow(LayoutContext& c, Flow* p) : parent(p), c_(c) { c_.flows.push_back(this); }
 Flow::~Flow() { c_.flows.pop_back(); }
 
@@ -17,6 +13,13 @@ bool Flow::atTop() const { return s.y <= s.top + kEps; }
 bool Flow::onlyHeadings() const { return s.y <= std::max(s.top, s.headed) + kEps; }
 bool Flow::fitsLeft(double height) const { return s.y + height <= s.bottom + kEps; }
 bool Flow::fitsFresh(double height) const { return height <= freshHeight() + kEps; }
+
+bool Flow::moveOnUnlessFits(double height) {
+    if (acrossThenDown() || fitsLeft(height) || !fitsFresh(height)) return false;
+    if (onlyHeadings() && !(shortFrame() && s.column + 1 >= columnCount())) return false;
+    advance();
+    return true;
+}
 
 PageFlow::PageFlow(LayoutContext& c, const Report& root) : Flow(c, nullptr), root_(root) { sync(); }
 

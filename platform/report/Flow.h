@@ -41,6 +41,13 @@ public:
     bool onlyHeadings() const;
     bool fitsLeft(double height) const;  // fits between the cursor and the frame's bottom
     bool fitsFresh(double height) const;  // fits a frame begun afresh
+    // Fits in what is left, else in a fresh frame: moves on to the next frame when
+    // `height`, measured as it will print, does not fit what is left of this one
+    // but fits a fresh one, and moving on gains room: more than the frame's
+    // headings stand above the cursor, or the frame starts short and the next
+    // one is a fresh page (the next column of a short page is as short). Cells
+    // filled across then down move on by themselves. True when it moved on.
+    bool moveOnUnlessFits(double height);
     void reached(double y) { s.maxY = std::max(s.maxY, y); }
 
     FlowState s;

@@ -21,7 +21,7 @@ void GroupKeepTogether::begin(int level, int row, int rowCount) {
     const bool retried = a.retriedRow == row;
     const double height = estimate(level, row, rowCount);
     a.fits = f_.fitsFresh(height);
-    if (!retried && !f_.onlyHeadings() && !f_.acrossThenDown() && a.fits && !f_.fitsLeft(height)) f_.advance();
+    if (!retried) f_.moveOnUnlessFits(height);
     open_.open(c_, f_, level);
     a.row = row;
     a.startedAtTop = f_.onlyHeadings();

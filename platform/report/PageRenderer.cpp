@@ -45,7 +45,7 @@ void PageRenderer::render(QPainter& p, int pageIndex, double pxPerMm, QPointF or
                 currentFont = t->font;
             }
             usePen(t->color, penWidth > 0 ? penWidth : 1);  // text keeps the pen's width
-            p.drawText(px(t->baseline), t->text);
+            p.drawText(px(t->baseline), t->cut() ? t->printed() : t->text);  // a cut text ends with its mark
         } else if (auto* r = std::get_if<RectItem>(&item)) {
             const QRectF rr = rpx(r->rect);
             if (qAlpha(r->fill)) p.fillRect(rr, QColor::fromRgba(r->fill));

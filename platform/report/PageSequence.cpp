@@ -5,10 +5,6 @@
 
 namespace report {
 
-namespace {
-constexpr double kEps = 1e-6;
-}
-
 PageSequence::PageSequence(Report& root, BandMeasurer& measurer, const PageProgress& onPage)
     : root_(root), measurer_(measurer), onPage_(onPage) {
     doc_.pageSize = root_.page.pageSize();
@@ -46,9 +42,11 @@ void PageSequence::put(int page, double x, double y, const Block& block) {
     for (const BlockItem& bi : block.items) {
         DisplayItem item = bi.item;
         translate(item, x, y);
-        if (bi.deferred >= 0)
-            fixups_.push_back(
-                {page, list.size(), bi.boxLeft + x, bi.boxWidth, bi.align, SystemVariableType(bi.deferred)});
+        if (bi.deferred >= 0) {
+            LineBox box = bi.box;
+            box.moveBy(x);
+            fixups_.push_back({page, list.size(), box, SystemVariableType(bi.deferred)});
+        }
         list.push_back(std::move(item));
     }
 }
@@ -95,7 +93,7 @@ void PageSequence::placeHeader() {
     if (!header) return;
     if (header->beforePrint) header->beforePrint();
     if (!header->visible()) return;
-    const Block block = measurer_.measureBand(*header, root_.formats);
+    const Block block = measurer_.measureBand(*header, root_.formats, ps.printableWidth());
     put(page(), ps.margins.left(), bodyTop_, block);
     bodyTop_ += block.height;
 }
@@ -112,7 +110,8 @@ void PageSequence::placeFixed(Band* band, double y) {
     if (!band->visible()) return;
     std::vector<Element*> elements;
     for (const auto& e : band->elements()) elements.push_back(e.get());
-    put(page(), root_.page.margins.left(), y, measurer_.measure(elements, band->height, false, root_.formats));
+    put(page(), root_.page.margins.left(), y, measurer_.measure(elements, band->height, false, root_.formats,
+                                                                   nullptr, nullptr, root_.page.printableWidth()));
 }
 
 Document PageSequence::finish() {
@@ -128,9 +127,11 @@ void PageSequence::fillPageNumbers() {
         auto* run = std::get_if<TextRun>(&doc_.pages[size_t(f.page)].items[f.item]);
         if (!run) continue;
         const PlacedLine line =
-            placeLine(measurer_.text, run->font, systemText(f.var, f.page + 1, pages), f.boxLeft, f.boxWidth, f.align);
+            placeLine(measurer_.text, run->font, systemText(f.var, f.page + 1, pages), f.box);
         run->text = line.text;
-        run->width = line.width;
+        run->width = float(line.width);
+        run->shown = line.shown;
+        run->font = line.font;
         run->baseline.setX(line.x);
     }
 }

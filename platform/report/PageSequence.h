@@ -41,8 +41,7 @@ private:
     struct Fixup {
         int page;
         size_t item;
-        double boxLeft, boxWidth;
-        Align align;
+        LineBox box;
         SystemVariableType var;
     };
     void finishPage();

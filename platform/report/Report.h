@@ -28,6 +28,9 @@ public:
     double height = 0;     // designed height, mm
     bool canGrow = true;   // grows to hold stretched elements and sub-reports
     bool newPage = false;  // title/summary: start on a page of their own
+    // A title printed again atop every further frame (column or page) its report
+    // runs onto, so that a list continued there still says what it lists.
+    bool repeatOnFurtherPages = false;
     std::function<void()> beforePrint;
     // When set, the band's first printing (not a reprint) adds an outline entry with this title.
     std::function<QString()> outlineTitle;

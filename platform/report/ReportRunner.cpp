@@ -12,8 +12,6 @@
 namespace report {
 
 namespace {
-constexpr double kEps = 1e-6;
-
 // The band's name, or what it is, for messages.
 QString bandDescription(const Band& b) {
     if (!b.name().isEmpty()) return b.name();
@@ -64,10 +62,13 @@ void ReportRunner::run() {
 // print again on each further page.
 void ReportRunner::setUpFrameBands() {
     Band* ch = r_.band(BandType::ColumnHeader);
+    const Band* title = r_.band(BandType::Title);
     const bool reprints = std::any_of(r_.groups().begin(), r_.groups().end(),
-                                      [](const auto& g) { return g->reprintOnSubsequentPages; });
+                                      [](const auto& g) { return g->reprintOnSubsequentPages; }) ||
+                          (title && title->repeatOnFurtherPages);
     if (ch || reprints) {
         f_.onNewFrame = [this, ch] {
+            repeatTitle();
             if (ch) printBand(*ch);
             reprintOpenHeaders();
             f_.s.headed = f_.s.y;
@@ -80,24 +81,35 @@ void ReportRunner::setUpFrameBands() {
     if (Band* cf = r_.band(BandType::ColumnFooter)) f_.onEndFrame = [this, cf] { printBand(*cf); };
 }
 
+// The title is measured after its handler, as it will print.
 void ReportRunner::printTitle() {
     Band* title = r_.band(BandType::Title);
     if (!title) return;
     if (title->newPage && !f_.atTop()) f_.advance();
-    keepTitleWithFirstRow(*title);
+    const std::optional<Block> block = measureAfterHandler(*title);
+    if (!block) return;
+    keepTitleWithFirstRow(*block);
+    placeMeasured(*title, *block);
+    titlePrinted_ = true;
+}
+
+// A title that repeats, atop a further frame once it has printed (not while it
+// moves on to its own first frame).
+void ReportRunner::repeatTitle() {
+    Band* title = r_.band(BandType::Title);
+    if (!title || !title->repeatOnFurtherPages || !titlePrinted_ || reprinting_) return;
+    reprinting_ = true;
+    const auto done = qScopeGuard([this] { reprinting_ = false; });
     printBand(*title);
 }
 
 // A title never stays alone at the foot of a frame: it moves on with the first row.
-void ReportRunner::keepTitleWithFirstRow(Band& title) {
+void ReportRunner::keepTitleWithFirstRow(const Block& title) {
     Band* detail = r_.band(BandType::Detail);
     Pipeline* p = r_.pipeline;
-    if (!title.visible() || holdsSubReport(title) || !detail || !detail->visible() || holdsSubReport(*detail) ||
-        (p && p->rowCount() == 0))
-        return;
+    if (!detail || !detail->visible() || holdsSubReport(*detail) || (p && p->rowCount() == 0)) return;
     if (p) p->setCurrentRow(0);
-    const double need = measureBand(title).height + measureBand(*detail).height;
-    if (!f_.fitsLeft(need) && f_.fitsFresh(need) && (!f_.atTop() || f_.shortFrame())) f_.advance();
+    f_.moveOnUnlessFits(title.height + measureBand(*detail).height);
 }
 
 int ReportRunner::rowCount() const { return r_.pipeline ? r_.pipeline->rowCount() : 1; }
@@ -150,29 +162,26 @@ void ReportRunner::printGroupHeader(Band& header) {
         headersPage_ = f_.s.page;
         return;
     }
-    if (header.outlineTitle) c_.pages.outlineNext(header.outlineTitle());
     // A header never stays alone at the foot of a frame: it goes with the first row.
     const Block hb = measureBand(header);
     Band* detail = r_.band(BandType::Detail);
-    const double need = hb.height + (detail && detail->visible() ? measureBand(*detail).height : 0);
-    if (!f_.atTop() && !f_.fitsLeft(need) && f_.fitsFresh(need)) f_.advance();
-    placeBlock(f_, c_.pages, hb, bandDescription(header), hb.height <= header.height + kEps);
+    f_.moveOnUnlessFits(hb.height + (detail && detail->visible() ? measureBand(*detail).height : 0));
+    placeMeasured(header, hb);
     headersPage_ = f_.s.page;
 }
 
-// A footer never stands alone at the top of a frame: the group's last row
-// goes on with it.
+// A footer never stands alone at the top of a frame: the group's last row,
+// measured after its handler as it will print, goes on with it.
 void ReportRunner::printDetail(int footerLevel) {
     Band* detail = r_.band(BandType::Detail);
     if (!detail) return;
+    const std::optional<Block> block = measureAfterHandler(*detail);
+    if (!block) return;
     double footers = 0;
     for (int g = footerLevel; g < breaks_.levels(); ++g)
-        if (Band& footer = r_.groups()[size_t(g)]->footer(); footer.visible()) footers += footer.height;
-    if (footers > 0 && detail->visible() && !f_.acrossThenDown() && !f_.onlyHeadings() && !holdsSubReport(*detail)) {
-        const double need = measureBand(*detail).height + footers;
-        if (!f_.fitsLeft(need) && f_.fitsFresh(need)) f_.advance();
-    }
-    printBand(*detail);
+        if (Band& footer = r_.groups()[size_t(g)]->footer(); footer.visible()) footers += measureBand(footer).height;
+    if (footers > 0) f_.moveOnUnlessFits(block->height + footers);
+    placeMeasured(*detail, *block);
 }
 
 // Footers of the groups that end with this row, innermost first. Returns the
@@ -211,17 +220,38 @@ void ReportRunner::reprintOpenHeaders() {
     }
 }
 
-Block ReportRunner::measureBand(Band& band) { return c_.measurer.measureBand(band, r_.formats); }
+// Runs the band's handler, then measures the band as it will print. A band left
+// hidden, or one holding sub-reports (laid out at once over frames), gives none.
+std::optional<Block> ReportRunner::measureAfterHandler(Band& band) {
+    if (band.beforePrint) band.beforePrint();
+    if (!band.visible()) return std::nullopt;
+    if (holdsSubReport(band)) {
+        placeBand(band);
+        return std::nullopt;
+    }
+    return measureBand(band);
+}
+
+Block ReportRunner::measureBand(Band& band) { return c_.measurer.measureBand(band, r_.formats, f_.s.width); }
 
 void ReportRunner::printBand(Band& band) {
     if (band.beforePrint) band.beforePrint();
+    placeBand(band);
+}
+
+void ReportRunner::placeBand(Band& band) {
     if (!band.visible()) return;
-    if (band.outlineTitle && !reprinting_) c_.pages.outlineNext(band.outlineTitle());
     if (holdsSubReport(band)) {
+        if (band.outlineTitle && !reprinting_) c_.pages.outlineNext(band.outlineTitle());
         CompositeBand(c_, f_, r_, band).print();
         return;
     }
-    const Block block = measureBand(band);
+    placeMeasured(band, measureBand(band));
+}
+
+// A band at its designed height moves on whole; one grown taller may be cut.
+void ReportRunner::placeMeasured(Band& band, const Block& block) {
+    if (band.outlineTitle && !reprinting_) c_.pages.outlineNext(band.outlineTitle());
     placeBlock(f_, c_.pages, block, bandDescription(band), block.height <= band.height + kEps);
 }
 

@@ -3,6 +3,8 @@
 #include "GroupKeepTogether.h"
 #include "RunningTotals.h"
 
+#include <optional>
+
 namespace report {
 
 class Band;
@@ -23,12 +25,14 @@ public:
     // Measures and places one band (its handler first), or lays a band holding
     // sub-reports out over frames.
     void printBand(Band& band);
+    // The same once the band's handler has run.
+    void placeBand(Band& band);
 
 private:
     auto takeOverFrameCalls();
     void setUpFrameBands();
     void printTitle();
-    void keepTitleWithFirstRow(Band& title);
+    void keepTitleWithFirstRow(const Block& title);
     void traverseRows();
     int rowCount() const;
     void openGroups(int row, int level);
@@ -37,7 +41,10 @@ private:
     int closeGroups(int footerLevel, int& restartLevel);
     void printClosingBands();
     void reprintOpenHeaders();
+    void repeatTitle();
     Block measureBand(Band& band);
+    std::optional<Block> measureAfterHandler(Band& band);
+    void placeMeasured(Band& band, const Block& block);
 
     LayoutContext& c_;
     Report& r_;
@@ -48,6 +55,7 @@ private:
     int openLevel_ = -1;    // groups 0..openLevel_ have printed their header and not yet their footer
     int headersPage_ = -1;  // page where those headers last printed
     bool reprinting_ = false;
+    bool titlePrinted_ = false;  // a title that repeats prints again on further frames once it has printed
 };
 
 }  // namespace report

@@ -90,11 +90,11 @@ double TextMeasurer::ascent(int font) const { return faces_.at(size_t(font))->as
 double TextMeasurer::lineHeight(int font) const { return faces_.at(size_t(font))->lineHeight; }
 
 QString TextMeasurer::fit(int font, const QString& text, double width) {
-    if (this->width(font, text) <= width + 1e-6) return text;
+    if (this->width(font, text) <= width + kEps) return text;
     qsizetype lo = 0, hi = text.size();  // lo fits, hi does not
     while (hi - lo > 1) {
         const qsizetype mid = (lo + hi) / 2;
-        if (this->width(font, text.left(mid)) <= width + 1e-6) lo = mid;
+        if (this->width(font, text.left(mid)) <= width + kEps) lo = mid;
         else hi = mid;
     }
     return text.left(lo);
@@ -125,7 +125,7 @@ void TextMeasurer::wrapParagraph(int font, const QString& text, double width, Wr
         return;
     }
     Face& face = *faces_.at(size_t(font));
-    const double limit = width + 1e-6;
+    const double limit = width + kEps;
     if (mode == WrapMode::AnyCharacter) {
         QString line;
         double w = 0;

@@ -72,7 +72,8 @@ Fixture::Fixture(const Day& d, const Switches& s) : day(d), sw(s) {
               {"N", c.sisbov}, {"A", c.anomalias.isEmpty() ? QVariant() : QVariant(c.anomalias)},
               {"ST", c.status}, {"G", c.graxaria}});
     exec(db, "INSERT INTO destino VALUES ('UE', 'UNIAO EUROPEIA'), ('CHI', 'CHINA'), ('GRAX', 'GRAXARIA')");
-    exec(db, "INSERT INTO motivo VALUES (12, 'HEMATOMA')");
+    for (const auto& [code, description] : day.reasons)
+        exec(db, "INSERT INTO motivo VALUES (:C, :D)", {{"C", code}, {"D", description}});
 
     Q_Relatorio.setSqlText(
         "SELECT 'Serviço de Inspeção Federal - 4321 - ARAGUARI-MG' AS SIF, '7 - ABATE BOVINOS' AS DESCRICAO_LINHA,"

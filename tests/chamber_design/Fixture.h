@@ -38,6 +38,7 @@ struct Day {
     std::vector<Chamber> chambers;
     std::vector<Carcass> carcasses;
     std::map<int, std::vector<int>> lots;  // per chamber, ascending
+    std::map<int, QString> reasons{{12, "HEMATOMA"}};  // declassification reasons, by code
     static Day standard();
 };
 

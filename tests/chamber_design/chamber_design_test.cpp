@@ -235,7 +235,10 @@ TEST(ChamberDesign, EachChamberOnItsOwnPageWithHeaderAndLotsEightPerRow) {
             std::vector<int> printed;
             for (size_t i = 0; i < lots.size(); ++i) {
                 const int row = int(i / 8), col = int(i % 8);
-                const double right = lotLeft + cells[col] + 3.175;
+                // Each lot's box ends at its cell's right end (it began at the cell's left
+                // before lots were printed whole), so a lot wider than the box grows left
+                // into the part of the cell where nothing prints.
+                const double right = lotLeft + cells[col] + 5.033;
                 const double rowTop = label.y0 + row * 3.969;
                 auto at = std::find_if(lotWords.begin(), lotWords.end(), [&](const PdfWord& w) {
                     return std::abs(w.x1 - right) < kTol && centerY(w) > rowTop - 0.5 && centerY(w) < rowTop + 3.969;
@@ -380,14 +383,17 @@ TEST(ChamberDesign, SummaryRowsAddUpToItsTotalsAndLegendsFollow) {
     EXPECT_TRUE(chamberNamedOn(s, day));  // chambers listed by name
     const double rights[3] = {kMargin + 188.384 + 12.172, kMargin + 200.290 + 35.719, kMargin + 235.744 + 38.100};
 
-    const auto totalLabels = s.find("Total");
+    // The totals row goes with the legends and signatures: when the signatures would
+    // not fit under the rows' page, all three begin the next page (before, the
+    // totals stayed under the rows and the signatures went on without them).
+    const auto totalLabels = all.find("Total");
     auto totalsRow = std::find_if(totalLabels.begin(), totalLabels.end(),
                                   [](const PdfWord& w) { return w.x0 < kMargin + 8; });
     ASSERT_NE(totalsRow, totalLabels.end());
     const double totalsY = centerY(*totalsRow);
     double sums[3] = {0, 0, 0}, totals[3] = {-1, -1, -1};
     std::set<double> rowYs;
-    for (const PdfWord& w : s.words) {
+    for (const PdfWord& w : all.words) {
         if (!kNumber.match(w.text).hasMatch()) continue;
         for (int c = 0; c < 3; ++c) {
             if (w.x1 > rights[c] + 0.2 || w.x1 < rights[c] - 2.0) continue;
@@ -519,9 +525,11 @@ TEST(ChamberDesign, RenderingRowHasARedStatusCellWithWhiteText) {
     render(p.file, summary + 1, 100, "chamber_map_summary.png");
 }
 
-TEST(ChamberDesign, AValueWiderThanItsCellIsCutAtItsOwnRightEdge) {
+TEST(ChamberDesign, AFreeTextWiderThanItsCellIsCutWithAMarkInsideIt) {
     // "12,13,31,32,41,42" does not fit the anomaly cell: centred, it ran over the
-    // SISBOV number to its left. It now starts at its cell and stops inside it.
+    // SISBOV number to its left. It starts at its cell and stops inside it, and
+    // (a change of what prints: it stopped with no sign of the cut before) ends
+    // with the cut mark.
     const Printed& p = standard();
     bool seen = false;
     for (const PdfPage& pg : p.pages) {
@@ -540,7 +548,8 @@ TEST(ChamberDesign, AValueWiderThanItsCellIsCutAtItsOwnRightEdge) {
             const auto anomaly = onLine(pg, sisbov, kCol[col] + 55.297, kCol[col] + 55.297 + 15.084);
             ASSERT_EQ(anomaly.size(), 1);
             EXPECT_TRUE(anomaly[0].text.startsWith("12,13,31")) << anomaly[0].text.toStdString();
-            EXPECT_TRUE(QStringLiteral("12,13,31,32,41,42").startsWith(anomaly[0].text));
+            EXPECT_TRUE(anomaly[0].text.endsWith(QChar(0x2026))) << anomaly[0].text.toStdString();
+            EXPECT_TRUE(QStringLiteral("12,13,31,32,41,42").startsWith(anomaly[0].text.chopped(1)));
             EXPECT_LT(anomaly[0].text.size(), 17) << "the whole text cannot fit";
             EXPECT_GE(anomaly[0].x0, kCol[col] + 55.297);
             EXPECT_LE(anomaly[0].x1, kCol[col] + 55.297 + 15.084);

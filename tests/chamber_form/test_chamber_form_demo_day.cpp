@@ -40,20 +40,22 @@ QList<int> numbers(const QString& text)
     return out;
 }
 
-// The legend lines ("CODE - description") between a title and the next title.
+// The legend lines ("CODE - description") between a title and the next title
+// or the page's foot; a legend continued on a further page repeats its title
+// there (it ran on under the summary's headings with no title before), so
+// every part of it is read.
 std::set<QString> legendCodes(const QString& text, const QString& title)
 {
     std::set<QString> codes;
-    const qsizetype start = text.indexOf(title);
-    if (start < 0)
-        return codes;
     static const QRegularExpression line(QStringLiteral("^\\s*(\\S+) - "));
-    for (const QString& l : text.mid(start + title.size()).split(QLatin1Char('\n'))) {
-        if (l.contains(QStringLiteral("Legenda ")) || l.contains(QStringLiteral("QUENDARA")))
-            break;
-        const auto m = line.match(l);
-        if (m.hasMatch())
-            codes.insert(m.captured(1));
+    for (qsizetype start = text.indexOf(title); start >= 0; start = text.indexOf(title, start + title.size())) {
+        for (const QString& l : text.mid(start + title.size()).split(QLatin1Char('\n'))) {
+            if (l.contains(QStringLiteral("Legenda ")) || l.contains(QStringLiteral("QUENDARA")))
+                break;
+            const auto m = line.match(l);
+            if (m.hasMatch())
+                codes.insert(m.captured(1));
+        }
     }
     return codes;
 }

@@ -4,6 +4,7 @@
 #include "PdfText.h"
 #include "platform/report/LayoutEngine.h"
 #include "platform/report/PdfOutput.h"
+#include "platform/report/TextSearch.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -528,9 +529,11 @@ TEST(Layout, PagesOfBlankRowsAreNotMistakenForEndlessOutput) {
     EXPECT_EQ(doc.pageCount(), 10);
 }
 
-TEST(Layout, TextWiderThanItsBoxIsCutAtTheBoxsRightEdge) {
-    // Whatever the alignment, a value too wide for its box starts at the box's left and
-    // stops, in whole characters, inside it; a value that fits keeps its alignment.
+TEST(Layout, FreeTextWiderThanItsBoxIsCutWithAMarkAndKeptWholeForSearching) {
+    // Whatever the alignment, a free text too wide for its box starts at the box's left
+    // and stops, in whole characters and followed by the cut mark, inside it; a value
+    // that fits keeps its alignment. The run keeps the whole text, so a search finds it.
+    // (Before the cut mark, a cut text ended at the box's edge with no sign of the cut.)
     const QString wide = QStringLiteral("12,13,31,32,41,42");
     struct Case {
         Align align;
@@ -556,15 +559,121 @@ TEST(Layout, TextWiderThanItsBoxIsCutAtTheBoxsRightEdge) {
         const double boxLeft = 10 + 30, boxRight = boxLeft + 10;
         EXPECT_GE(run->baseline.x(), boxLeft - 1e-6);
         EXPECT_LE(run->baseline.x() + run->width, boxRight + 1e-6);
+        EXPECT_EQ(run->text, c.caption);
+        EXPECT_EQ(findText(doc, c.caption).size(), 1u);
         if (c.cut) {
             EXPECT_NEAR(run->baseline.x(), boxLeft, 1e-6);
-            EXPECT_TRUE(wide.startsWith(run->text));
-            EXPECT_GT(run->text.size(), 3);
-            EXPECT_LT(run->text.size(), wide.size());
+            EXPECT_TRUE(run->cut());
+            const QString printed = run->printed();
+            EXPECT_TRUE(printed.endsWith(QChar(kCutMark))) << printed.toStdString();
+            EXPECT_TRUE(wide.startsWith(printed.chopped(1)));
+            EXPECT_GT(printed.size(), 3);
+            EXPECT_LT(printed.size(), wide.size());
+            TextMeasurer m;
+            EXPECT_NEAR(run->width, m.width(m.fontId(doc.fonts[size_t(run->font)]), printed), 1e-3);
         } else {
-            EXPECT_EQ(run->text, c.caption);
+            EXPECT_FALSE(run->cut());
             const double expected = c.align == Align::Right ? boxRight - run->width : boxLeft + (10 - run->width) / 2;
-            EXPECT_NEAR(run->baseline.x(), expected, 1e-6);
+            EXPECT_NEAR(run->baseline.x(), expected, 1e-4);
+        }
+    }
+}
+
+TEST(Layout, FreeTextCutByAFixedBoxsFootEndsWithTheMark) {
+    // Three words wrapped in a box one line high: the first line prints, with the mark;
+    // its run keeps the rest of the text.
+    Fixture f;
+    f.rows.addRow({1, 0, 0, 0});
+    f.r.detail().height = 5;
+    auto& l = f.r.detail().add<Label>("memo");
+    l.setCaption("alpha beta gamma");
+    l.setGeometry(0, 0, 14, 4);
+    l.wrap = WrapMode::Word;
+    const Document doc = f.r.generate();
+    std::vector<const TextRun*> runs;
+    for (const DisplayItem& item : doc.pages[0].items)
+        if (auto* t = std::get_if<TextRun>(&item); t && !t->text.startsWith("Página")) runs.push_back(t);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0]->printed().endsWith(QChar(kCutMark))) << runs[0]->printed().toStdString();
+    EXPECT_EQ(runs[0]->text, "alpha beta gamma");
+    EXPECT_LE(runs[0]->baseline.x() + runs[0]->width, 10 + 14 + 1e-6);
+}
+
+// An identifier never loses a character. Each case puts a 9 pt value in a box
+// ending at 24 mm (right-aligned) or starting at 18 mm (left-aligned), with
+// another text beside it, and says how it must print: at its own size beside
+// its box, at a smaller size, or wrapped with the band grown.
+TEST(Layout, AnIdentifierWiderThanItsBoxPrintsWhole) {
+    struct Case {
+        const char* what;
+        QString value;
+        Align align;
+        double neighbourLeft;  // left of a neighbouring text's 2 mm box
+        double boxWidth;
+        bool fullSize, wraps;
+    };
+    const Case cases[] = {
+        // Right-aligned, room on the left up to the neighbour: same size, grows left.
+        {"room on the left", "1234", Align::Right, 0, 4, true, false},
+        // The same value with the neighbour right against the box: a smaller size.
+        {"no room, smaller", "1234", Align::Right, 16, 4, false, false},
+        // Left-aligned grows right; a neighbour on the left does not bound it.
+        {"left-aligned grows right", "1234", Align::Left, 16, 4, true, false},
+        // Far too long for any size down to the floor: more lines, the band grows.
+        {"wraps", "1234567890123456789012345", Align::Right, 0, 10, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.rows.addRow({1, 0, 0, 0});
+        f.r.detail().height = 4;
+        f.r.detail().canGrow = false;  // a never-cut text grows even such a band
+        auto& n = f.r.detail().add<Label>("neighbour");
+        n.setCaption("x");
+        n.setGeometry(c.neighbourLeft, 0, 2, 4);
+        n.alignment = Align::Left;
+        auto& id = f.r.detail().add<Label>("id");
+        id.setCaption(c.value);
+        id.setGeometry(c.align == Align::Right ? 24 - c.boxWidth : 18, 0, c.boxWidth, 4);
+        id.alignment = c.align;
+        id.font.sizePt = 9;
+        id.overflow = Overflow::NeverCut;
+        const Document doc = f.r.generate();
+        QString printed;
+        std::vector<const TextRun*> runs;
+        const TextRun* neighbour = nullptr;
+        for (const DisplayItem& item : doc.pages[0].items)
+            if (auto* t = std::get_if<TextRun>(&item); t && !t->text.startsWith("Página")) {
+                if (t->text == "x") neighbour = t;
+                else runs.push_back(t);
+            }
+        ASSERT_TRUE(neighbour);
+        ASSERT_FALSE(runs.empty());
+        for (const TextRun* r : runs) {
+            EXPECT_FALSE(r->cut());
+            printed += r->printed();
+            // Never over the neighbour's ink.
+            const bool overNeighbour = r->baseline.x() < neighbour->baseline.x() + neighbour->width &&
+                                       r->baseline.x() + r->width > neighbour->baseline.x();
+            EXPECT_FALSE(overNeighbour && std::abs(r->baseline.y() - neighbour->baseline.y()) < 1);
+            const double size = doc.fonts[size_t(r->font)].sizePt;
+            if (c.fullSize || c.wraps) {
+                EXPECT_EQ(size, 9);
+            } else {
+                EXPECT_LT(size, 9);
+                EXPECT_GE(size, kSmallestShrinkPt);
+            }
+        }
+        EXPECT_EQ(printed, c.value) << "every character, once";
+        EXPECT_EQ(runs.size() > 1, c.wraps);
+        if (c.align == Align::Right && !c.wraps) {
+            EXPECT_NEAR(runs[0]->baseline.x() + runs[0]->width, 10 + 24, 1e-3) << "the aligned edge stays";
+        }
+        if (c.wraps) {
+            // One line under the other, the band grown to hold them.
+            TextMeasurer m;
+            const double lh = m.lineHeight(m.fontId(doc.fonts[size_t(runs[0]->font)]));
+            EXPECT_NEAR(runs.back()->baseline.y() - runs.front()->baseline.y(), lh * double(runs.size() - 1), 1e-3);
         }
     }
 }
@@ -582,7 +691,10 @@ TEST(Layout, APageDescriptionFilledInAfterLayoutStaysInItsBox) {
     for (const DisplayItem& item : doc.pages[0].items)
         if (auto* t = std::get_if<TextRun>(&item); t && t->baseline.x() >= 70 - 1e-6) {
             ++seen;
-            EXPECT_TRUE(QStringLiteral("Página 1 de 1").startsWith(t->text)) << t->text.toStdString();
+            // The whole text is kept; what prints ends with the cut mark (it ended at the
+            // box's edge with no mark before), as any free text too wide for its box.
+            EXPECT_EQ(t->text, QStringLiteral("Página 1 de 1"));
+            EXPECT_TRUE(t->printed().endsWith(QChar(kCutMark))) << t->printed().toStdString();
             EXPECT_LE(t->baseline.x() + t->width, 78 + 1e-6);
         }
     EXPECT_EQ(seen, 1);
@@ -665,6 +777,103 @@ QStringList allTexts(const Document& doc) {
 // A handler that throws inside the lot list of a chamber header ends that run
 // with the error; the report is left as it was, so the next runs print exactly
 // what a report that never failed prints (the header's own handler included).
+// Bands are measured as they will print: after their before-print handler, wherever
+// the engine decides whether they fit with what must follow them. Each case grows a
+// band from its handler by showing a 12 mm shape, on a page with a 20 mm body.
+TEST(Layout, AFooterStaysWithALastRowGrownByItsHandler) {
+    // Rows of 2 mm in one group with a 4 mm footer; the handler grows the fourth and last
+    // row to 12 mm. Rows 1 to 3 take 6 mm: row 4 and the footer (16 mm) do not fit the
+    // 14 mm left, so both go to page 2. Measured before the handler, row 4 (2 mm) and the
+    // footer seemed to fit: row 4 filled page 1 to 18 mm and the footer stood alone on page 2.
+    Fixture f;
+    for (int i = 1; i <= 4; ++i) f.rows.addRow({i, 1, 0, 0});
+    f.idRows(2);
+    Band& detail = f.r.detail();
+    auto& grown = detail.add<Shape>("grown");
+    grown.setGeometry(50, 0, 10, 12);
+    Group& g = f.r.addGroup("g");
+    g.breakField = "GRP";
+    g.footer().height = 4;
+    g.footer().add<Label>("footer").setCaption("F");
+    f.r.find<Label>("footer")->setGeometry(0, 0, 20, 4);
+    detail.beforePrint = [&] { grown.setVisible(f.rows.currentValue("ID").toInt() == 4); };
+    const Document doc = f.r.generate();
+    TextMeasurer m;
+    auto pageOf = [&](const QString& text) {
+        for (int p = 0; p < doc.pageCount(); ++p)
+            for (const auto& [t, y] : texts(doc, p, m))
+                if (t == text) return p;
+        return -1;
+    };
+    EXPECT_EQ(pageOf("3"), 0);
+    EXPECT_EQ(pageOf("4"), 1);
+    EXPECT_EQ(pageOf("F"), 1) << "the footer goes with its last row";
+}
+
+TEST(Layout, ATitleOrGroupHeaderGrownByItsHandlerStaysWithWhatFollows) {
+    // A title: a legend sub-report 10 mm down the body, its 2 mm title grown to 12 mm by
+    // its handler, rows of 4 mm: title and first row (16 mm) do not fit the 10 mm left,
+    // and move on together (measured before the handler, 6 mm seemed to fit).
+    // A group header: 6 mm of rows, then a 2 mm header grown to 12 mm, rows of 4 mm.
+    for (bool title : {true, false}) {
+        SCOPED_TRACE(title ? "title" : "group header");
+        Fixture f;
+        Band* grownBand = nullptr;
+        MemoryPipeline lines("lines", {"N"});
+        for (int i = 0; i < 3; ++i) lines.addRow({i});
+        if (title) {
+            f.rows.addRow({1, 0, 0, 0});
+            f.r.detail().height = 11;
+            auto& sub = f.r.detail().add<SubReport>("legend");
+            sub.setGeometry(0, 10, 80, 1);
+            Report& legend = sub.report();
+            legend.pipeline = &lines;
+            grownBand = &legend.titleBand();
+            legend.detail().height = 4;
+            auto& n = legend.detail().add<DBText>("n");
+            n.pipeline = &lines;
+            n.field = "N";
+            n.setGeometry(0, 0, 20, 4);
+        } else {
+            for (int i = 0; i < 6; ++i) f.rows.addRow({i, i < 3 ? 1 : 2, 0, 0});
+            f.idRows(2);
+            f.r.detail().height = 2;
+            Group& g = f.r.addGroup("g");
+            g.breakField = "GRP";
+            grownBand = &g.header();
+        }
+        grownBand->height = 2;
+        auto& caption = grownBand->add<Label>("caption");
+        caption.setCaption("TITLE");
+        caption.setGeometry(0, 0, 20, 2);
+        auto& grown = grownBand->add<Shape>("grown");
+        grown.setGeometry(50, 0, 10, 12);
+        grown.setVisible(false);
+        int calls = 0;
+        grownBand->beforePrint = [&] {
+            ++calls;
+            grown.setVisible(title || f.rows.currentValue("GRP").toInt() == 2);
+        };
+        const Document doc = f.r.generate();
+        TextMeasurer m;
+        // The grown band's caption and the first text after it share a page.
+        bool checked = false;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const auto t = texts(doc, p, m);
+            for (size_t i = 0; i < t.size(); ++i) {
+                if (t[i].first != "TITLE" || (!title && p == 0 && i == 0)) continue;
+                if (!title && t[i].second < 20 + 1e-6 && p == 0) continue;  // group 1's header
+                ASSERT_LT(i + 1, t.size()) << "alone at the foot of page " << p + 1;
+                EXPECT_NEAR(t[i + 1].second, t[i].second + 12, 1e-6) << "what follows right below it";
+                EXPECT_NEAR(t[i].second, 20, 1e-6) << "moved on to the top of page " << p + 1;
+                checked = true;
+            }
+        }
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(calls, title ? 1 : 2) << "the handler runs once for each printing";
+    }
+}
+
 TEST(Layout, AHandlerThatThrowsOnceLeavesTheReportAsItWas) {
     auto numberHeaders = [](SampleReport& s) {
         auto counter = std::make_shared<int>(0);

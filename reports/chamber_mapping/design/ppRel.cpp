@@ -51,6 +51,14 @@ Shape& shape(Container& c, const QString& name, double left, double top, double 
     return s;
 }
 
+// An identifier or a number: printed whole, never cut (beside its box where the
+// room is free, else smaller, else on more lines).
+template <class T>
+T& whole(T& t) {
+    t.overflow = Overflow::NeverCut;
+    return t;
+}
+
 // A cell frame that runs to the bottom of its band when the band grows.
 template <class Container>
 Shape& cell(Container& c, const QString& name, double left, double width, double height, QColor fill = {}) {
@@ -61,7 +69,8 @@ Shape& cell(Container& c, const QString& name, double left, double width, double
 
 // The text box of a cell: 0.7 mm clear of the border on the side the text is
 // aligned to, as designed, and 0.2 mm on the others, so a value as wide as its
-// cell still fits whole (the engine cuts what does not) without moving the text.
+// cell still fits whole without moving the text. What is wider is cut with a
+// mark, or, for an identifier, takes the cell's room or a smaller size.
 QRectF cellText(double left, double width, Align align) {
     const double inL = align == Align::Left ? 0.7 : 0.2;
     const double inR = align == Align::Right ? 0.7 : 0.2;
@@ -127,26 +136,34 @@ void TppRelMapeamento::buildPageHeader() {
 
     // Five label/value lines: labels end at 26.7 mm, values start at 27.5 mm.
     const double lineTop[] = {16.4, 20.1, 23.8, 27.5, 31.2};
-    auto row = [&](int i, const char* labelName, const QString& caption) {
-        label(b, labelName, caption, 0.5, lineTop[i], 26.2, 3.5, arial(8, true), Align::Right);
+    auto row = [&](int i, const char* labelName, const QString& caption) -> Label& {
+        return label(b, labelName, caption, 0.5, lineTop[i], 26.2, 3.5, arial(8, true), Align::Right);
     };
     row(0, "ppLabel13", QStringLiteral("Linha Produção:"));
     dbText(b, "ppDBText5", ppBDEPipeline1, "DESCRICAO_LINHA", 27.5, lineTop[0], 200.0, 3.5, arial(8));
     row(1, "ppLabel14", QStringLiteral("Data do Abate:"));
-    dbText(b, "ppDBText8", ppBDEPipeline1, "DATA_ABATE", 27.5, lineTop[1], 60.0, 3.5, arial(8));
+    whole(dbText(b, "ppDBText8", ppBDEPipeline1, "DATA_ABATE", 27.5, lineTop[1], 60.0, 3.5, arial(8)));
+    // The filters name destinations, lots and chambers: they print whole, and a list
+    // that needs more lines pushes the lines below it down.
     row(2, "ppLabel4", QStringLiteral("Habilitação:"));
-    pplblProcedencia = &label(b, "pplblProcedencia", QString(), 27.5, lineTop[2], 240.0, 3.5, arial(8));
-    row(3, "ppLabel6", QStringLiteral("Lote:"));
-    pplblLote = &label(b, "pplblLote", QString(), 27.5, lineTop[3], 240.0, 3.5, arial(8));
-    row(4, "ppLabel3", QStringLiteral("Câmara:"));
-    dbText(b, "pplblCamara", ppBDEPipeline1, "DESCRICAOFILTROCAMARA", 27.5, lineTop[4], 240.0, 3.5, arial(8));
+    pplblProcedencia = &whole(label(b, "pplblProcedencia", QString(), 27.5, lineTop[2], 240.0, 3.5, arial(8)));
+    Label& lotLabel = row(3, "ppLabel6", QStringLiteral("Lote:"));
+    pplblLote = &whole(label(b, "pplblLote", QString(), 27.5, lineTop[3], 240.0, 3.5, arial(8)));
+    lotLabel.shiftRelativeTo = pplblLote->shiftRelativeTo = pplblProcedencia;
+    Label& chamberLabel = row(4, "ppLabel3", QStringLiteral("Câmara:"));
+    DBText& chambers =
+        whole(dbText(b, "pplblCamara", ppBDEPipeline1, "DESCRICAOFILTROCAMARA", 27.5, lineTop[4], 240.0, 3.5, arial(8)));
+    chamberLabel.shiftRelativeTo = chambers.shiftRelativeTo = pplblLote;
 
-    // Bottom line of the frame, ending 11 mm before the right edge.
-    dbText(b, "ppDBText18", ppBDEPipeline1, "SIF", 143.3, 37.6, 130.0, 3.5, arial(8), Align::Right);
+    // Bottom line of the frame, ending 11 mm before the right edge; it stays at the
+    // bottom when the filters take more lines. The SIF number prints whole.
+    whole(dbText(b, "ppDBText18", ppBDEPipeline1, "SIF", 143.3, 37.6, 130.0, 3.5, arial(8), Align::Right))
+        .anchorBottom = true;
 
     // Silver "R08" box in the frame's bottom right corner, inside its border.
-    shape(b, "ppShape10", 274.3, 36.3, 9.7, 5.7, kSilver, false);
-    label(b, "ppLabel22", QStringLiteral("R08"), 274.3, 37.0, 9.7, 4.6, arial(11, true), Align::Center);
+    shape(b, "ppShape10", 274.3, 36.3, 9.7, 5.7, kSilver, false).anchorBottom = true;
+    label(b, "ppLabel22", QStringLiteral("R08"), 274.3, 37.0, 9.7, 4.6, arial(11, true), Align::Center)
+        .anchorBottom = true;
 }
 
 // ------------------------------------------------------------------ chamber header
@@ -180,13 +197,13 @@ void TppRelMapeamento::buildChamberHeader() {
 
     label(b, "ppLabel26", QStringLiteral("Data Fechamento:"), 1.0, 6.6, 26.0, 3.5, arial(8, true));
     DBText& closing =
-        dbText(b, "ppDBText22", ppBDEPipeline1, "DATA_FECHAMENTO_CAMARA", 27.5, 6.6, 40.0, 3.5, arial(8, true));
+        whole(dbText(b, "ppDBText22", ppBDEPipeline1, "DATA_FECHAMENTO_CAMARA", 27.5, 6.6, 40.0, 3.5, arial(8, true)));
     closing.displayFormat = QStringLiteral("dd/mm/yyyy hh:nn");
 
     ppLabel18 = &label(b, "ppLabel18", QStringLiteral("Total de Meias Carcaças na Câmara:"), 111.9, 6.6, 49.2,
                        3.5, arial(8, true));
-    ppDBText17 = &dbText(b, "ppDBText17", ppBDEPipeline2, "TOTAL_CAMARA", 161.1, 6.6, 14.3, 3.5, arial(8),
-                         Align::Right);
+    ppDBText17 = &whole(dbText(b, "ppDBText17", ppBDEPipeline2, "TOTAL_CAMARA", 161.1, 6.6, 14.3, 3.5, arial(8),
+                               Align::Right));
     ppDBText17->blankWhenZero = true;
 
     label(b, "ppLabel19", QStringLiteral("Identificação dos Lotes:"), 111.9, 11.0, 34.0, 3.5, arial(8, true));
@@ -205,7 +222,10 @@ void TppRelMapeamento::buildChamberHeader() {
     cellBand.setName(QStringLiteral("ppDetailBand2"));
     cellBand.height = 3.969;
     cellBand.canGrow = false;
-    DBText& lot = dbText(cellBand, "ppDBText16", ppBDEPipeline5, "LOTE", 0, 0.4, 3.175, 3.2, arial(7), Align::Right);
+    // The 3.175 mm box ends at its cell's right end: a lot wider than the box
+    // (lot 100 on) takes the rest of the cell on its left, where nothing prints.
+    DBText& lot = whole(dbText(cellBand, "ppDBText16", ppBDEPipeline5, "LOTE", 5.033 - 3.175, 0.4, 3.175, 3.2,
+                               arial(7), Align::Right));
     lot.blankWhenZero = true;
 }
 
@@ -267,17 +287,17 @@ void TppRelMapeamento::buildCarcassList() {
     ppDetailBand6 = &row;
     const double tTop = 0.15, tH = 2.6;
     auto field = [&](const char* frameName, const char* textName, const QString& fieldName, double left,
-                     double width, Align align) {
+                     double width, Align align) -> DBText& {
         cell(row, frameName, left, width, 2.910);
         const QRectF box = cellText(left, width, align);
-        dbText(row, textName, ppBDEPipeline2, fieldName, box.left(), tTop, box.width(), tH, arial(7), align);
+        return dbText(row, textName, ppBDEPipeline2, fieldName, box.left(), tTop, box.width(), tH, arial(7), align);
     };
-    field("ppShape38", "ppDBText9", "SEQ_LOTE", 0.000, 6.085, Align::Right);
-    field("ppShape39", "ppDBText10", "SEQUENCIA_ABATE", 5.821, 8.202, Align::Right);
-    field("ppShape40", "ppDBText11", "BANDA", 13.758, 8.202, Align::Right);
-    field("ppShape41", "ppDBText12", "CLASSIFICACAO", 21.696, 12.697, Align::Left);
-    field("ppShape42", "ppDBText13", "NUMERO_DIA", 34.128, 21.433, Align::Center);
-    field("ppShape43", "ppDBText14", "ANOMALIAS", 55.297, 15.084, Align::Center);
+    whole(field("ppShape38", "ppDBText9", "SEQ_LOTE", 0.000, 6.085, Align::Right));
+    whole(field("ppShape39", "ppDBText10", "SEQUENCIA_ABATE", 5.821, 8.202, Align::Right));
+    whole(field("ppShape40", "ppDBText11", "BANDA", 13.758, 8.202, Align::Right));
+    whole(field("ppShape41", "ppDBText12", "CLASSIFICACAO", 21.696, 12.697, Align::Left));
+    whole(field("ppShape42", "ppDBText13", "NUMERO_DIA", 34.128, 21.433, Align::Center));
+    field("ppShape43", "ppDBText14", "ANOMALIAS", 55.297, 15.084, Align::Center);  // a list: cut with a mark
 
     Region& status = row.add<Region>(QStringLiteral("ppRegionDadosConformePara"));
     status.setGeometry(70.115, 0, 69.584, 2.910);
@@ -304,7 +324,8 @@ void TppRelMapeamento::buildCarcassList() {
     ppRegionTotalPorLote = &total;
     shape(total, "ppShape46", 0, 0, 139.701, 3.175);
     label(total, "ppLabel38", QStringLiteral("TOTAL:"), 1.0, 0.25, 10.0, 2.7, arial(7));
-    DBCalc& count = text<DBCalc>(total, "ppDBCalcTotalLote", 11.113, 0.25, 7.144, 2.7, arial(7), Align::Right);
+    DBCalc& count =
+        whole(text<DBCalc>(total, "ppDBCalcTotalLote", 11.113, 0.25, 7.144, 2.7, arial(7), Align::Right));
     count.pipeline = &ppBDEPipeline2;
     count.field = QStringLiteral("SEQUENCIA_ABATE");
     count.calc = CalcType::Count;
@@ -334,6 +355,7 @@ SubReport& TppRelMapeamento::buildLegend(Band& band, const QString& name, const 
     Band& t = r.titleBand();
     t.setName(name + QStringLiteral("Title"));
     t.height = 5.0;
+    t.repeatOnFurtherPages = true;  // a legend continued on a new page says again what it lists
     shape(t, name + QStringLiteral("TitleBar"), 0, 0, kWidth, 5.0, kSilver);
     label(t, name + QStringLiteral("TitleLabel"), title, 1.0, 0.9, kWidth - 2.0, 3.6, arial(9, true));
 
@@ -410,7 +432,7 @@ void TppRelMapeamento::buildSummary() {
     ppDetailBand7 = &d;
     const double rTop = 0.6, rH = 3.4;
     dbText(d, "ppDBText23", ppBDEPipeline4, "CAMARA", 1.0, rTop, 53.5, rH, arial(8));
-    dbText(d, "ppDBText24", ppBDEPipeline4, "classificacao_rastreabilidade", 55.6, rTop, 21.8, rH, arial(8));
+    whole(dbText(d, "ppDBText24", ppBDEPipeline4, "classificacao_rastreabilidade", 55.6, rTop, 21.8, rH, arial(8)));
     Region& rowRegion = d.add<Region>(QStringLiteral("ppRegionResumoDadosConformePara"));
     rowRegion.setGeometry(77.788, 0, 69.586, 4.498);
     ppRegionResumoDadosConformePara = &rowRegion;
@@ -422,9 +444,9 @@ void TppRelMapeamento::buildSummary() {
     anomalies.pipeline = &ppBDEPipeline4;
     anomalies.field = QStringLiteral("ANOMALIAS");
     anomalies.wrap = WrapMode::AnyCharacter;
-    dbText(d, "ppDBText25", ppBDEPipeline4, "TOTAL_CAMARA", 188.9, rTop, 11.2, rH, arial(8), Align::Right);
-    dbText(d, "ppDBText26", ppBDEPipeline4, "DESCLASSIFICADOS", 200.8, rTop, 34.6, rH, arial(8), Align::Right);
-    dbText(d, "ppDBText27", ppBDEPipeline4, "CLASSIFICADOS", 236.0, rTop, 37.2, rH, arial(8), Align::Right);
+    whole(dbText(d, "ppDBText25", ppBDEPipeline4, "TOTAL_CAMARA", 188.9, rTop, 11.2, rH, arial(8), Align::Right));
+    whole(dbText(d, "ppDBText26", ppBDEPipeline4, "DESCLASSIFICADOS", 200.8, rTop, 34.6, rH, arial(8), Align::Right));
+    whole(dbText(d, "ppDBText27", ppBDEPipeline4, "CLASSIFICADOS", 236.0, rTop, 37.2, rH, arial(8), Align::Right));
     int ruleNo = 0;
     for (double x : {55.033, 77.788, 147.374, 188.649, 200.555, 235.744, 273.580}) {
         Line& rule = line(d, QStringLiteral("ppLineResumo%1").arg(++ruleNo), LinePosition::Left, x, 0, 0.3, 4.498);
@@ -451,7 +473,8 @@ void TppRelMapeamento::buildSummary() {
     }
     label(s, "ppLabelResumoTotal", QStringLiteral("Total"), 0.765, 1.0, 6.6, 3.5, arial(8, true), Align::Right);
     auto sum = [&](const char* name, const QString& fieldName, int i) {
-        DBCalc& c = text<DBCalc>(s, name, col[i].left + 0.5, 1.0, col[i].width - 1.0, 3.5, arial(8), Align::Right);
+        DBCalc& c =
+            whole(text<DBCalc>(s, name, col[i].left + 0.5, 1.0, col[i].width - 1.0, 3.5, arial(8), Align::Right));
         c.pipeline = &ppBDEPipeline4;
         c.field = fieldName;
         c.calc = CalcType::Sum;
@@ -498,11 +521,12 @@ void TppRelMapeamento::buildPageFooter() {
     label(b, "ppLabel37", QStringLiteral("Usuário:"), 61.4, top, 12.5, h, arial(8), Align::Right);
     dbText(b, "ppDBText31", ppBDEPipeline1, "USUARIO", 74.6, top, 60.0, h, arial(8));
     ppLabel40 = &label(b, "ppLabel40", QStringLiteral("Emissão:"), 183.9, top, 13.5, h, arial(8));
-    ppSystemVariable2 = &text<SystemVariable>(b, "ppSystemVariable2", 197.9, top, 40.0, h, arial(8));
+    ppSystemVariable2 = &whole(text<SystemVariable>(b, "ppSystemVariable2", 197.9, top, 40.0, h, arial(8)));
     ppSystemVariable2->variable = SystemVariableType::PrintDateTime;
     // Right-aligned at the printable width; the box reaches left far enough to hold
     // "Página 888 de 888" whole.
-    ppSystemVariable4 = &text<SystemVariable>(b, "ppSystemVariable4", 259.3, top, 25.0, h, arial(8), Align::Right);
+    ppSystemVariable4 =
+        &whole(text<SystemVariable>(b, "ppSystemVariable4", 259.3, top, 25.0, h, arial(8), Align::Right));
     ppSystemVariable4->variable = SystemVariableType::PageDescription;
 }
 
