@@ -173,7 +173,9 @@ void instrFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     const QString sub = text(argv[1]);
     qsizetype pos = qsizetype(std::trunc(posD));
     qsizetype occ = qsizetype(std::trunc(occD));
-    if (pos == 0 || occ < 1)
+    if (occ < 1)
+        return resultError(ctx, QStringLiteral("ORA-01428: argument '%1' is out of range").arg(format::number(occD)));
+    if (pos == 0)
         return sqlite3_result_int(ctx, 0);
     qsizetype found = -1;
     if (pos > 0) {
@@ -318,13 +320,8 @@ void sessionDateFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
-    const QString s = text(argv[0]).trimmed();
-    const qsizetype colons = s.count(u':');
-    const QString fmt = colons == 0 ? QStringLiteral("DD/MM/YYYY")
-        : colons == 1              ? QStringLiteral("DD/MM/YYYY HH24:MI")
-                                   : QStringLiteral("DD/MM/YYYY HH24:MI:SS");
     try {
-        resultDate(ctx, format::parseDate(s, fmt));
+        resultDate(ctx, format::parseSessionDate(text(argv[0])));
     } catch (const FormatError& e) {
         resultError(ctx, QString::fromUtf8(e.what()));
     }
@@ -382,11 +379,11 @@ void exactFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 void divFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
-        return sqlite3_result_null(ctx);
     double a = 0, b = 0;
-    if (!needNumber(ctx, argv[0], a) || !needNumber(ctx, argv[1], b))
+    if ((!isNull(argv[0]) && !needNumber(ctx, argv[0], a)) || (!isNull(argv[1]) && !needNumber(ctx, argv[1], b)))
         return;
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
     if (b == 0)
         return resultError(ctx, QStringLiteral("ORA-01476: divisor is equal to zero"));
     if (numeric::isLong(a) || numeric::isLong(b))
@@ -400,12 +397,16 @@ void divFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 // short (1/3 * 3 gives the double 1, Oracle .9999...) cannot be trusted.
 void longOpFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (isNull(argv[1]) || isNull(argv[2]))
-        return sqlite3_result_null(ctx);
+    // A text that is no number fails even beside a NULL, as Oracle converts
+    // each operand before it adds.
     double a = 0, b = 0;
-    if (!needNumber(ctx, argv[1], a) || !needNumber(ctx, argv[2], b))
+    if ((!isNull(argv[0]) && !needNumber(ctx, argv[0], a)) || (!isNull(argv[1]) && !needNumber(ctx, argv[1], b)))
         return;
-    const QString op = text(argv[0]);
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    // The operator last: a chain of steps nests through the first argument,
+    // which costs SQLite's parser the least.
+    const QString op = text(argv[2]);
     const double r = op == u"+" ? a + b : op == u"-" ? a - b : a * b;
     if (!numeric::isLong(a) && !numeric::isLong(b))
         return resultNumber(ctx, decimal15(r));
@@ -419,7 +420,16 @@ void modFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     double a = 0, b = 0;
     if (!needNumber(ctx, argv[0], a) || !needNumber(ctx, argv[1], b))
         return;
-    resultNumber(ctx, b == 0 ? a : a - b * std::trunc(a / b));
+    // m - n * TRUNC(m / n) on the decimal values: the quotient is exact (a
+    // long one is never whole, so its double truncates right), the product
+    // and the difference are kept to 15 digits: MOD(0.3, 0.1) is 0.
+    if (b == 0 || numeric::isLong(a) || numeric::isLong(b)) {
+        if (b != 0)
+            return refuseLong(ctx);
+        return resultNumber(ctx, a);
+    }
+    const double q = std::trunc(numeric::divide(a, b).value);
+    resultNumber(ctx, decimal15(a - decimal15(b * q)));
 }
 
 double toScale(double v, int digits, bool cut)
@@ -758,6 +768,7 @@ bool installFunctions(sqlite3* db, SessionState* state)
     ok = ok && sqlite3_create_window_function(db, "ORA_SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep, sumFinal, sumFinal, sumInverse, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_window_function(db, "ORA_AVG", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep, avgFinal, avgFinal, sumInverse, nullptr) == SQLITE_OK;
     ok = ok && installReportFunctions(db);
+    ok = ok && installTypedValueFunctions(db);
     // Oracle's LIKE tells upper from lower case.
     ok = ok && sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr) == SQLITE_OK;
     return ok;
