@@ -1590,7 +1590,10 @@ private:
     // a bind, a function's result) compares non-padded.
     QString padded(const Expr& a, const Expr& b, const Scope& scope) const
     {
-        auto isChar = [&](const Expr& x) { return (x.kind == Expr::String && !x.text.isEmpty()) || charLength(x, scope) > 0; };
+        auto isChar = [&](const Expr& x) {
+            return (x.kind == Expr::String && !x.text.isEmpty()) || charLength(x, scope) > 0
+                || (x.kind == Expr::Cast && (x.text.startsWith(QLatin1String("CHAR")) || x.text.startsWith(QLatin1String("NCHAR"))));
+        };
         const bool literals = a.kind == Expr::String && b.kind == Expr::String;
         return !literals && isChar(a) && isChar(b) ? QStringLiteral(" COLLATE ORA_CHAR") : QString();
     }

@@ -65,6 +65,8 @@ TEST(OracleRules, ResultTypesAndConversions)
         {"TO_DATE of a DATE drops the time (TO_DATE)",
          "SELECT TO_CHAR(TO_DATE(DATA), 'DD/MM/YYYY HH24:MI') FROM ZOLTA_PEC.ABATE WHERE ID = 1", "01/03/2024 00:00"},
         {"CAST to CHAR(5) pads (CAST)", "SELECT '[' || CAST('ab' AS CHAR(5)) || ']' FROM DUAL", "[ab   ]"},
+        {"CAST to CHAR(5) compares blank-padded with a literal (Blank-Padded Comparison Semantics)",
+         "SELECT 1 FROM DUAL WHERE CAST('ab' AS CHAR(5)) = 'ab '", "1"},
         {"CAST of a column to VARCHAR2(1) cuts (CAST)", "SELECT CAST(LOTE AS VARCHAR2(1)) FROM ZOLTA_PEC.ABATE WHERE ID = 3", "L"},
         {"CAST of a long literal is ORA-25137", "SELECT CAST('abcdef' AS VARCHAR2(3)) FROM DUAL", "error: ORA-25137"},
         {"CAST of a number too long for the text is refused", "SELECT CAST(12345 AS VARCHAR2(3)) FROM DUAL", "error: CAST de número"},
