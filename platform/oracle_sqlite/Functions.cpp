@@ -413,6 +413,41 @@ void longOpFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultLongStep(ctx, r);
 }
 
+// ORA_ADD(a, b, ...): a + b + ... added exactly in decimal, left to right;
+// NULL when one is NULL, ORA-01722 for a text that is no number.
+void addFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    // Whole numbers add as SQLite's integers, exact past 2^53.
+    sqlite3_int64 whole = 0;
+    bool integers = true;
+    for (int i = 0; i < argc && integers; ++i)
+        integers = sqlite3_value_type(argv[i]) == SQLITE_INTEGER && !__builtin_add_overflow(whole, sqlite3_value_int64(argv[i]), &whole);
+    if (integers)
+        return sqlite3_result_int64(ctx, whole);
+    double sum = 0;
+    bool null = false, isLongSum = false;
+    for (int i = 0; i < argc; ++i) {
+        if (isNull(argv[i])) {
+            null = true;
+            continue;
+        }
+        double v = 0;
+        if (!needNumber(ctx, argv[i], v))
+            return;
+        if (null)
+            continue;
+        if (i == 0)
+            sum = v;
+        else if (isLongSum || numeric::isLong(sum) || numeric::isLong(v))
+            sum += v, isLongSum = true;
+        else
+            sum = numeric::addExact(sum, v);
+    }
+    if (null)
+        return sqlite3_result_null(ctx);
+    resultNumber(ctx, isLongSum ? decimal15(sum) : sum);
+}
+
 void modFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (anyNull(argc, argv))
@@ -420,16 +455,13 @@ void modFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     double a = 0, b = 0;
     if (!needNumber(ctx, argv[0], a) || !needNumber(ctx, argv[1], b))
         return;
-    // m - n * TRUNC(m / n) on the decimal values: the quotient is exact (a
-    // long one is never whole, so its double truncates right), the product
-    // and the difference are kept to 15 digits: MOD(0.3, 0.1) is 0.
+    // m - n * TRUNC(m / n) on the decimal values: MOD(0.3, 0.1) is 0.
     if (b == 0 || numeric::isLong(a) || numeric::isLong(b)) {
         if (b != 0)
             return refuseLong(ctx);
         return resultNumber(ctx, a);
     }
-    const double q = std::trunc(numeric::divide(a, b).value);
-    resultNumber(ctx, decimal15(a - decimal15(b * q)));
+    resultNumber(ctx, numeric::remainder(a, b));
 }
 
 double toScale(double v, int digits, bool cut)
@@ -754,7 +786,7 @@ bool installFunctions(sqlite3* db, SessionState* state)
         {"ORA_SIGN", 1, 1, mathFn<2>},      {"ORA_DATE_ADD", 2, 2, dateAddFn},
         {"ORA_ADD_MONTHS", 2, 2, addMonthsFn},
         {"ORA_LAST_DAY", 1, 1, lastDayFn},  {"ORA_EXACT", 1, 1, exactFn},
-        {"ORA_LONG_OP", 3, 3, longOpFn},
+        {"ORA_LONG_OP", 3, 3, longOpFn},   {"ORA_ADD", 1, 64, addFn},
     };
     bool ok = true;
     for (const Scalar& f : deterministic)

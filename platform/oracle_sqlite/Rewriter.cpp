@@ -1831,15 +1831,25 @@ private:
     // The text of a chain as it is built: plain + - * steps are written flat,
     // "a + b - c", and closed once, when something wraps them or at the end, in
     // ORA_NUM, which drops the binary noise of doubles (0.1 + 0.2 = 0.3).
+    // A run of + and - steps is added exactly in decimal by ORA_ADD (12 - 11.9
+    // is 0.1, where the doubles give 0.0999999999999996), its terms passed
+    // flat, a subtracted one negated.
     struct Accumulator {
         QString text;
         bool open = false;
         bool mayBeLong = false;  // a quotient that may need more than 15 digits
+        QStringList terms;       // the terms of a run of + and -
         const QString& closed()
         {
             if (open) {
                 text = QStringLiteral("ORA_NUM(") + text + u')';
                 open = false;
+            }
+            if (!terms.isEmpty()) {
+                text = grouped(std::move(terms), [](const QStringList& g) {
+                    return QStringLiteral("ORA_ADD(") + g.join(QStringLiteral(", ")) + u')';
+                });
+                terms.clear();
             }
             return text;
         }
@@ -1919,6 +1929,12 @@ private:
         // stays long, or is refused when the result would look short.
         if (acc.mayBeLong || mayBeLong(r, scope))
             return wrap(QStringLiteral("ORA_LONG_OP(%1, %2, '%3')").arg(acc.closed(), right, op), true);
+        if (op == u"+" || op == u"-") {
+            if (acc.terms.isEmpty())
+                acc.terms << acc.closed();
+            acc.terms << (op == u"-" ? QStringLiteral("-(%1)").arg(right) : right);
+            return;
+        }
         acc.text += u' ' + op + u' ' + right;
         acc.open = true;
     }

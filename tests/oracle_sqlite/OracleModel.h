@@ -240,9 +240,13 @@ private:
     {
         switch (pick_(11)) {
         case 8: {  // MOD(m, n) = m - n * TRUNC(m / n) on decimals; m when n is 0
-            static const char* const divisors[] = {"0.1", "0.3", "4", "-4", "0"};
-            const int d = pick_(5);
-            ExprPtr a = of(Type::Number, depth - 1);
+            static const char* const divisors[] = {"0.1", "0.3", "0.7", "4", "-4", "0"};
+            const int d = pick_(6);
+            // Decimal dividends too, which a double holds inexactly (0.3, 1.1).
+            static const char* const dividends[] = {"0.3", "1.1", "2.675", "2.1", "-0.9"};
+            const int m = pick_(7);
+            ExprPtr a = m < 5 ? constant(Type::Number, QLatin1String(dividends[m]), Val::number(QString::fromLatin1(dividends[m]).toDouble()))
+                              : of(Type::Number, depth - 1);
             const double n = QString::fromLatin1(divisors[d]).toDouble();
             return unary(Type::Number, QStringLiteral("MOD(%1, %2)").arg(a->sql, QLatin1String(divisors[d])), a, [n](const Val& x) {
                 const long long m = std::llround(x.num * 1e6), k = std::llround(n * 1e6);
