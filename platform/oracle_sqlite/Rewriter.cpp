@@ -365,15 +365,10 @@ private:
         }
         // Not a table of any enclosing block: a three-part name is always a
         // routine; a two-part one when its first part is a schema.
-        if (n.size() == 3 || (schema_ && schema_->isSchema(qualifier)) || knownSchemas().contains(qualifier))
+        // The schemas are the ones the connection has: the translator knows no names of its own.
+        if (n.size() == 3 || (schema_ && schema_->isSchema(qualifier)))
             r.where = Resolved::Routine;
         return r;
-    }
-
-    static const QSet<QString>& knownSchemas()
-    {
-        static const QSet<QString> s = {"ZOLTA", "ZOLTA_PEC", "ZOLTA_MAT", "ZOLTA_PCP", "ZOLTA_FIS"};
-        return s;
     }
 
     // A node always stands in the same scope, so its type is worked out once:
