@@ -528,7 +528,9 @@ private:
     // WHERE, a quoted name in another case), where every table is known.
     void checkName(const Expr& e, const Scope& scope) const
     {
-        if (e.kind == Expr::Column && e.names.size() <= 2 && !isRoutineName(e, scope)) {
+        // ROWID is Oracle's pseudocolumn of every table (SQLite's rowid here).
+        const bool rowid = e.kind == Expr::Column && !e.names.back().quoted && e.names.back().normalized() == u"ROWID";
+        if (e.kind == Expr::Column && e.names.size() <= 2 && !rowid && !isRoutineName(e, scope)) {
             const Resolved r = resolve(e, scope);
             const bool unknownSingle = e.names.size() == 1 && r.where == Resolved::Unknown && allKnown(scope);
             const bool unknownQualified = e.names.size() == 2 && (r.where == Resolved::Here || r.where == Resolved::Outer) && r.known && !r.column;

@@ -95,6 +95,7 @@ TEST(OracleRules, ChecksBeforeTheStatementRuns)
         {"nested aggregate refused by name", "SELECT MAX(COUNT(*)) FROM ZOLTA_PEC.ABATE GROUP BY LOTE", "error: agregação aninhada"},
         {"a select alias in WHERE", "SELECT ID * 2 DOBRO FROM ZOLTA_PEC.ABATE WHERE DOBRO > 2", "error: ORA-00904"},
         {"a quoted name in another case", "SELECT \"NOTA\" FROM ZOLTA_PEC.ABATE", "error: ORA-00904"},
+        {"ROWID is a pseudocolumn, no unknown name", "SELECT COUNT(ROWID), COUNT(A.ROWID) FROM ZOLTA_PEC.ABATE A", "3|3", false},
         {"a quoted name with its case", "SELECT \"Nota\" FROM ZOLTA_PEC.ABATE WHERE ID = 1", "a", false},
         {"DISTINCT ordered by a column not selected", "SELECT DISTINCT LOTE FROM ZOLTA_PEC.ABATE ORDER BY ID", "error: ORA-01791"},
         {"ROW_NUMBER without ORDER BY", "SELECT ROW_NUMBER() OVER (PARTITION BY LOTE) FROM ZOLTA_PEC.ABATE", "error: ORA-30485"},
