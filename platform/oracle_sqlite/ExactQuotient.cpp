@@ -1,6 +1,7 @@
 #include "ExactQuotient.h"
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -38,6 +39,44 @@ constexpr int kKeptDigits = 15;
 double decimal15(double v) { return std::isfinite(v) ? QString::number(v, 'g', 15).toDouble() : v; }
 
 bool isLong(double v) { return std::isfinite(v) && decimal15(v) != v; }
+
+// Both values as whole numbers of one decimal unit 10^-scale, when they fit
+// in the 53 bits a double holds exactly.
+bool commonScale(double a, double b, std::int64_t& x, std::int64_t& y, double& unit)
+{
+    const Decimal p = decimalOf(a), q = decimalOf(b);
+    const int scale = std::max({0, -p.exponent, -q.exponent});
+    if (scale > 15)
+        return false;
+    auto whole = [scale](const Decimal& d, std::int64_t& out) {
+        long double m = static_cast<long double>(d.mantissa) * std::pow(10.0L, d.exponent + scale);
+        if (m >= 9e15L)
+            return false;
+        out = std::int64_t(std::llround(m)) * (d.negative ? -1 : 1);
+        return true;
+    };
+    unit = std::pow(10.0, scale);
+    return whole(p, x) && whole(q, y);
+}
+
+double remainder(double a, double b)
+{
+    std::int64_t x = 0, y = 0;
+    double unit = 1;
+    if (b != 0 && commonScale(a, b, x, y, unit))
+        return double(x % y) / unit;  // % keeps the dividend's sign, as MOD does
+    const double q = std::trunc(divide(a, b).value);
+    return decimal15(a - decimal15(b * q));
+}
+
+double addExact(double a, double b)
+{
+    std::int64_t x = 0, y = 0;
+    double unit = 1;
+    if (commonScale(a, b, x, y, unit) && std::llabs(x + y) < 9007199254740992LL)
+        return double(x + y) / unit;
+    return decimal15(a + b);
+}
 
 Quotient divide(double a, double b)
 {

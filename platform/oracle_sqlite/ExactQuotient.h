@@ -26,6 +26,14 @@ struct Quotient {
     bool isLong = false;  // more than 15 significant digits
 };
 
+// MOD(a, b) = a - b * TRUNC(a / b) for decimals of up to 15 significant
+// digits, exact (MOD(0.3, 0.1) is 0); b must not be 0.
+double remainder(double a, double b);
+
+// a + b for decimals of up to 15 significant digits, exact where the sum is
+// (12 - 11.9 is 0.1, not the double's 0.0999999999999996).
+double addExact(double a, double b);
+
 // a / b for decimals of up to 15 significant digits; b must not be 0.
 Quotient divide(double a, double b);
 

@@ -173,7 +173,9 @@ void instrFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     const QString sub = text(argv[1]);
     qsizetype pos = qsizetype(std::trunc(posD));
     qsizetype occ = qsizetype(std::trunc(occD));
-    if (pos == 0 || occ < 1)
+    if (occ < 1)
+        return resultError(ctx, QStringLiteral("ORA-01428: argument '%1' is out of range").arg(format::number(occD)));
+    if (pos == 0)
         return sqlite3_result_int(ctx, 0);
     qsizetype found = -1;
     if (pos > 0) {
@@ -318,13 +320,8 @@ void sessionDateFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
-    const QString s = text(argv[0]).trimmed();
-    const qsizetype colons = s.count(u':');
-    const QString fmt = colons == 0 ? QStringLiteral("DD/MM/YYYY")
-        : colons == 1              ? QStringLiteral("DD/MM/YYYY HH24:MI")
-                                   : QStringLiteral("DD/MM/YYYY HH24:MI:SS");
     try {
-        resultDate(ctx, format::parseDate(s, fmt));
+        resultDate(ctx, format::parseSessionDate(text(argv[0])));
     } catch (const FormatError& e) {
         resultError(ctx, QString::fromUtf8(e.what()));
     }
@@ -382,11 +379,11 @@ void exactFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 void divFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
-        return sqlite3_result_null(ctx);
     double a = 0, b = 0;
-    if (!needNumber(ctx, argv[0], a) || !needNumber(ctx, argv[1], b))
+    if ((!isNull(argv[0]) && !needNumber(ctx, argv[0], a)) || (!isNull(argv[1]) && !needNumber(ctx, argv[1], b)))
         return;
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
     if (b == 0)
         return resultError(ctx, QStringLiteral("ORA-01476: divisor is equal to zero"));
     if (numeric::isLong(a) || numeric::isLong(b))
@@ -400,16 +397,55 @@ void divFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 // short (1/3 * 3 gives the double 1, Oracle .9999...) cannot be trusted.
 void longOpFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (isNull(argv[1]) || isNull(argv[2]))
-        return sqlite3_result_null(ctx);
+    // A text that is no number fails even beside a NULL, as Oracle converts
+    // each operand before it adds.
     double a = 0, b = 0;
-    if (!needNumber(ctx, argv[1], a) || !needNumber(ctx, argv[2], b))
+    if ((!isNull(argv[0]) && !needNumber(ctx, argv[0], a)) || (!isNull(argv[1]) && !needNumber(ctx, argv[1], b)))
         return;
-    const QString op = text(argv[0]);
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    // The operator last: a chain of steps nests through the first argument,
+    // which costs SQLite's parser the least.
+    const QString op = text(argv[2]);
     const double r = op == u"+" ? a + b : op == u"-" ? a - b : a * b;
     if (!numeric::isLong(a) && !numeric::isLong(b))
         return resultNumber(ctx, decimal15(r));
     resultLongStep(ctx, r);
+}
+
+// ORA_ADD(a, b, ...): a + b + ... added exactly in decimal, left to right;
+// NULL when one is NULL, ORA-01722 for a text that is no number.
+void addFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    // Whole numbers add as SQLite's integers, exact past 2^53.
+    sqlite3_int64 whole = 0;
+    bool integers = true;
+    for (int i = 0; i < argc && integers; ++i)
+        integers = sqlite3_value_type(argv[i]) == SQLITE_INTEGER && !__builtin_add_overflow(whole, sqlite3_value_int64(argv[i]), &whole);
+    if (integers)
+        return sqlite3_result_int64(ctx, whole);
+    double sum = 0;
+    bool null = false, isLongSum = false;
+    for (int i = 0; i < argc; ++i) {
+        if (isNull(argv[i])) {
+            null = true;
+            continue;
+        }
+        double v = 0;
+        if (!needNumber(ctx, argv[i], v))
+            return;
+        if (null)
+            continue;
+        if (i == 0)
+            sum = v;
+        else if (isLongSum || numeric::isLong(sum) || numeric::isLong(v))
+            sum += v, isLongSum = true;
+        else
+            sum = numeric::addExact(sum, v);
+    }
+    if (null)
+        return sqlite3_result_null(ctx);
+    resultNumber(ctx, isLongSum ? decimal15(sum) : sum);
 }
 
 void modFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -419,7 +455,13 @@ void modFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     double a = 0, b = 0;
     if (!needNumber(ctx, argv[0], a) || !needNumber(ctx, argv[1], b))
         return;
-    resultNumber(ctx, b == 0 ? a : a - b * std::trunc(a / b));
+    // m - n * TRUNC(m / n) on the decimal values: MOD(0.3, 0.1) is 0.
+    if (b == 0 || numeric::isLong(a) || numeric::isLong(b)) {
+        if (b != 0)
+            return refuseLong(ctx);
+        return resultNumber(ctx, a);
+    }
+    resultNumber(ctx, numeric::remainder(a, b));
 }
 
 double toScale(double v, int digits, bool cut)
@@ -740,7 +782,7 @@ bool installFunctions(sqlite3* db, SessionState* state)
         {"ORA_SIGN", 1, 1, mathFn<2>},      {"ORA_DATE_ADD", 2, 2, dateAddFn},
         {"ORA_ADD_MONTHS", 2, 2, addMonthsFn},
         {"ORA_LAST_DAY", 1, 1, lastDayFn},  {"ORA_EXACT", 1, 1, exactFn},
-        {"ORA_LONG_OP", 3, 3, longOpFn},
+        {"ORA_LONG_OP", 3, 3, longOpFn},   {"ORA_ADD", 1, 64, addFn},
     };
     bool ok = true;
     for (const Scalar& f : deterministic)
@@ -754,6 +796,7 @@ bool installFunctions(sqlite3* db, SessionState* state)
     ok = ok && sqlite3_create_window_function(db, "ORA_SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep, sumFinal, sumFinal, sumInverse, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_window_function(db, "ORA_AVG", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep, avgFinal, avgFinal, sumInverse, nullptr) == SQLITE_OK;
     ok = ok && installReportFunctions(db);
+    ok = ok && installTypedValueFunctions(db);
     // Oracle's LIKE tells upper from lower case.
     ok = ok && sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr) == SQLITE_OK;
     return ok;

@@ -37,6 +37,11 @@ QDateTime statementClock(sqlite3* db, SessionState& state);
 // and the ORA_CHAR collation (CHAR(n) values, compared blank-padded).
 bool installReportFunctions(sqlite3* db);
 
+// The built-ins of declared types: ORA_CAST_TEXT (CAST to VARCHAR2(n)/CHAR(n)),
+// ORA_STORE_TEXT and ORA_STORE_DATE (a value written into a typed column) and
+// ORA_SCALAR (the one row of a scalar subquery, ORA-01427 past it).
+bool installTypedValueFunctions(sqlite3* db);
+
 // Marks the start of a new top-level statement (a new SYSDATE value).
 inline void beginStatement(SessionState& state) { ++state.statement; }
 

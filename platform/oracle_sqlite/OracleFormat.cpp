@@ -1,9 +1,33 @@
 #include "OracleFormat.h"
 
+#include "ExactQuotient.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
 namespace oraclesqlite::format {
+
+bool parseNumber(const QString& text, double& out)
+{
+    // Digits with an optional point and exponent, blanks around: what
+    // TO_NUMBER reads without a format. 'inf' and 'nan' are no numbers.
+    static const QRegularExpression re(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
+    if (!re.match(text).hasMatch())
+        return false;
+    bool ok = false;
+    out = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(out);
+}
+
+QDateTime parseSessionDate(const QString& text)
+{
+    const QString s = text.trimmed();
+    const qsizetype colons = s.count(u':');
+    const QString fmt = colons == 0 ? QStringLiteral("DD/MM/YYYY")
+        : colons == 1              ? QStringLiteral("DD/MM/YYYY HH24:MI")
+                                   : QStringLiteral("DD/MM/YYYY HH24:MI:SS");
+    return parseDate(s, fmt);
+}
 
 QString number(double v)
 {
@@ -260,12 +284,29 @@ QDateTime parseDate(const QString& text, const QString& fmt, nls::DateLanguage l
     }
     if (i != s.size())
         throw FormatError("ORA-01830: date format picture ends before converting entire input string");
-    const QDate d(year, month, day);
-    const QTime t(hour, minute, second);
-    if (!d.isValid())
+    return checkedDate(year, month, day, hour, minute, second, weekday);
+}
+
+QDateTime checkedDate(int year, int month, int day, int hour, int minute, int second, int weekday)
+{
+    // Oracle names the part that is out of range: a month past 12, a day past
+    // 31, or a day the month does not have (30 February).
+    if (month < 1 || month > 12)
+        throw FormatError("ORA-01843: not a valid month");
+    if (day < 1 || day > 31)
         throw FormatError("ORA-01847: day of month must be between 1 and last day of month");
-    if (!t.isValid())
+    if (year < 1 || year > 9999)
+        throw FormatError("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    const QDate d(year, month, day);
+    if (!d.isValid())
+        throw FormatError("ORA-01839: date not valid for month specified");
+    if (hour < 0 || hour > 23)
         throw FormatError("ORA-01850: hour must be between 0 and 23");
+    if (minute < 0 || minute > 59)
+        throw FormatError("ORA-01851: minutes must be between 0 and 59");
+    if (second < 0 || second > 59)
+        throw FormatError("ORA-01852: seconds must be between 0 and 59");
+    const QTime t(hour, minute, second);
     if (weekday != 0 && d.dayOfWeek() != weekday)
         throw FormatError("ORA-01835: day of week conflicts with Julian date");
     return QDateTime(d, t);
@@ -298,8 +339,11 @@ QString formatNumber(double value, const QString& fmtIn)
             throw FormatError("separador de milhar depois do decimal");
         ++fracDigits;
     }
+    // Rounded on the decimal digits, as Oracle's NUMBER holds them: 1.005
+    // with two decimals is 1.01, though the double 1.005 lies below it.
     const double scale = std::pow(10.0, fracDigits);
-    const double rounded = std::round(std::fabs(value) * scale) / scale;
+    const double scaled = numeric::isLong(value) ? std::fabs(value) * scale : numeric::decimal15(std::fabs(value) * scale);
+    const double rounded = std::round(scaled) / scale;
     QString digits = QString::number(rounded, 'f', fracDigits);
     QString intDigits = fracDigits > 0 ? digits.left(digits.indexOf(u'.')) : digits;
     QString fracText = fracDigits > 0 ? digits.mid(digits.indexOf(u'.') + 1) : QString();
@@ -310,8 +354,9 @@ QString formatNumber(double value, const QString& fmtIn)
     for (QChar c : intFmt)
         if (c == u'9' || c == u'0')
             ++digitSlots;
+    // Too wide: a '#' for each position of the format and one for the sign.
     if (intDigits.size() > digitSlots)
-        return QString(fmt.size() + 2, u'#');
+        return QString(fmt.size() + 1, u'#');
     // Integer part, right to left.
     QString intOut;
     int d = int(intDigits.size()) - 1;

@@ -17,6 +17,17 @@ struct FormatError : std::runtime_error {
 // exponent, ".5" for one half.
 QString number(double value);
 
+// A text as TO_NUMBER reads it without a format (digits, point, exponent,
+// blanks around); false for anything else, 'inf' and 'nan' included.
+bool parseNumber(const QString& text, double& out);
+
+// A text read as a DATE by the session's format: dd/mm/yyyy with an optional
+// hh24:mi[:ss]. Throws FormatError with Oracle's error.
+QDateTime parseSessionDate(const QString& text);
+
+// A date from its parts, with Oracle's error for the part out of range.
+QDateTime checkedDate(int year, int month, int day, int hour, int minute, int second, int weekday = 0);
+
 // INITCAP: each run of letters and digits starts in upper case, the rest lower.
 QString initcap(const QString& text);
 

@@ -1,5 +1,6 @@
 #include "Rewriter.h"
 
+#include "OracleFormat.h"
 #include "Parser.h"
 #include "Rownum.h"
 #include "Schema.h"
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -65,11 +67,12 @@ const char* declOf(Type t)
     return "";
 }
 
-// A text that Oracle reads as a number: the form TO_NUMBER accepts without a format.
+// A text that Oracle reads as a number: the form TO_NUMBER accepts without a
+// format, read by the same function as at run time.
 bool isNumberText(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
-    return re.match(text).hasMatch();
+    double ignored = 0;
+    return format::parseNumber(text, ignored);
 }
 
 QString quoteIdent(const QString& name)
@@ -92,19 +95,19 @@ QString dottedName(const std::vector<Ident>& parts)
     return out.join(u'.');
 }
 
-// A 'dd/mm/yyyy [hh24:mi[:ss]]' text as the stored date-time text, or empty.
+// A 'dd/mm/yyyy [hh24:mi[:ss]]' text as the stored date-time text, or empty
+// when the session format does not read it: then it is converted at run time,
+// by the same reader, which raises Oracle's error for it.
 QString dmyToIso(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral(
-        R"(^\s*(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    static const QRegularExpression shape(QStringLiteral(R"(^\s*\d{1,2}/\d{1,2}/\d{4}(\s+\d{1,2}:\d{2}(:\d{2})?)?\s*$)"));
+    if (!shape.match(text).hasMatch())
         return {};
-    const int d = m.captured(1).toInt(), mo = m.captured(2).toInt(), y = m.captured(3).toInt();
-    const int h = m.captured(4).toInt(), mi = m.captured(5).toInt(), s = m.captured(6).toInt();
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59)
+    try {
+        return format::storedDateTime(format::parseSessionDate(text));
+    } catch (const format::FormatError&) {
         return {};
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, s);
+    }
 }
 
 struct Source {
@@ -115,10 +118,12 @@ struct Source {
     bool known = false;
     std::vector<ColumnDef> columns;
 
-    const ColumnDef* column(const QString& name) const
+    // A quoted name matches its column with its case; an unquoted one (folded
+    // to upper case) a column declared in any case, as SQLite files declare them.
+    const ColumnDef* column(const QString& name, bool quoted = false) const
     {
         for (const ColumnDef& c : columns)
-            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            if (quoted ? c.name == name : c.name.compare(name, Qt::CaseInsensitive) == 0)
                 return &c;
         return nullptr;
     }
@@ -134,6 +139,7 @@ struct Resolved {
     enum Where { Here, Outer, Unknown, Ambiguous, Routine } where = Unknown;
     int source = -1;                  // index in the scope, when Here
     const ColumnDef* column = nullptr;  // when the definition is known
+    bool known = false;                 // a qualified name: its table's columns are known
 };
 
 class Writer {
@@ -310,6 +316,7 @@ private:
         const auto& n = col.names;
         if (n.size() == 1) {
             const QString name = n[0].normalized();
+            const bool quoted = n[0].quoted;
             for (const Scope* sc = &scope; sc; sc = sc->parent) {
                 int found = -1, count = 0;
                 bool unknown = false;
@@ -317,7 +324,7 @@ private:
                     const Source& s = sc->sources[i];
                     if (!s.known)
                         unknown = true;
-                    else if (s.column(name)) {
+                    else if (s.column(name, quoted)) {
                         if (count++ == 0)
                             found = int(i);
                     }
@@ -325,7 +332,7 @@ private:
                 if (count > 0) {
                     r.where = count > 1 ? Resolved::Ambiguous : (sc == &scope ? Resolved::Here : Resolved::Outer);
                     r.source = sc == &scope ? found : -1;
-                    r.column = sc->sources[size_t(found)].column(name);
+                    r.column = sc->sources[size_t(found)].column(name, quoted);
                     return r;
                 }
                 if (unknown) {
@@ -351,21 +358,17 @@ private:
                     continue;
                 r.where = sc == &scope ? Resolved::Here : Resolved::Outer;
                 r.source = sc == &scope ? int(i) : -1;
-                r.column = s.column(name);
+                r.column = s.column(name, n.back().quoted);
+                r.known = s.known;
                 return r;
             }
         }
         // Not a table of any enclosing block: a three-part name is always a
         // routine; a two-part one when its first part is a schema.
-        if (n.size() == 3 || (schema_ && schema_->isSchema(qualifier)) || knownSchemas().contains(qualifier))
+        // The schemas are the ones the connection has: the translator knows no names of its own.
+        if (n.size() == 3 || (schema_ && schema_->isSchema(qualifier)))
             r.where = Resolved::Routine;
         return r;
-    }
-
-    static const QSet<QString>& knownSchemas()
-    {
-        static const QSet<QString> s = {"ZOLTA", "ZOLTA_PEC", "ZOLTA_MAT", "ZOLTA_PCP", "ZOLTA_FIS"};
-        return s;
     }
 
     // A node always stands in the same scope, so its type is worked out once:
@@ -483,8 +486,18 @@ private:
         if (f == u"NVL2" && e.args.size() > 1)
             return typeOf(*e.args[1], scope);
         if (f == u"DECODE" && e.args.size() >= 3)
-            return typeOf(*e.args[2], scope);
+            return decodeResultType(e, scope);
         return Type::Unknown;
+    }
+
+    // DECODE returns the type of its first result; a NULL first result makes
+    // it VARCHAR2, the numbers after it converted to text.
+    Type decodeResultType(const Expr& e, const Scope& scope) const
+    {
+        const Expr& first = *e.args[2];
+        if (first.kind == Expr::Null || (first.kind == Expr::String && first.text.isEmpty()))
+            return Type::Text;
+        return typeOf(first, scope);
     }
 
     QString outputName(const SelectItem& item, const Scope& scope) const
@@ -496,6 +509,258 @@ private:
         if (item.expr->kind == Expr::Pseudo)
             return item.expr->text;
         return item.oracleName;
+    }
+
+    // ---- Oracle's checks before a statement runs ---------------------------
+    // SQLite accepts what Oracle refuses: these checks refuse it with Oracle's
+    // error, so a statement that runs here also runs on the server.
+
+    static bool allKnown(const Scope& scope)
+    {
+        for (const Scope* sc = &scope; sc; sc = sc->parent)
+            for (const Source& s : sc->sources)
+                if (!s.known)
+                    return false;
+        return true;
+    }
+
+    // ORA-00904 for a name no table of the statement has (a select alias in
+    // WHERE, a quoted name in another case), where every table is known.
+    void checkName(const Expr& e, const Scope& scope) const
+    {
+        // ROWID is Oracle's pseudocolumn of every table (SQLite's rowid here).
+        const bool rowid = e.kind == Expr::Column && !e.names.back().quoted && e.names.back().normalized() == u"ROWID";
+        if (e.kind == Expr::Column && e.names.size() <= 2 && !rowid && !isRoutineName(e, scope)) {
+            const Resolved r = resolve(e, scope);
+            const bool unknownSingle = e.names.size() == 1 && r.where == Resolved::Unknown && allKnown(scope);
+            const bool unknownQualified = e.names.size() == 2 && (r.where == Resolved::Here || r.where == Resolved::Outer) && r.known && !r.column;
+            if (unknownSingle || unknownQualified) {
+                QStringList parts;
+                for (const Ident& p : e.names)
+                    parts << quoteIdent(p);
+                throw dataset::DatabaseError(QStringLiteral("ORA-00904: %1: invalid identifier").arg(parts.join(u'.')));
+            }
+            if (r.where == Resolved::Ambiguous)
+                throw dataset::DatabaseError(QStringLiteral("ORA-00918: column ambiguously defined"));
+        }
+        if (e.query)
+            return;  // its own blocks are checked where they are written
+        for (const ExprPtr& a : e.args)
+            checkName(*a, scope);
+        if (e.over) {
+            for (const ExprPtr& a : e.over->partitionBy)
+                checkName(*a, scope);
+            for (const OrderItem& o : e.over->orderBy)
+                checkName(*o.expr, scope);
+        }
+    }
+
+    void checkNames(const SelectBlock& b, const Scope& scope) const
+    {
+        for (const SelectItem& item : b.items)
+            if (item.expr->kind != Expr::Star)
+                checkName(*item.expr, scope);
+        if (b.where)
+            checkName(*b.where, scope);
+        for (const ExprPtr& g : b.groupBy)
+            checkName(*g, scope);
+        if (b.having)
+            checkName(*b.having, scope);
+        for (const TableRef& ref : b.from)
+            if (ref.on)
+                checkName(*ref.on, scope);
+    }
+
+    static bool isAggregate(const Expr& e)
+    {
+        static const QSet<QString> aggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT", "LISTAGG"};
+        return e.kind == Expr::Call && !e.over && e.names.size() == 1 && aggregates.contains(e.names[0].normalized());
+    }
+
+    static bool hasAggregate(const Expr& e)
+    {
+        if (isAggregate(e))
+            return true;
+        if (e.query)
+            return false;
+        for (const ExprPtr& a : e.args)
+            if (hasAggregate(*a))
+                return true;
+        return false;
+    }
+
+    // Two expressions Oracle takes for the same: the same form, with column
+    // names that point at the same column.
+    bool sameExpr(const Expr& a, const Expr& b, const Scope& scope) const
+    {
+        if (a.kind == Expr::Paren)
+            return sameExpr(*a.args[0], b, scope);
+        if (b.kind == Expr::Paren)
+            return sameExpr(a, *b.args[0], scope);
+        if (a.kind != b.kind || a.query || b.query || a.over || b.over || a.withinGroup || b.withinGroup)
+            return false;
+        if (a.kind == Expr::Column) {
+            const Resolved ra = resolve(a, scope), rb = resolve(b, scope);
+            if (ra.column && rb.column)
+                return ra.where == rb.where && ra.source == rb.source && ra.column == rb.column;
+        }
+        if (a.names.size() != b.names.size() || a.text != b.text || a.ops != b.ops || a.args.size() != b.args.size()
+            || a.negated != b.negated || a.distinct != b.distinct || a.star != b.star || a.outerMark != b.outerMark)
+            return false;
+        for (size_t i = 0; i < a.names.size(); ++i)
+            if (a.names[i].normalized() != b.names[i].normalized())
+                return false;
+        for (size_t i = 0; i < a.args.size(); ++i)
+            if (!sameExpr(*a.args[i], *b.args[i], scope))
+                return false;
+        return true;
+    }
+
+    // In a grouped block every column outside an aggregate must be (part of)
+    // an expression of the GROUP BY: ORA-00979, or ORA-00937 without GROUP BY.
+    void checkGrouped(const Expr& e, const SelectBlock& b, const Scope& scope) const
+    {
+        for (const ExprPtr& g : b.groupBy)
+            if (sameExpr(e, *g, scope))
+                return;
+        if (isAggregate(e)) {
+            for (const ExprPtr& a : e.args)
+                if (hasAggregate(*a)) {
+                    if (b.groupBy.empty())
+                        throw dataset::DatabaseError(QStringLiteral("ORA-00978: nested group function without GROUP BY"));
+                    throw translateError(QStringLiteral("função de agregação aninhada (%1 de outra agregação)").arg(e.names[0].normalized()), e.pos);
+                }
+            return;
+        }
+        if (e.kind == Expr::Column && !isRoutineName(e, scope)) {
+            const Resolved r = resolve(e, scope);
+            if (r.where == Resolved::Here && r.column)
+                throw dataset::DatabaseError(b.groupBy.empty() ? QStringLiteral("ORA-00937: not a single-group group function")
+                                                               : QStringLiteral("ORA-00979: not a GROUP BY expression"));
+            return;
+        }
+        if (e.query)
+            return;
+        for (const ExprPtr& a : e.args)
+            checkGrouped(*a, b, scope);
+        if (e.over) {
+            for (const ExprPtr& a : e.over->partitionBy)
+                checkGrouped(*a, b, scope);
+            for (const OrderItem& o : e.over->orderBy)
+                checkGrouped(*o.expr, b, scope);
+        }
+    }
+
+    // A select alias or position in ORDER BY stands for its item, checked there.
+    static bool namesSelectItem(const Expr& e, const SelectBlock& b)
+    {
+        if (e.kind == Expr::Number)
+            return true;
+        if (e.kind == Expr::Column && e.names.size() == 1)
+            for (const SelectItem& item : b.items)
+                if (item.alias && item.alias->normalized() == e.names[0].normalized())
+                    return true;
+        return false;
+    }
+
+    void checkGrouping(const SelectBlock& b, const Scope& scope, const std::vector<OrderItem>* order) const
+    {
+        bool grouped = !b.groupBy.empty() || (b.having != nullptr);
+        for (const SelectItem& item : b.items)
+            grouped = grouped || (item.expr->kind != Expr::Star && hasAggregate(*item.expr));
+        if (order)
+            for (const OrderItem& o : *order)
+                grouped = grouped || hasAggregate(*o.expr);
+        if (!grouped)
+            return;
+        if (!order) {
+            for (const SelectItem& item : b.items) {
+                if (item.expr->kind == Expr::Star)
+                    throw dataset::DatabaseError(b.groupBy.empty() ? QStringLiteral("ORA-00937: not a single-group group function")
+                                                                   : QStringLiteral("ORA-00979: not a GROUP BY expression"));
+                checkGrouped(*item.expr, b, scope);
+            }
+            if (b.having)
+                checkGrouped(*b.having, b, scope);
+            return;
+        }
+        for (const OrderItem& o : *order) {
+            if (namesSelectItem(*o.expr, b))
+                continue;
+            bool selected = false;
+            for (const SelectItem& item : b.items)
+                selected = selected || (item.expr->kind != Expr::Star && sameExpr(*o.expr, *item.expr, scope));
+            if (!selected)
+                checkGrouped(*o.expr, b, scope);
+        }
+    }
+
+    // SELECT DISTINCT orders only by what it selects: ORA-01791.
+    void checkDistinctOrder(const SelectBlock& b, const Scope& scope, const std::vector<OrderItem>& order) const
+    {
+        if (!b.distinct)
+            return;
+        for (const OrderItem& o : order) {
+            const Expr& e = *o.expr;
+            if (namesSelectItem(e, b) || e.kind == Expr::String || e.kind == Expr::Null)
+                continue;
+            bool selected = false;
+            for (const SelectItem& item : b.items) {
+                if (item.expr->kind == Expr::Star) {
+                    // t.* or * selects every column of its tables.
+                    const Resolved r = e.kind == Expr::Column ? resolve(e, scope) : Resolved{};
+                    if (r.where == Resolved::Here && r.column
+                        && (item.expr->names.empty() || scope.sources[size_t(r.source)].key == item.expr->names.back().normalized()))
+                        selected = true;
+                } else if (sameExpr(e, *item.expr, scope)) {
+                    selected = true;
+                }
+            }
+            if (!selected)
+                throw dataset::DatabaseError(QStringLiteral("ORA-01791: not a SELECTed expression"));
+        }
+    }
+
+    // The types of a set-operation term's columns (Unknown where not known),
+    // or nothing when its columns are not all known.
+    std::optional<std::vector<Type>> termTypes(Query::Term& t, const Scope* parent)
+    {
+        if (t.nested)
+            return t.nested->terms.empty() ? std::nullopt : termTypes(t.nested->terms.front(), parent);
+        SelectBlock& b = *t.block;
+        Scope scope = scopeOf(b.from, parent);
+        std::vector<Type> out;
+        for (const SelectItem& item : b.items) {
+            if (item.expr->kind == Expr::Star) {
+                std::vector<std::pair<QString, ColumnDef>> cols;
+                if (!expandStar(*item.expr, scope, cols))
+                    return std::nullopt;
+                for (auto& c : cols)
+                    out.push_back(declaredType(c.second.declType));
+                continue;
+            }
+            out.push_back(typeOf(*item.expr, scope));
+        }
+        return out;
+    }
+
+    // UNION/INTERSECT/MINUS: the terms have as many columns (ORA-01789), each
+    // of one type (ORA-01790: Oracle converts nothing between the terms).
+    void checkSetOperation(Query& q, const Scope* parent)
+    {
+        if (q.terms.size() < 2)
+            return;
+        const auto first = termTypes(q.terms.front(), parent);
+        for (size_t i = 1; first && i < q.terms.size(); ++i) {
+            const auto other = termTypes(q.terms[i], parent);
+            if (!other)
+                continue;
+            if (other->size() != first->size())
+                throw dataset::DatabaseError(QStringLiteral("ORA-01789: query block has incorrect number of result columns"));
+            for (size_t c = 0; c < first->size(); ++c)
+                if ((*first)[c] != Type::Unknown && (*other)[c] != Type::Unknown && (*first)[c] != (*other)[c])
+                    throw dataset::DatabaseError(QStringLiteral("ORA-01790: expression must have same datatype as corresponding expression"));
+        }
     }
 
     // ---- queries ---------------------------------------------------------
@@ -525,6 +790,11 @@ private:
                 if (single)
                     orderScope = &firstScope;
             }
+        }
+        checkSetOperation(q, parent);
+        if (!q.orderBy.empty() && q.terms.size() == 1 && q.terms.front().block) {
+            checkGrouping(*q.terms.front().block, firstScope, &q.orderBy);
+            checkDistinctOrder(*q.terms.front().block, firstScope, q.orderBy);
         }
         if (!q.orderBy.empty()) {
             Scope fallback;
@@ -615,6 +885,8 @@ private:
                   std::vector<OrderItem>* orderColumn = nullptr)
     {
         Scope scope = scopeOf(b.from, parent);
+        checkNames(b, scope);
+        checkGrouping(b, scope, nullptr);
         const bool savedMarks = marksAllowed_;
         marksAllowed_ = false;
         const QString savedRownum = std::exchange(rownum_, QString());
@@ -708,8 +980,10 @@ private:
         QString out;
         if (!b.groupBy.empty()) {
             QStringList g;
+            // A number in Oracle's GROUP BY is a constant, not a position of
+            // the select list as SQLite reads a bare integer.
             for (ExprPtr& e : b.groupBy)
-                g << expr(*e, scope);
+                g << (e->kind == Expr::Number ? QStringLiteral("ORA_NUM(%1)").arg(e->text) : expr(*e, scope));
             out += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
         }
         if (b.having)
@@ -1079,20 +1353,92 @@ private:
                 cols << quoteIdent(c);
             out += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
         }
-        if (st.query)
-            return out + u' ' + query(*st.query, nullptr);
-        QStringList vals;
         const Source& target = scope.sources.front();
+        auto columnAt = [&](size_t i) -> const ColumnDef* {
+            if (i < st.columns.size())
+                return target.column(st.columns[i].normalized(), st.columns[i].quoted);
+            if (st.columns.empty() && i < target.columns.size())
+                return &target.columns[i];
+            return nullptr;
+        };
+        if (st.query)
+            return out + u' ' + insertQuery(st, columnAt);
+        QStringList vals;
         for (size_t i = 0; i < st.values.size(); ++i) {
             Expr& v = *st.values[i];
-            const ColumnDef* col = nullptr;
-            if (i < st.columns.size())
-                col = target.column(st.columns[i].normalized());
-            else if (st.columns.empty() && i < target.columns.size())
-                col = &target.columns[i];
-            vals << (col ? as(v, declaredType(col->declType), scope) : expr(v, scope));
+            const ColumnDef* col = columnAt(i);
+            vals << (col ? stored(as(v, declaredType(col->declType), scope), *col, st.table) : expr(v, scope));
         }
         return out + QStringLiteral(" VALUES (") + vals.join(QStringLiteral(", ")) + u')';
+    }
+
+    // INSERT ... SELECT: each selected value goes into its column's type, so
+    // the query is read through a derived table whose columns are stored one
+    // by one.
+    template <typename ColumnAt>
+    QString insertQuery(Statement& st, ColumnAt columnAt)
+    {
+        std::vector<ColumnDef> cols;
+        const bool known = outputColumns(*st.query, nullptr, cols);
+        const QString inner = query(*st.query, nullptr);
+        bool typed = false;
+        for (size_t i = 0; i < cols.size(); ++i)
+            typed = typed || (columnAt(i) && !storedAs(*columnAt(i)).isEmpty());
+        if (!typed)
+            return inner;
+        QSet<QString> names;
+        for (const ColumnDef& c : cols)
+            names.insert(c.name.toUpper());
+        if (!known || names.size() != qsizetype(cols.size()))
+            throw translateError(QStringLiteral("INSERT ... SELECT em tabela de tipos declarados com colunas do SELECT sem nome único"), 0);
+        QStringList items;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            const QString value = QStringLiteral("\"ORA_INS\".") + quoteIdent(cols[i].name);
+            const ColumnDef* col = columnAt(i);
+            items << (col ? stored(value, *col, st.table) : value);
+        }
+        return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + inner + QStringLiteral(") AS \"ORA_INS\"");
+    }
+
+    // The wrapper that makes a value what its column's declared type holds,
+    // as Oracle stores it; empty when the type asks for nothing.
+    //   VARCHAR2(n), CHAR(n): ORA-12899 past n bytes (or characters, n CHAR); CHAR blank-padded.
+    //   NUMBER(p[, s]): rounded to s decimals, ORA-01438 past p digits.
+    //   DATE: a valid date (ORA-01839, ORA-01847, ... otherwise).
+    static QString storedAs(const ColumnDef& col)
+    {
+        static const QRegularExpression text(QStringLiteral(R"(^\s*(N?VARCHAR2?|N?CHAR|CHARACTER)\s*(?:\(\s*(\d+)\s*(BYTE|CHAR)?\s*\))?\s*$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression number(QStringLiteral(R"(^\s*(?:NUMBER|NUMERIC|DECIMAL)\s*\(\s*(\d+)\s*(?:,\s*(-?\d+)\s*)?\)\s*$)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        if (const auto m = text.match(col.declType); m.hasMatch()) {
+            const bool isChar = !m.captured(1).contains(QLatin1String("VARCHAR"), Qt::CaseInsensitive);
+            if (m.captured(2).isEmpty() && !isChar)
+                return {};
+            return QStringLiteral("ORA_STORE_TEXT(%1, ") + (m.captured(2).isEmpty() ? QStringLiteral("1") : m.captured(2))
+                + (isChar ? QStringLiteral(", 1, ") : QStringLiteral(", 0, "))
+                + (m.captured(3).compare(QLatin1String("CHAR"), Qt::CaseInsensitive) == 0 ? QStringLiteral("1, ") : QStringLiteral("0, "));
+        }
+        if (const auto m = number.match(col.declType); m.hasMatch())
+            return QStringLiteral("ORA_CAST_NUMBER(ORA_TO_NUMBER(%1), ") + m.captured(1) + QStringLiteral(", ")
+                + (m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2)) + u')';
+        if (declaredType(col.declType) == Type::Date)
+            return QStringLiteral("ORA_STORE_DATE(%1)");
+        return {};
+    }
+
+    static QString stored(const QString& value, const ColumnDef& col, const std::vector<Ident>& table)
+    {
+        const QString wrapper = storedAs(col);
+        if (wrapper.isEmpty())
+            return value;
+        if (!wrapper.startsWith(QLatin1String("ORA_STORE_TEXT")))
+            return wrapper.arg(value);
+        QStringList name;
+        for (const Ident& p : table)
+            name << quoteIdent(p);
+        name << quoteIdent(col.name);
+        return wrapper.arg(value) + quoteString(name.join(u'.')) + u')';
     }
 
     QString update(Statement& st)
@@ -1104,8 +1450,9 @@ private:
         QStringList sets;
         const Source& target = scope.sources.front();
         for (Assignment& a : st.sets) {
-            const ColumnDef* col = target.column(a.column.normalized());
-            sets << quoteIdent(a.column) + QStringLiteral(" = ") + (col ? as(*a.value, declaredType(col->declType), scope) : expr(*a.value, scope));
+            const ColumnDef* col = target.column(a.column.normalized(), a.column.quoted);
+            sets << quoteIdent(a.column) + QStringLiteral(" = ")
+                    + (col ? stored(as(*a.value, declaredType(col->declType), scope), *col, st.table) : expr(*a.value, scope));
         }
         out += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
         if (st.where) {
@@ -1240,7 +1587,10 @@ private:
     // a bind, a function's result) compares non-padded.
     QString padded(const Expr& a, const Expr& b, const Scope& scope) const
     {
-        auto isChar = [&](const Expr& x) { return (x.kind == Expr::String && !x.text.isEmpty()) || charLength(x, scope) > 0; };
+        auto isChar = [&](const Expr& x) {
+            return (x.kind == Expr::String && !x.text.isEmpty()) || charLength(x, scope) > 0
+                || (x.kind == Expr::Cast && (x.text.startsWith(QLatin1String("CHAR")) || x.text.startsWith(QLatin1String("NCHAR"))));
+        };
         const bool literals = a.kind == Expr::String && b.kind == Expr::String;
         return !literals && isChar(a) && isChar(b) ? QStringLiteral(" COLLATE ORA_CHAR") : QString();
     }
@@ -1395,7 +1745,7 @@ private:
         }
         case Expr::Between: return between(e, scope);
         case Expr::Exists: return QStringLiteral("EXISTS (") + query(*e.query, &scope) + u')';
-        case Expr::Subquery: return u'(' + query(*e.query, &scope) + u')';
+        case Expr::Subquery: return scalarSubquery(e, scope);
         case Expr::Case: return caseExpr(e, scope);
         // Every composite form is written in parentheses already; one more pair
         // per Oracle pair would spend SQLite's parser stack for nothing.
@@ -1405,6 +1755,38 @@ private:
         case Expr::Call: return callExpr(e, scope);
         }
         return {};
+    }
+
+    // A scalar subquery gives one value: SQLite takes the first of its rows,
+    // Oracle raises ORA-01427 at a second one (ORA_SCALAR).
+    QString scalarSubquery(const Expr& e, const Scope& scope)
+    {
+        if (atMostOneRow(*e.query))
+            return u'(' + query(*e.query, &scope) + u')';
+        std::vector<ColumnDef> cols;
+        outputColumns(*e.query, &scope, cols);
+        if (cols.empty() || cols.front().name.isEmpty())
+            throw translateError(QStringLiteral("subconsulta escalar com * de tabela de colunas desconhecidas"), e.pos);
+        return QStringLiteral("(SELECT ORA_SCALAR(\"ORA_SQ\".%1) FROM (%2) AS \"ORA_SQ\")")
+            .arg(quoteIdent(cols.front().name), query(*e.query, &scope));
+    }
+
+    // A query that cannot return two rows: one block that aggregates without
+    // GROUP BY, or reads DUAL alone.
+    static bool atMostOneRow(const Query& q)
+    {
+        if (q.terms.size() != 1 || !q.terms.front().block)
+            return false;
+        const SelectBlock& b = *q.terms.front().block;
+        if (!b.groupBy.empty())
+            return false;
+        if (b.from.size() == 1 && !b.from.front().derived && b.from.front().table.size() == 1
+            && b.from.front().table.front().normalized() == u"DUAL")
+            return true;
+        for (const SelectItem& item : b.items)
+            if (item.expr->kind == Expr::Star || !hasAggregate(*item.expr))
+                return false;
+        return !b.items.empty();
     }
 
     // A long run of operands of one associative operator (AND, OR, ||) is
@@ -1446,15 +1828,25 @@ private:
     // The text of a chain as it is built: plain + - * steps are written flat,
     // "a + b - c", and closed once, when something wraps them or at the end, in
     // ORA_NUM, which drops the binary noise of doubles (0.1 + 0.2 = 0.3).
+    // A run of + and - steps is added exactly in decimal by ORA_ADD (12 - 11.9
+    // is 0.1, where the doubles give 0.0999999999999996), its terms passed
+    // flat, a subtracted one negated.
     struct Accumulator {
         QString text;
         bool open = false;
         bool mayBeLong = false;  // a quotient that may need more than 15 digits
+        QStringList terms;       // the terms of a run of + and -
         const QString& closed()
         {
             if (open) {
                 text = QStringLiteral("ORA_NUM(") + text + u')';
                 open = false;
+            }
+            if (!terms.isEmpty()) {
+                text = grouped(std::move(terms), [](const QStringList& g) {
+                    return QStringLiteral("ORA_ADD(") + g.join(QStringLiteral(", ")) + u')';
+                });
+                terms.clear();
             }
             return text;
         }
@@ -1481,7 +1873,9 @@ private:
                 if (concat.isEmpty())
                     concat << concatOperand(acc.mayBeLong ? QStringLiteral("ORA_EXACT(%1)").arg(acc.closed()) : acc.closed(), type);
                 concat << concatOperand(exact(r, expr(r, scope), scope), rt);
-                type = Type::Unknown;
+                // || stands on the level of + and -: what follows it reads the
+                // text as a number ('Total: ' || 10 + 5 is ORA-01722).
+                type = Type::Text;
                 continue;
             }
             if (!concat.isEmpty()) {
@@ -1502,9 +1896,17 @@ private:
         if ((op == u"*" || op == u"/") && (lt == Type::Date || rt == Type::Date))
             throw inconsistent(Type::Number, Type::Date);
         const QString right = rt == Type::Text ? as(r, Type::Number, scope) : expr(r, scope);
+        auto wrap = [&](const QString& text, bool mayBeLong = false) { acc = Accumulator{text, false, mayBeLong}; };
+        // A text on the left (a || before this step) is read as a number by
+        // the step itself, which keeps the depth of `a || b + c || d ...`
+        // at one call per step.
+        if (lt == Type::Text && rt != Type::Date) {
+            if (op == u"/")
+                return wrap(QStringLiteral("ORA_DIV(%1, %2)").arg(acc.closed(), right), true);
+            return wrap(QStringLiteral("ORA_LONG_OP(%1, %2, '%3')").arg(acc.closed(), right, op), acc.mayBeLong || mayBeLong(r, scope));
+        }
         if (lt == Type::Text)
             acc = Accumulator{QStringLiteral("ORA_TO_NUMBER(%1)").arg(acc.closed())};
-        auto wrap = [&](const QString& text, bool mayBeLong = false) { acc = Accumulator{text, false, mayBeLong}; };
         // ORA_DIV refuses a long operand itself; + - * are SQLite's own.
         if (op == u"/")
             return wrap(QStringLiteral("ORA_DIV(%1, %2)").arg(acc.closed(), right), true);
@@ -1523,7 +1925,13 @@ private:
         // With a long operand the step keeps its double (ORA_LONG_OP), and
         // stays long, or is refused when the result would look short.
         if (acc.mayBeLong || mayBeLong(r, scope))
-            return wrap(QStringLiteral("ORA_LONG_OP('%1', %2, %3)").arg(op, acc.closed(), right), true);
+            return wrap(QStringLiteral("ORA_LONG_OP(%1, %2, '%3')").arg(acc.closed(), right, op), true);
+        if (op == u"+" || op == u"-") {
+            if (acc.terms.isEmpty())
+                acc.terms << acc.closed();
+            acc.terms << (op == u"-" ? QStringLiteral("-(%1)").arg(right) : right);
+            return;
+        }
         acc.text += u' ' + op + u' ' + right;
         acc.open = true;
     }
@@ -1542,8 +1950,20 @@ private:
             return QStringLiteral("ORA_CAST_NUMBER(ORA_TO_NUMBER(%1), 38, 0)").arg(inner);
         if (t.startsWith(QLatin1String("NUMBER")) || t.startsWith(QLatin1String("FLOAT")))
             return QStringLiteral("ORA_TO_NUMBER(%1)").arg(inner);
-        if (t.startsWith(QLatin1String("VARCHAR")) || t.startsWith(QLatin1String("CHAR")))
-            return QStringLiteral("ORA_TO_CHAR(%1)").arg(inner);
+        // CHAR(n) pads to n, VARCHAR2(n) cuts a value to n; a text literal
+        // longer than n is ORA-25137, a number or date that does not fit is
+        // refused (ORA_CAST_TEXT).
+        static const QRegularExpression sized(QStringLiteral(R"(^(N?VARCHAR2?|N?CHAR|CHARACTER)(?:\((\d+)(BYTE|CHAR)?\))?$)"));
+        if (const auto m = sized.match(t); m.hasMatch()) {
+            const bool isChar = !m.captured(1).contains(QLatin1String("VARCHAR"));
+            if (m.captured(2).isEmpty() && !isChar)
+                return QStringLiteral("ORA_TO_CHAR(%1)").arg(inner);
+            const Type from = typeOf(*e.args[0], scope);
+            const int kind = e.args[0]->kind == Expr::String ? 1 : (from == Type::Number || from == Type::Date) ? 2 : 0;
+            return QStringLiteral("ORA_CAST_TEXT(ORA_TO_CHAR(%1), %2, %3, %4, %5)")
+                .arg(inner, m.captured(2).isEmpty() ? QStringLiteral("1") : m.captured(2), QString::number(isChar ? 1 : 0),
+                     QString::number(kind), m.captured(3) == u"CHAR" ? QStringLiteral("1") : QStringLiteral("0"));
+        }
         if (t == u"DATE")
             return QStringLiteral("ORA_TO_DATE(%1)").arg(inner);
         throw translateError(QStringLiteral("CAST para %1").arg(t), e.pos);
@@ -1652,6 +2072,8 @@ private:
         if (ranking.contains(f)) {
             if (!e.over)
                 throw translateError(QStringLiteral("%1 sem OVER").arg(f), e.pos);
+            if (e.over->orderBy.empty())
+                throw dataset::DatabaseError(QStringLiteral("ORA-30485: missing ORDER BY expression in the window specification"));
             arity(e, f, 0, 0);
             return f + QStringLiteral("()") + window(e, scope);
         }
@@ -1686,6 +2108,15 @@ private:
         if ((f == u"ROUND" || f == u"TRUNC") && !e.args.empty() && typeOf(*e.args[0], scope) == Type::Date) {
             arity(e, f, 1, 2);
             return QStringLiteral("ORA_DATE_%1(%2)").arg(f, args(e, scope));
+        }
+        // TO_DATE of a DATE reads it back through the session format, which
+        // has no time: Oracle's TO_DATE(d) is d at midnight.
+        if (f == u"TO_DATE" && !e.args.empty() && typeOf(*e.args[0], scope) == Type::Date) {
+            arity(e, f, 1, 3);
+            QStringList a{QStringLiteral("ORA_TO_CHAR(%1)").arg(expr(*e.args[0], scope))};
+            for (size_t i = 1; i < e.args.size(); ++i)
+                a << expr(*e.args[i], scope);
+            return QStringLiteral("ORA_TO_DATE(") + a.join(QStringLiteral(", ")) + u')';
         }
         auto it = simple.find(f);
         if (it == simple.end())
@@ -1900,7 +2331,7 @@ private:
         // Oracle compares in the type of the first search value and returns
         // the type of the first result, converting the others to them.
         const Type compared = typeOf(*e.args[1], scope);
-        const Type result = typeOf(*e.args[2], scope);
+        const Type result = decodeResultType(e, scope);
         QString out = QStringLiteral("(CASE");
         const QString subj = as(subject, compared, scope);
         if (constantSearch)

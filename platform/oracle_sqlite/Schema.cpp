@@ -35,7 +35,10 @@ std::optional<std::vector<ColumnDef>> SqliteSchemaInfo::tableColumns(const QStri
         std::vector<ColumnDef> cols;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             ColumnDef c;
-            c.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))).toUpper();
+            // Oracle folds an unquoted name to upper case; a name declared in
+            // mixed case can only have been quoted, and keeps its case.
+            const QString declared = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+            c.name = declared != declared.toLower() && declared != declared.toUpper() ? declared : declared.toUpper();
             c.declType = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
             cols.push_back(std::move(c));
         }

@@ -40,9 +40,7 @@ bool number(sqlite3_value* v, double& out)
     case SQLITE_INTEGER: out = double(sqlite3_value_int64(v)); return true;
     case SQLITE_FLOAT: out = sqlite3_value_double(v); return true;
     case SQLITE_TEXT: {
-        bool ok = false;
-        out = text(v).trimmed().toDouble(&ok);
-        return ok;
+        return format::parseNumber(text(v), out);
     }
     default: return false;
     }

@@ -238,7 +238,50 @@ private:
 
     ExprPtr number(int depth)
     {
-        switch (pick_(8)) {
+        switch (pick_(11)) {
+        case 8: {  // MOD(m, n) = m - n * TRUNC(m / n) on decimals; m when n is 0
+            static const char* const divisors[] = {"0.1", "0.3", "0.7", "4", "-4", "0"};
+            const int d = pick_(6);
+            // Decimal dividends too, which a double holds inexactly (0.3, 1.1).
+            static const char* const dividends[] = {"0.3", "1.1", "2.675", "2.1", "-0.9"};
+            const int m = pick_(7);
+            ExprPtr a = m < 5 ? constant(Type::Number, QLatin1String(dividends[m]), Val::number(QString::fromLatin1(dividends[m]).toDouble()))
+                              : of(Type::Number, depth - 1);
+            const double n = QString::fromLatin1(divisors[d]).toDouble();
+            return unary(Type::Number, QStringLiteral("MOD(%1, %2)").arg(a->sql, QLatin1String(divisors[d])), a, [n](const Val& x) {
+                const long long m = std::llround(x.num * 1e6), k = std::llround(n * 1e6);
+                return Val::number(k == 0 ? x.num : double(m % k) / 1e6);
+            });
+        }
+        case 9: {  // a || b + c: || and + on one level, left to right; the text read as a number
+            ExprPtr a = of(anyTypeButBool(), depth - 1), b = of(anyTypeButBool(), depth - 1), c = of(Type::Number, depth - 1);
+            const Type ta = a->type, tb = b->type;
+            return make(Type::Number, QStringLiteral("(%1 || %2 + %3)").arg(a->sql, b->sql, c->sql), [a, b, c, ta, tb](const Row& r, const Binds& bs) {
+                const Outcome x = a->eval(r, bs), y = b->eval(r, bs), z = c->eval(r, bs);
+                if (x.error || y.error || z.error)
+                    return Outcome::fail();
+                const Val joined = Val::text(convert(x.value, ta, Type::Text)->txt + convert(y.value, tb, Type::Text)->txt);
+                auto n = convert(joined, Type::Text, Type::Number);
+                if (!n)
+                    return Outcome::fail();
+                Outcome o;
+                if (!n->isNull() && !z.value.isNull())
+                    o.value = Val::number(n->num + z.value.num);
+                o.either = x.either || y.either || z.either;
+                return o;
+            });
+        }
+        case 10: {  // a scalar subquery: NULL without rows, its value with one, ORA-01427 with more
+            const int k = pick_(3);
+            return make(Type::Number, QStringLiteral("(SELECT X.N FROM ZOLTA_PEC.T X WHERE X.ID <= %1)").arg(k), [k](const Row&, const Binds&) {
+                if (k > 1)
+                    return Outcome::fail();
+                Outcome o;
+                if (k == 1)
+                    o.value = Val::number(12);  // N of row 1
+                return o;
+            });
+        }
         case 0:
         case 1: {  // + - * over numbers or texts read as numbers
             static const char* const ops[] = {"+", "-", "*"};
@@ -319,7 +362,48 @@ private:
 
     ExprPtr text(int depth)
     {
-        switch (pick_(5)) {
+        switch (pick_(7)) {
+        case 5: {  // TO_CHAR(number, format): rounded half away on the decimals, '#' when too wide
+            static const char* const formats[] = {"0.00", "999.9", "99", "990.00"};
+            const QString fmt = QLatin1String(formats[pick_(4)]);
+            ExprPtr a = of(Type::Number, depth - 1);
+            return unary(Type::Text, QStringLiteral("TO_CHAR(%1, '%2')").arg(a->sql, fmt), a, [fmt](const Val& x) {
+                const qsizetype point = fmt.indexOf(u'.');
+                const QString intFmt = point < 0 ? fmt : fmt.left(point);
+                const int f = point < 0 ? 0 : int(fmt.size() - point - 1);
+                const long long unit = std::llround(std::pow(10.0, f));
+                const long long scaled = std::llround(std::fabs(x.num) * double(unit));
+                QString digits = QString::number(scaled / unit);
+                const qsizetype zero = intFmt.indexOf(u'0');
+                if (digits == u"0" && zero < 0 && f > 0)
+                    digits.clear();
+                if (zero >= 0)
+                    digits = digits.rightJustified(intFmt.size() - zero, u'0');
+                if (digits.size() > intFmt.size())
+                    return Val::text(QString(fmt.size() + 1, u'#'));
+                QString body = (x.num < 0 && scaled != 0 ? QStringLiteral("-") : QStringLiteral(" ")) + digits;
+                if (f > 0)
+                    body += u'.' + QString::number(scaled % unit).rightJustified(f, u'0');
+                return Val::text(body.rightJustified(fmt.size() + 1, u' '));
+            });
+        }
+        case 6: {  // CAST(text AS VARCHAR2(n)): a value cut to n, a literal longer than n an error
+            const int n = std::array{1, 3, 20}[size_t(pick_(3))];
+            ExprPtr a = of(Type::Text, depth - 1);
+            static const QRegularExpression literal(QStringLiteral(R"(^'[^']*'$)"));
+            const bool isLiteral = literal.match(a->sql).hasMatch();
+            return make(Type::Text, QStringLiteral("CAST(%1 AS VARCHAR2(%2))").arg(a->sql).arg(n), [a, n, isLiteral](const Row& r, const Binds& bs) {
+                Outcome x = a->eval(r, bs);
+                if (x.error || x.value.isNull())
+                    return x;
+                if (x.value.txt.toUtf8().size() > n) {
+                    if (isLiteral)
+                        return Outcome::fail();
+                    x.value = Val::text(x.value.txt.left(n));
+                }
+                return x;
+            });
+        }
         case 0: {  // || of anything: NULLs add nothing
             ExprPtr a = of(anyTypeButBool(), depth - 1), b = of(anyTypeButBool(), depth - 1);
             const Type ta = a->type, tb = b->type;

@@ -16,7 +16,7 @@ TEST(OracleDifferential, GeneratedExpressionsAnswerAsOracleOrRefuse)
     std::mt19937 random(20261215);
     const oramodel::Pick pick = [&random](int n) { return int(random() % unsigned(n)); };
     int refused = 0, checked = 0;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         oramodel::Generator gen(pick);
         const oramodel::ExprPtr e = gen.of(gen.anyType(), 3);
         const oramodel::Binds binds = oramodel::pickBinds(pick);
