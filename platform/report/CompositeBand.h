@@ -1,6 +1,8 @@
 #pragma once
 #include "BandMeasurer.h"
+#include "PageSequence.h"
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -32,7 +34,7 @@ private:
     double subReportStart(const SubReport& sub, int& page) const;
     void runSubReport(SubReport& sub, double y);
     void placeBelowSubReports();
-    void stretchFrames();
+    void stretchFrames(double frameEnd);
 
     LayoutContext& c_;
     Flow& f_;
@@ -48,6 +50,7 @@ private:
     std::unordered_map<const Element*, Placed> done_;
     double bandEnd_ = 0;
     int endPage_ = 0;
+    std::optional<PageSequence::LeaveHook> firstPageLeft_;
 };
 
 }  // namespace report
