@@ -32,7 +32,7 @@ bool copyTo(QIODevice& from, QIODevice& to) {
 }  // namespace
 
 void writePdf(const Document& doc, const QString& fileName, int fromPage, int toPage, int dotsPerInch,
-              QPagedPaintDevice::PdfVersion version) {
+              QPagedPaintDevice::PdfVersion version, const std::function<bool(int, int)>& progress) {
     // The target is opened first, so a folder that is not there fails before
     // the pages are drawn. Its temporary file, renamed over the target by
     // commit(), leaves whatever stood there before when anything fails.
@@ -68,6 +68,7 @@ void writePdf(const Document& doc, const QString& fileName, int fromPage, int to
         for (int i = first; i <= last; ++i) {
             if (i > first) writer.newPage();
             renderer.render(painter, i - 1, pxPerMm);
+            if (progress && !progress(i - first + 1, last - first + 1)) throw OutputCancelled{};
         }
         if (!painter.end())
             throw writeError(fileName, QStringLiteral("o PDF não pôde ser concluído"));

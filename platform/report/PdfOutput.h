@@ -3,6 +3,7 @@
 
 #include <QPagedPaintDevice>
 #include <QString>
+#include <functional>
 
 namespace report {
 
@@ -11,8 +12,11 @@ namespace report {
 // and outline (and the PDF/A identification for PdfVersion_A1b). The file is
 // written beside its target and renamed into place only once complete, so an
 // earlier file at that path survives any failure. Throws ReportError when the
-// file cannot be written.
+// file cannot be written. `progress`, when given, hears of every page drawn;
+// when it returns false the writing stops, no file is left and OutputCancelled
+// is thrown.
 void writePdf(const Document& doc, const QString& fileName, int fromPage = 1, int toPage = 0,
-              int dotsPerInch = 1200, QPagedPaintDevice::PdfVersion version = QPagedPaintDevice::PdfVersion_1_4);
+              int dotsPerInch = 1200, QPagedPaintDevice::PdfVersion version = QPagedPaintDevice::PdfVersion_1_4,
+              const std::function<bool(int page, int total)>& progress = {});
 
 }  // namespace report

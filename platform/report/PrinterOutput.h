@@ -1,13 +1,17 @@
 #pragma once
 #include "DisplayList.h"
 
+#include <functional>
+
 class QPrinter;
 class QWidget;
 
 namespace report {
 
 // Prints the pages on a printer, honouring its page range and copies.
-void printDocument(const Document& doc, QPrinter& printer);
+// `progress` as for writePdf(): a cancel aborts the job (or leaves no file)
+// and throws OutputCancelled.
+void printDocument(const Document& doc, QPrinter& printer, const std::function<bool(int page, int total)>& progress = {});
 
 // Asks for printer and page range (unless `showDialog` is false) and prints.
 // Returns false when the user cancels.
