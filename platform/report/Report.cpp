@@ -89,7 +89,10 @@ Component* Report::findComponent(const QString& name) {
     return findInReport(*this, name);
 }
 
-Document Report::generate(const std::function<void(int)>& onPage) { return layoutReport(*this, onPage); }
+Document Report::generate(const std::function<void(int)>& onPage,
+                          const std::function<void(const Document&, int)>& onSettled) {
+    return layoutReport(*this, onPage, onSettled);
+}
 
 void Report::setDeviceType(const QString& name) {
     device = name.compare(QStringLiteral("Printer"), Qt::CaseInsensitive) == 0 ? DeviceType::Printer
@@ -129,8 +132,8 @@ void Report::printToPdf(const QString& fileName) {
     outputWritten();
 }
 
-void Report::printTo(QPrinter& printer, const std::function<void(int)>& onPage) {
-    printDocument(timedLayout(onPage), printer);
+void Report::printTo(QPrinter& printer, const std::function<void(int)>& onPage, const OutputProgress& written) {
+    printDocument(timedLayout(onPage), printer, written);
     outputWritten();
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QProcess>
+#include <QSettings>
 #include <QThread>
 #include <QTimer>
 
@@ -79,4 +80,16 @@ void whenPreviewIsModal(const std::function<void(TCF_Preview7*)>& body, int trie
         if (ready)
             body(preview);
     });
+}
+
+TemporarySettings::TemporarySettings()
+{
+    for (QSettings::Format f : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(f, QSettings::UserScope, dir_.path());
+    clear();
+}
+
+void TemporarySettings::clear()
+{
+    QSettings(QSettings::UserScope, QStringLiteral("R08"), QStringLiteral("R08")).clear();
 }

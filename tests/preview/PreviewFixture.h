@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 
 class QWidget;
@@ -30,3 +31,15 @@ void saveArtefact(QWidget* w, const QString& name);
 // closes even when a check in `body` failed. A preview that never comes up is
 // closed without running `body` (the caller's own checks then fail).
 void whenPreviewIsModal(const std::function<void(TCF_Preview7*)>& body, int tries = 300);
+
+// Qt's per-user settings kept in a folder of the test's own, emptied by
+// clear(): what one preview remembers never leaks into the next test, nor
+// into the settings of whoever runs the tests.
+class TemporarySettings {
+public:
+    TemporarySettings();
+    void clear();
+
+private:
+    QTemporaryDir dir_;
+};
