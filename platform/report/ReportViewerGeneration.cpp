@@ -170,14 +170,25 @@ void ReportViewer::keepPagesOfCancelledRun() {
 }
 
 // The end of a run: the user stays on the page, the place and the search
-// they were at while the pages came.
+// they were at while the pages came; the page shown is no new page.
 void ReportViewer::adoptPages(Document doc) {
     const int page = page_;
     const int scrolled = verticalScrollBar()->value();
     const QString searched = searchText_;
     const int hit = currentHit_;
-    setDocument(std::move(doc));
-    if (page > 0 && page < pageCount()) showPage(page);
+    if (page < 0 || page >= doc.pageCount()) {
+        setDocument(std::move(doc));
+        return;
+    }
+    renderer_.reset();
+    doc_ = std::move(doc);
+    renderer_ = std::make_unique<PageRenderer>(doc_);
+    incomplete_ = false;
+    hits_.clear();
+    currentHit_ = -1;
+    searchText_.clear();
+    emit documentChanged();
+    showPage(page);
     verticalScrollBar()->setValue(scrolled);
     if (!searched.isEmpty()) {
         searchText_ = searched;

@@ -511,7 +511,9 @@ private slots:
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!CF_Preview7 || !CF_Preview7->isVisible() || CF_Preview7->ppViewer1->pageCount() == 0)
+            // Pages show as they come: the whole map once its layout has ended.
+            if (!CF_Preview7 || !CF_Preview7->isVisible() || CF_Preview7->ppViewer1->isGenerating() ||
+                CF_Preview7->ppViewer1->pageCount() == 0)
                 return;
             poll.stop();
             pages = CF_Preview7->ppViewer1->pageCount();

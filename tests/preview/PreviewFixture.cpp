@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QThread>
 #include <QTimer>
@@ -69,14 +70,10 @@ void whenPreviewIsModal(const std::function<void(TCF_Preview7*)>& body, int trie
             whenPreviewIsModal(body, tries - 1);
             return;
         }
-        struct Closer {
-            QPointer<TCF_Preview7> w;
-            ~Closer()
-            {
-                if (w && w->isVisible())
-                    w->close();
-            }
-        } closer{preview};
+        const auto closer = qScopeGuard([w = QPointer<TCF_Preview7>(preview)] {
+            if (w && w->isVisible())
+                w->close();
+        });
         if (ready)
             body(preview);
     });

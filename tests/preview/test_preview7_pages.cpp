@@ -318,16 +318,22 @@ private slots:
     // Sair while the layout runs ends it and closes the window.
     void closingEndsTheLayout()
     {
+        sample = std::make_unique<SmallReport>(600);
+        sample->delayPerRowMs = 2;
+        preview = std::make_unique<TCF_Preview7>();
+        viewer()->setReport(&sample->rel);
         bool closed = false;
-        openSlow(600, [&](int) {
+        connect(viewer(), &report::ReportViewer::pagesArrived, preview.get(), [&] {
             if (!closed) {
                 closed = true;
                 QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
             }
         });
-        QVERIFY(closed);
+        preview->show();
+        QTRY_VERIFY_WITH_TIMEOUT(closed && preview->executed(), 60000);
         QVERIFY(!preview->isVisible());
         QVERIFY(!viewer()->isGenerating());
+        QVERIFY(pages() < wholeLayout().size());  // ended early, not laid out to its end
     }
 
     // Saving counts its pages on a panel with the busy cursor; "Cancelar"
@@ -335,6 +341,7 @@ private slots:
     void savingShowsProgressAndCancelLeavesNoFile()
     {
         open(600);
+        const QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("mapa.pdf"));
         struct Case {
             const char* name;
@@ -384,6 +391,7 @@ private slots:
     void printingToAFileShowsProgressAndCancelLeavesNoFile()
     {
         open(600);
+        const QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("impresso.pdf"));
         QFile::remove(path);
         viewer()->setPrinterSetup([&](QPrinter& p) {
@@ -412,6 +420,7 @@ private slots:
     void inputDuringASaveIsNotReplayed()
     {
         open(600);
+        const QTemporaryDir folder;
         auto sendInput = [&] {
             for (Qt::Key k : {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_Down})
                 QCoreApplication::postEvent(preview->NumEdit1, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier));

@@ -249,12 +249,13 @@ private slots:
         // The name offered comes from the report's title, made safe for a file name.
         QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("R08 Linha 2 15-12-2026.pdf"));
         QVERIFY(QFileInfo::exists(saved));
+        QVERIFY(preview->L_Status->text().contains(QStringLiteral("salvo.pdf")));
         printTo(printed);
+        QVERIFY(preview->L_Status->text().contains(QStringLiteral("impresso.pdf")));
         const QStringList savedText = pdfPages(saved);
         QCOMPARE(savedText.size(), pages());
         QCOMPARE(savedText, pdfPages(printed));
         QVERIFY(savedText[2].contains(QStringLiteral("Página 3 de %1").arg(pages())));
-        QVERIFY(preview->L_Status->text().contains(QStringLiteral("salvo.pdf")));
 
         // Ctrl+S from anywhere in the window; the folder last used is offered again.
         sample->rel.page.outputName = QStringLiteral("Mapa: linha 2");
