@@ -1,10 +1,10 @@
 #include "forms/PrintProgress.h"
 
+#include "forms/ProgressBox.h"
 #include "platform/report/GenerationProgress.h"
 #include "platform/ui/SilentAbort.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QProgressDialog>
 
 namespace {
@@ -21,19 +21,9 @@ bool PrintProgress::show()
         return true;
     if (clock_.elapsed() < kDelayMs)
         return false;
-    box_ = new QProgressDialog(window_);
-    box_->setObjectName(QStringLiteral("PrintProgress"));
-    box_->setWindowTitle(QStringLiteral("Imprimindo"));
-    box_->setCancelButtonText(QStringLiteral("Cancelar"));
-    box_->setRange(0, 0);  // the page count is known only at the end
-    box_->setWindowModality(Qt::WindowModal);
-    box_->setMinimumDuration(0);
-    box_->setAutoReset(false);
-    box_->setAutoClose(false);
-    box_->show();
-    // Busy, but the Cancelar button answers.
-    if (QGuiApplication::overrideCursor())
-        QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
+    // The page count is known only at the end.
+    box_ = showProgressBox(window_, QStringLiteral("PrintProgress"), QStringLiteral("Imprimindo"),
+                           report::pagesReadyText(0), Qt::WindowModal);
     return true;
 }
 

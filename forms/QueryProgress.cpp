@@ -1,9 +1,9 @@
 #include "forms/QueryProgress.h"
 
+#include "forms/ProgressBox.h"
 #include "platform/dataset/Connection.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QProgressDialog>
 
 QueryProgress::QueryProgress(QWidget* window, dataset::Connection* connection)
@@ -26,20 +26,10 @@ bool QueryProgress::stillWanted()
     if (!box_) {
         if (clock_.elapsed() < kDelayMs)
             return true;
-        box_ = new QProgressDialog(window_);
-        box_->setObjectName(QStringLiteral("QueryProgress"));
-        box_->setWindowTitle(QStringLiteral("Consultando"));
-        box_->setLabelText(QStringLiteral("Consultando o banco de dados..."));
-        box_->setCancelButtonText(QStringLiteral("Cancelar"));
-        box_->setRange(0, 0);  // how long a statement takes is not known
-        box_->setWindowModality(Qt::ApplicationModal);
-        box_->setMinimumDuration(0);
-        box_->setAutoReset(false);
-        box_->setAutoClose(false);
-        box_->show();
-        // Busy, but the Cancelar button answers.
-        if (QGuiApplication::overrideCursor())
-            QGuiApplication::changeOverrideCursor(Qt::BusyCursor);
+        // How long a statement takes is not known; nothing else of the
+        // application may start a statement meanwhile.
+        box_ = showProgressBox(window_, QStringLiteral("QueryProgress"), QStringLiteral("Consultando"),
+                               QStringLiteral("Consultando o banco de dados..."), Qt::ApplicationModal);
     }
     QCoreApplication::processEvents();
     return box_ && !box_->wasCanceled();

@@ -272,13 +272,14 @@ void TF_PesquisaGlobal7Report::ajustarColunas()
     if (!cxGrid1->isColumnHidden(ColunaSel))
         disponivel -= LarguraSel;
     constexpr int folga = 8;  // the cell's margins around its text
-    for (int c = 0; c < modelo->columnCount(); ++c) {
+    const QAbstractItemView* grade = cxGrid1;  // the view's measure of a column is public there
+    for (int c = 0; c < modelo->columnCount(QModelIndex()); ++c) {
         if (c == ColunaSel || cxGrid1->isColumnHidden(c))
             continue;
         const int cabecalho = h->sectionSizeHint(c);
         const int minimo = std::max(cabecalho, c == 1 ? 50 : 0);
         colunas.push_back(c);
-        necessidades.push_back({std::max(cxGrid1->sizeHintForColumn(c) + folga, cabecalho), minimo});
+        necessidades.push_back({std::max(grade->sizeHintForColumn(c) + folga, cabecalho), minimo});
     }
     if (disponivel <= 0)
         return;  // not laid out yet: fitted when it is

@@ -4,6 +4,7 @@
 
 #include "GenerationProgress.h"
 #include "PageRenderer.h"
+#include "WindowCursor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -40,29 +41,22 @@ auto ReportViewer::beginGeneration() {
     cancelRequested_ = false;
     kept_.reset();
     settled_ = offered_ = laidOut_ = 0;
-    QWidget* win = window();
-    const bool ownCursor = win->testAttribute(Qt::WA_SetCursor);
-    const QCursor previousCursor = win->cursor();
     // Busy, yet the pages so far can be read: the arrow with the hourglass.
-    win->setCursor(Qt::BusyCursor);
+    auto cursor = std::make_shared<WindowCursor>(window(), Qt::BusyCursor);
     progress_->showRunning(0);
     placeProgress();
     progress_->show();
     progress_->raise();
     setStatus(QStringLiteral("Gerando páginas..."));
     emit generatingChanged(true);
-    return qScopeGuard([self = QPointer<ReportViewer>(this), win = QPointer<QWidget>(win), ownCursor,
-                        previousCursor] {
+    return qScopeGuard([self = QPointer<ReportViewer>(this), cursor]() mutable {
+        cursor.reset();
         if (!self) return;
         self->live_ = nullptr;  // laid out no more: the document is gone
         self->settled_ = self->offered_ = 0;
         self->renderer_ = std::make_unique<PageRenderer>(self->doc_);
         self->generating_ = false;
         self->progress_->hide();
-        if (win) {
-            if (ownCursor) win->setCursor(previousCursor);
-            else win->unsetCursor();
-        }
         emit self->generatingChanged(false);
     });
 }

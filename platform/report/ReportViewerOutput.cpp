@@ -5,6 +5,7 @@
 #include "GenerationProgress.h"
 #include "PdfOutput.h"
 #include "PrinterOutput.h"
+#include "WindowCursor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,28 +62,21 @@ private:
 auto ReportViewer::beginOutput(const QString& what) {
     writing_ = true;
     outputCancelRequested_ = false;
-    QWidget* win = window();
-    const bool ownCursor = win->testAttribute(Qt::WA_SetCursor);
-    const QCursor previousCursor = win->cursor();
-    win->setCursor(Qt::BusyCursor);
+    auto cursor = std::make_shared<WindowCursor>(window(), Qt::BusyCursor);
     progress_->showWriting(what, 0, pageCount());
     placeProgress();
     progress_->show();
     progress_->raise();
     emit writingChanged(true);
     auto input = std::make_shared<InputOnlyTo>(progress_);
-    return qScopeGuard([self = QPointer<ReportViewer>(this), win = QPointer<QWidget>(win), ownCursor,
-                        previousCursor, input]() mutable {
+    return qScopeGuard([self = QPointer<ReportViewer>(this), cursor, input]() mutable {
         // What was typed while the last page was written is dropped too.
         QCoreApplication::processEvents();
         input.reset();
+        cursor.reset();
         if (!self) return;
         self->writing_ = false;
         self->progress_->hide();
-        if (win) {
-            if (ownCursor) win->setCursor(previousCursor);
-            else win->unsetCursor();
-        }
         emit self->writingChanged(false);
     });
 }

@@ -693,7 +693,7 @@ private slots:
                     if (!g->isColumnHidden(c)) {
                         s.titles << g->model()->headerData(c, Qt::Horizontal).toString();
                         s.widths << g->columnWidth(c);
-                        s.contents << g->sizeHintForColumn(c);
+                        s.contents << static_cast<QAbstractItemView*>(g)->sizeHintForColumn(c) + 8;
                         s.headers << g->horizontalHeader()->sectionSizeHint(c);
                     }
                 s.visible = g->viewport()->width() - g->columnWidth(0);
