@@ -46,10 +46,10 @@ void GenerationProgress::showCancelled(int pagesKept) {
     running_ = false;
     QString text = QStringLiteral("A geração do relatório foi cancelada.");
     if (pagesKept == 1)
-        text += QStringLiteral("\nA página já gerada está na tela, mas o relatório está incompleto:\n"
+        text += QStringLiteral("\nA página já gerada está na tela, mas o relatório está incompleto: "
                                "não pode ser impresso nem salvo. Gere-o novamente para tê-lo inteiro.");
     else if (pagesKept > 1)
-        text += QStringLiteral("\nAs %1 páginas já geradas estão na tela, mas o relatório está incompleto:\n"
+        text += QStringLiteral("\nAs %1 páginas já geradas estão na tela, mas o relatório está incompleto: "
                                "não pode ser impresso nem salvo. Gere-o novamente para tê-lo inteiro.")
                     .arg(pagesKept);
     label_->setText(text);

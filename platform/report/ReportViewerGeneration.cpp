@@ -125,8 +125,8 @@ Document ReportViewer::layOut() {
 }
 
 void ReportViewer::layoutStep(int pagesLaidOut) {
-    takeSettledPages();
     progress_->showRunning(pagesLaidOut);
+    takeSettledPages();
     if (pageCount() == 0) setStatus(QStringLiteral("Gerando páginas... %1").arg(pagesLaidOut));
 }
 

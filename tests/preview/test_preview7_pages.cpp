@@ -180,6 +180,9 @@ private slots:
             // No count is shown before it is known, neither right nor wrong.
             QVERIFY2(s.firstFooter.contains(QStringLiteral("Página 1 de ") + kPlaceholder), qPrintable(s.firstFooter));
             QVERIFY(s.panel.startsWith(QStringLiteral("Gerando o relatório...")));
+            // The panel counts at least the pages on screen.
+            const auto counted = QRegularExpression(QStringLiteral("(\\d+) páginas? prontas?$")).match(s.panel);
+            QVERIFY2(counted.hasMatch() && counted.captured(1).toInt() >= s.pages, qPrintable(s.panel));
             QVERIFY(!s.imprime && !s.salvar);
             QCOMPARE(s.last, s.pages > 1);
             QCOMPARE(s.cursor, Qt::BusyCursor);
