@@ -575,7 +575,8 @@ private slots:
         QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
         Global_Library->DBXConnection->setStatementObserver({});
         QVERIFY(!duringQueries.isEmpty());
-        QCOMPARE(duringQueries.count(Qt::WaitCursor), duringQueries.size());
+        // Busy throughout: the hourglass, or the busy arrow once the statements' box with "Cancelar" is up.
+        QCOMPARE(duringQueries.count(Qt::WaitCursor) + duringQueries.count(Qt::BusyCursor), duringQueries.size());
         QCOMPARE(atDialog, Qt::ArrowCursor);
         QVERIFY2(buttons.contains(QStringLiteral("&Imprimir")) && buttons.contains(QStringLiteral("Cancelar")),
                  qPrintable(buttons.join('|')));

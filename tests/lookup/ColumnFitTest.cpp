@@ -42,10 +42,13 @@ TEST(ColumnFit, WidthsKeepToContentMinimumAndTheGrid) {
             ASSERT_EQ(total, available);  // fitted by giving up width
             // Width was taken from the widest: a column that gave some up is
             // no narrower (but for a pixel) than any that could still give.
-            for (size_t i = 0; i < w.size(); ++i)
-                for (size_t j = 0; j < w.size(); ++j)
-                    if (w[i] < std::max(needs[i].content, needs[i].minimum) && w[j] > needs[j].minimum)
+            for (size_t i = 0; i < w.size(); ++i) {
+                for (size_t j = 0; j < w.size(); ++j) {
+                    if (w[i] < std::max(needs[i].content, needs[i].minimum) && w[j] > needs[j].minimum) {
                         ASSERT_LE(w[j], w[i] + 1);
+                    }
+                }
+            }
         } else {
             ASSERT_EQ(total, least);  // each at its minimum: the grid scrolls
         }
