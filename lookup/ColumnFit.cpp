@@ -17,10 +17,12 @@ std::vector<int> fitColumns(const std::vector<ColumnNeed>& needs, int available)
     if (total <= available) {
         // The room left over, in proportion to each column's width; the
         // pixels lost to rounding go to the last columns, one each.
+        // Columns with nothing to show share it equally.
         const int spare = int(available - total);
+        const long weights = total > 0 ? total : long(widths.size());
         int given = 0;
         for (size_t i = 0; i < widths.size(); ++i) {
-            const int share = int(long(spare) * widths[i] / std::max(1L, total));
+            const int share = int(long(spare) * (total > 0 ? widths[i] : 1) / weights);
             widths[i] += share;
             given += share;
         }

@@ -36,7 +36,9 @@ TEST(ColumnFit, WidthsKeepToContentMinimumAndTheGrid) {
             for (size_t i = 0; i < w.size(); ++i) {
                 const int own = std::max(needs[i].content, needs[i].minimum);
                 ASSERT_GE(w[i], own);
-                ASSERT_LE(w[i] - own, long(available - wanted) * own / std::max(1L, wanted) + 1);
+                const long share = wanted > 0 ? long(available - wanted) * own / wanted
+                                              : long(available) / long(w.size());
+                ASSERT_LE(w[i] - own, share + 1);
             }
         } else if (least <= available) {
             ASSERT_EQ(total, available);  // fitted by giving up width
