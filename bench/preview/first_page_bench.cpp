@@ -7,6 +7,7 @@
 //   - first page ready: from the layout's start to the first page handed on;
 //   - last page ready: to the last page (the layout's end, counts filled in);
 //   - whole layout: the same layout with nobody watching.
+// Both layouts run after the press on the rows it fetched (one generation).
 // Click to first page = statements + first page ready. Medians of --runs=N
 // (3 by default); --sizes=N,M measures only those days. Not a test: the
 // machine's load moves these numbers.
@@ -16,6 +17,7 @@
 #include "demo/DayGenerator.h"
 #include "demo/HostRoutines.h"
 #include "platform/dataset/Connection.h"
+#include "platform/dataset/Snapshot.h"
 #include "platform/oracle_sqlite/SqliteOraDialect.h"
 #include "reports/chamber_mapping/U_RMapeamentoCamaraResfriamentoV6.h"
 #include "reports/chamber_mapping/design/ppRel.h"
@@ -70,6 +72,9 @@ void measureDay(int carcasses, int runs, const QString& rolePassword, QTemporary
     for (int run = 0; run < runs; ++run) {
         const auto outcome = chambermapping::runReportWindow(
             request, [&](TF_RMapeamentoCamaraResfriamentoV6& window, const std::function<void()>& click) {
+                // The press's generation joins this one, so the layouts after it
+                // read the rows the press fetched, as its own layout did.
+                const dataset::Snapshot generation(connection);
                 const auto start = Clock::now();
                 click();
                 report::Report& rel = window.ppRel().ppRel;
