@@ -9,6 +9,8 @@ function(r08_add_test)
   else()
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest GTest::gtest_main ${T_LIBS})
   endif()
+  # Each test its own working folder, and its own folder for Qt's per-user
+  # settings: what a window remembers never reaches the user's settings.
   set(workdir ${CMAKE_BINARY_DIR}/test-work/${T_NAME})
   file(MAKE_DIRECTORY ${workdir})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${workdir})
@@ -16,5 +18,5 @@ function(r08_add_test)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;R08_SOURCE_DIR=${CMAKE_SOURCE_DIR};R08_BIN_DIR=${CMAKE_BINARY_DIR}/bin;R08_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts;ASAN_OPTIONS=detect_leaks=0")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${workdir}/config;R08_SOURCE_DIR=${CMAKE_SOURCE_DIR};R08_BIN_DIR=${CMAKE_BINARY_DIR}/bin;R08_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts;ASAN_OPTIONS=detect_leaks=0")
 endfunction()

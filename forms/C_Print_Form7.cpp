@@ -2,6 +2,7 @@
 
 #include "forms/U_Preview7.h"
 
+#include "platform/report/Report.h"
 #include "platform/ui/CaptionColour.h"
 #include "platform/ui/ClassicLook.h"
 #include "platform/ui/EventGuard.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QMenu>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -182,6 +184,21 @@ void TCF_Print_Form7::setOutputName(const QString& name)
         return;
     printer()->setDocName(name);
     // The dialog reads the name only when it is built: the next one is built anew.
+    delete printDialog_;
+    printDialog_ = nullptr;
+}
+
+void TCF_Print_Form7::setPaper(const report::PageSetup& page)
+{
+    const QPageLayout layout(QPageSize(page.paperSize, QPageSize::Millimeter),
+                             page.orientation == report::Orientation::Landscape ? QPageLayout::Landscape
+                                                                               : QPageLayout::Portrait,
+                             QMarginsF(0, 0, 0, 0));
+    if (printer()->pageLayout().isEquivalentTo(layout))
+        return;
+    printer()->setFullPage(true);  // the report is measured from the paper's corner
+    printer()->setPageLayout(layout);
+    // The dialog reads the paper only when it is built: the next one is built anew.
     delete printDialog_;
     printDialog_ = nullptr;
 }

@@ -12,6 +12,7 @@ class QToolButton;
 
 namespace report {
 class Report;
+struct PageSetup;
 }
 
 // Base of every report form: the report toolbar (preview, print, close), a
@@ -54,6 +55,9 @@ public:
     QPrinter* printer();
     // The name the print dialog offers for a file (and the print job's name).
     void setOutputName(const QString& name);
+    // The paper and orientation of the report to print, as the print dialog
+    // shows them (a landscape map shows "Paisagem", not the printer's default).
+    void setPaper(const report::PageSetup& page);
 
     QToolButton* B_Visualiza;
     QToolButton* B_Imprime;

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -60,10 +61,19 @@ struct ZoomEntry {
 constexpr ZoomEntry kZoomEntries[] = {
     {u"Largura da Página", kPageWidth}, {u"Página Inteira", kWholePage}, {u"Tamanho Normal", 100},
     {u"10%", 10}, {u"25%", 25}, {u"50%", 50}, {u"75%", 75}, {u"100%", 100}, {u"150%", 150},
+    {u"200%", 200}, {u"300%", 300}, {u"400%", 400},
 };
 const ZoomEntry& kPageWidthEntry = kZoomEntries[0];
 const ZoomEntry& kWholePageEntry = kZoomEntries[1];
 const ZoomEntry& kNormalSizeEntry = kZoomEntries[2];
+
+// Where the preview keeps, per user, the zoom chosen and the window's place.
+QSettings previewSettings()
+{
+    return QSettings(QSettings::UserScope, QStringLiteral("R08"), QStringLiteral("R08"));
+}
+const QString kZoomKey = QStringLiteral("Visualizacao/zoom");
+const QString kGeometryKey = QStringLiteral("Visualizacao/geometria");
 
 QFont windowFont() { return ui::classicFont(); }
 
@@ -201,7 +211,11 @@ void TCF_Preview7::setUpWindow()
 
 void TCF_Preview7::placeOnScreen()
 {
-    // Designed size, centred on the screen when restored; it opens maximised.
+    // Where the user left it the last time; the first time maximised, with the
+    // designed size, centred on the screen, for when it is restored.
+    if (const QByteArray saved = previewSettings().value(kGeometryKey).toByteArray();
+        !saved.isEmpty() && restoreGeometry(saved))
+        return;
     resize(941, 658);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect r(QPoint(), size());
@@ -370,6 +384,14 @@ void TCF_Preview7::createMenu()
     Irparapgina1 = item("Irparapgina1", QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G));
     Zoom1 = item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
     Localizar1 = item("Localizar1", QStringLiteral("Localizar ..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    N4 = PopupMenu1->addSeparator();
+    N4->setObjectName(QStringLiteral("N4"));
+    AumentarZoom1 = item("AumentarZoom1", QStringLiteral("Aumentar zoom"), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    // Ctrl+= is the same key as Ctrl++ without Shift on most layouts.
+    AumentarZoom1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    DiminuirZoom1 = item("DiminuirZoom1", QStringLiteral("Diminuir zoom"), QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    LarguraPagina1 =
+        item("LarguraPagina1", QStringLiteral("Largura da página"), QKeySequence(Qt::CTRL | Qt::Key_0));
     N3 = PopupMenu1->addSeparator();
     N3->setObjectName(QStringLiteral("N3"));
     Sair1 = item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
@@ -404,6 +426,9 @@ void TCF_Preview7::connectEvents()
     connect(B_SalvarPdf, &QToolButton::clicked, this, ui::guard([this] { B_SalvarPdfClick(B_SalvarPdf); }));
     connect(SalvarPdf1, &QAction::triggered, this, ui::guard([this] { SalvarPdf1Click(SalvarPdf1); }));
     connect(Localizar1, &QAction::triggered, this, ui::guard([this] { Localizar1Click(Localizar1); }));
+    connect(AumentarZoom1, &QAction::triggered, this, ui::guard([this] { ppViewer1->zoomStep(1); }));
+    connect(DiminuirZoom1, &QAction::triggered, this, ui::guard([this] { ppViewer1->zoomStep(-1); }));
+    connect(LarguraPagina1, &QAction::triggered, this, ui::guard([this] { applyZoom(QString::fromUtf16(kPageWidthEntry.text)); }));
     connect(BarraLocalizar, &PreviewSearchBar::findRequested, this,
             ui::guard([this](const QString& text, bool forward) { search(text, forward); }));
     connect(BarraLocalizar, &PreviewSearchBar::closed, this, [this] {
@@ -413,6 +438,13 @@ void TCF_Preview7::connectEvents()
     connect(ppViewer1, &report::ReportViewer::pageChanged, this, &TCF_Preview7::updateActions);
     connect(ppViewer1, &report::ReportViewer::documentChanged, this, &TCF_Preview7::updateActions);
     connect(ppViewer1, &report::ReportViewer::generatingChanged, this, &TCF_Preview7::updateActions);
+    connect(ppViewer1, &report::ReportViewer::writingChanged, this, &TCF_Preview7::updateActions);
+    connect(ppViewer1, &report::ReportViewer::pagesArrived, this, &TCF_Preview7::updateActions);
+    // Pages that arrive while searching add their hits to the count shown.
+    connect(ppViewer1, &report::ReportViewer::searchChanged, this, [this] {
+        if (BarraLocalizar->isVisible() && !ppViewer1->hits().empty())
+            BarraLocalizar->showResult(ppViewer1->currentHit() + 1, int(ppViewer1->hits().size()));
+    });
     connect(ppViewer1, &report::ReportViewer::zoomChanged, this, &TCF_Preview7::followZoom);
     // "Gerar novamente" after a cancel: a layout error is shown like any other.
     connect(ppViewer1->progressPanel(), &report::GenerationProgress::restartRequested, this,
@@ -439,6 +471,19 @@ void TCF_Preview7::showEvent(QShowEvent* event)
     NumEdit1->setFocus(Qt::OtherFocusReason);
 }
 
+void TCF_Preview7::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (event->spontaneous())
+        return;  // minimised: not closed
+    QSettings settings = previewSettings();
+    settings.setValue(kGeometryKey, saveGeometry());
+    const QString zoom = AdrockComboBox1->currentIndex() >= 0
+                             ? AdrockComboBox1->currentText()
+                             : QStringLiteral("%1%").arg(ppViewer1->zoomPercentage());
+    settings.setValue(kZoomKey, zoom);
+}
+
 void TCF_Preview7::contextMenuEvent(QContextMenuEvent* event)
 {
     PopupMenu1->popup(event->globalPos());
@@ -461,8 +506,27 @@ bool TCF_Preview7::eventFilter(QObject* watched, QEvent* event)
 void TCF_Preview7::FormShow(QObject* /*Sender*/)
 {
     Executed = false;
+    // The zoom chosen the last time; "Largura da Página" the first time.
+    const QString zoom = previewSettings().value(kZoomKey).toString();
+    applyZoom(zoom.isEmpty() ? QString::fromUtf16(kPageWidthEntry.text) : zoom);
+}
+
+// An entry of the zoom selector, or a percentage reached otherwise ("125%").
+void TCF_Preview7::applyZoom(const QString& zoom)
+{
     const QSignalBlocker quiet(AdrockComboBox1);
-    AdrockComboBox1->setCurrentIndex(0);  // "Largura da Página": the viewer starts at page width
+    const int entry = AdrockComboBox1->findText(zoom);
+    if (entry >= 0) {
+        AdrockComboBox1->setCurrentIndex(entry);
+        AdrockComboBox1Change(nullptr);
+        return;
+    }
+    bool ok = false;
+    const int percent = QStringView(zoom).chopped(zoom.endsWith(QLatin1Char('%')) ? 1 : 0).toInt(&ok);
+    if (ok && percent > 0)
+        ppViewer1->setZoomPercentage(percent);
+    else
+        applyZoom(QString::fromUtf16(kPageWidthEntry.text));
 }
 
 // ---- page box ------------------------------------------------------------------
@@ -475,14 +539,10 @@ void TCF_Preview7::NumEdit1Enter(QObject* /*Sender*/)
     // is painted first, and a close during the layout ends the modal loop.
     renderPending = true;
     QTimer::singleShot(0, this, ui::guard([this] {
-        struct Done {
-            TCF_Preview7* w;
-            ~Done()
-            {
-                w->renderPending = false;
-                w->Executed = true;
-            }
-        } done{this};
+        const auto done = qScopeGuard([this] {
+            renderPending = false;
+            Executed = true;
+        });
         ppViewer1->renderReport();
         if (isActiveWindow() && !BarraLocalizar->isVisible())
             NumEdit1->setFocus(Qt::OtherFocusReason);
@@ -538,16 +598,16 @@ void TCF_Preview7::NumEdit1KeyDown(QObject* /*Sender*/, QKeyEvent* Key)
         }
         break;
     case Qt::Key_End:
+        // Ctrl+End: the bottom of the last page, as the end of the report.
         if (ctrl)
             ppViewer1->lastPage();
-        else
-            setV(bottom);
+        setV(vertical->maximum());
         break;
     case Qt::Key_Home:
+        // Ctrl+Home: the top of the first page.
         if (ctrl)
             ppViewer1->firstPage();
-        else
-            setV(0);
+        setV(0);
         break;
     case Qt::Key_Left:
         setH(horizontal->value() - hIncrement);
@@ -627,17 +687,22 @@ void TCF_Preview7::search(const QString& text, bool forward)
 
 void TCF_Preview7::updateActions()
 {
-    const bool ready = ppViewer1->pageCount() > 0 && !ppViewer1->isGenerating();
+    // The pages so far can be paged and searched while more come; only the
+    // whole report, laid out to its end, can be printed or saved.
+    const bool writing = ppViewer1->isWriting();
+    const bool pages = ppViewer1->pageCount() > 0 && !writing;
+    const bool whole = pages && !ppViewer1->isGenerating() && !ppViewer1->isIncomplete();
     const int page = ppViewer1->absolutePageNo();
-    SpeedButton3->setEnabled(ready && page > 1);
-    SpeedButton4->setEnabled(ready && page > 1);
-    SpeedButton5->setEnabled(ready && page < ppViewer1->pageCount());
-    SpeedButton6->setEnabled(ready && page < ppViewer1->pageCount());
-    for (QAction* a : {Imprime1, SalvarPdf1, Localizar1})
-        a->setEnabled(ready);
+    SpeedButton3->setEnabled(pages && page > 1);
+    SpeedButton4->setEnabled(pages && page > 1);
+    SpeedButton5->setEnabled(pages && page < ppViewer1->pageCount());
+    SpeedButton6->setEnabled(pages && page < ppViewer1->pageCount());
+    Localizar1->setEnabled(pages);
+    for (QAction* a : {Imprime1, SalvarPdf1})
+        a->setEnabled(whole);
     for (QToolButton* b : {B_Imprime, B_SalvarPdf})
-        b->setEnabled(ready);
-    if (!ready && BarraLocalizar->isVisible())
+        b->setEnabled(whole);
+    if (!pages && BarraLocalizar->isVisible())
         BarraLocalizar->hide();
 }
 

@@ -70,11 +70,17 @@ public:
     QAction* Irparapgina1;
     QAction* Zoom1;
     QAction* Localizar1;
+    QAction* N4;
+    QAction* AumentarZoom1;
+    QAction* DiminuirZoom1;
+    QAction* LarguraPagina1;
     QAction* N3;
     QAction* Sair1;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing: the zoom chosen and the window's place are kept for the next preview.
+    void hideEvent(QHideEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -114,6 +120,7 @@ private:
     void updateActions();
     // The zoom selector shows the percentage reached with Ctrl+wheel.
     void followZoom();
+    void applyZoom(const QString& zoom);
     void search(const QString& text, bool forward);
 
     bool Executed = false;

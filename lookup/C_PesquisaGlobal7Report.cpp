@@ -1,5 +1,6 @@
 #include "lookup/C_PesquisaGlobal7Report.h"
 
+#include "lookup/ColumnFit.h"
 #include "lookup/GridCursorLink.h"
 #include "lookup/LookupGridModel.h"
 #include "lookup/LookupRowDelegate.h"
@@ -16,6 +17,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QResizeEvent>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -88,6 +90,11 @@ void TF_PesquisaGlobal7Report::createGrid()
     cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);  // only the check boxes change
     cxGrid1->verticalHeader()->hide();
     cxGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // One line a row: a long text never wraps into the row below.
+    cxGrid1->setWordWrap(false);
+    cxGrid1->setTextElideMode(Qt::ElideRight);
+    // The columns are fitted again whenever the grid's width changes.
+    cxGrid1->viewport()->installEventFilter(this);
     cxGrid1->setItemDelegate(new lookup::LookupRowDelegate(
         [this](int row) { return cxGrid1DBTableView1CustomDrawCell(row); }, cxGrid1));
     cxGrid1->setColumnHidden(ColunaAtivo, true);
@@ -241,7 +248,6 @@ void TF_PesquisaGlobal7Report::bindResultColumns(bool multipla)
     cxGrid1->setColumnHidden(ColunaAtivo, true);
     if (multipla)
         modelo->setHeaderCaption(ColunaSel, QString());
-    colunasEsticadas = ComboBox1->count() <= 3;
     ajustarColunas();
     if (posSel >= 0)
         ComboBox1->removeItem(posSel);
@@ -279,19 +285,45 @@ QStringList TF_PesquisaGlobal7Report::listaAceita() const
     return lista;
 }
 
+// Each column as wide as its content and header, within the grid's width:
+// the columns fill it in proportion to what they show (with three fields or
+// fewer as with more), and when they do not fit they give up width from the
+// widest down, never below their header, nor the first below 50. The tick
+// column keeps its 41 pixels.
 void TF_PesquisaGlobal7Report::ajustarColunas()
 {
     QHeaderView* h = cxGrid1->horizontalHeader();
-    if (colunasEsticadas) {
-        h->setSectionResizeMode(QHeaderView::Stretch);
-    } else {
-        h->setSectionResizeMode(QHeaderView::Interactive);
-        cxGrid1->resizeColumnsToContents();
-        if (cxGrid1->columnWidth(1) < 50)
-            cxGrid1->setColumnWidth(1, 50);
-    }
+    h->setSectionResizeMode(QHeaderView::Interactive);
     h->setSectionResizeMode(ColunaSel, QHeaderView::Fixed);
     cxGrid1->setColumnWidth(ColunaSel, LarguraSel);
+    std::vector<int> colunas;
+    std::vector<lookup::ColumnNeed> necessidades;
+    int disponivel = cxGrid1->viewport()->width();
+    if (!cxGrid1->isColumnHidden(ColunaSel))
+        disponivel -= LarguraSel;
+    constexpr int folga = 8;  // the cell's margins around its text
+    const QAbstractItemView* grade = cxGrid1;  // the view's measure of a column is public there
+    for (int c = 0; c < modelo->columnCount(QModelIndex()); ++c) {
+        if (c == ColunaSel || cxGrid1->isColumnHidden(c))
+            continue;
+        const int cabecalho = h->sectionSizeHint(c);
+        const int minimo = std::max(cabecalho, c == 1 ? 50 : 0);
+        colunas.push_back(c);
+        necessidades.push_back({std::max(grade->sizeHintForColumn(c) + folga, cabecalho), minimo});
+    }
+    if (disponivel <= 0)
+        return;  // not laid out yet: fitted when it is
+    const std::vector<int> larguras = lookup::fitColumns(necessidades, std::max(0, disponivel));
+    for (size_t i = 0; i < colunas.size(); ++i)
+        cxGrid1->setColumnWidth(colunas[i], larguras[i]);
+}
+
+bool TF_PesquisaGlobal7Report::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cxGrid1->viewport() && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->oldSize().width() != static_cast<QResizeEvent*>(event)->size().width())
+        ajustarColunas();
+    return lookup::LookupDialogBase::eventFilter(watched, event);
 }
 
 void TF_PesquisaGlobal7Report::B_LocalizaClick() { pesquisar(true); }

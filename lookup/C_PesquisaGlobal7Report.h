@@ -58,6 +58,7 @@ public:
 protected:
     QAbstractItemView* grade() const override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createStateBoxes();
@@ -81,7 +82,6 @@ private:
     lookup::LookupGridModel* modelo = nullptr;
     lookup::GridCursorLink* cursor = nullptr;
     QWidget* pnlMultiplasSelecao = nullptr;
-    bool colunasEsticadas = true;
 };
 
 // The library's one instance: created while the library loads, destroyed by

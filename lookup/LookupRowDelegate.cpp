@@ -22,9 +22,16 @@ void LookupRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     // The style draws the content (text, check box) as usual, in our colours.
     opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     opt.backgroundBrush = background;
+    // A tick box is drawn white with a black tick on every row: in the row's
+    // own colours it would be white on navy, and the tick lost on it.
+    const bool tickBox = opt.features & QStyleOptionViewItem::HasCheckIndicator;
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        opt.palette.setColor(group, QPalette::Text, text);
-        opt.palette.setColor(group, QPalette::WindowText, text);
+        opt.palette.setColor(group, QPalette::Text, tickBox ? QColor(Qt::black) : text);
+        opt.palette.setColor(group, QPalette::WindowText, tickBox ? QColor(Qt::black) : text);
+        if (tickBox) {
+            opt.palette.setColor(group, QPalette::Base, Qt::white);
+            opt.palette.setColor(group, QPalette::Window, Qt::white);
+        }
     }
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();

@@ -5,9 +5,11 @@
 #include "SqlParams.h"
 #include "Values.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <utility>
 #include <atomic>
 
 namespace dataset {
@@ -54,6 +56,10 @@ struct Connection::Impl {
     std::function<void(Connection&)> beforeConnect;
     std::function<void(Connection&)> afterConnect;
     StatementObserver observer;
+    BusyHandler busy;
+    std::function<bool()> busyCheck = [this] { return stillWanted(); };  // what the dialect calls
+    QElapsedTimer sinceBusy;
+    bool interrupted = false;
     bool snapshotReuse = true;
     bool inTransaction = false;
     SnapshotCache* snapshot = nullptr;
@@ -86,6 +92,17 @@ struct Connection::Impl {
             snapshot->forget();  // another database, or another session
         if (open)
             self.close();
+    }
+
+    // The busy handler, at most every 20 ms; once it said no, the statement is over.
+    bool stillWanted() {
+        if (!busy || interrupted)
+            return !interrupted;
+        if (sinceBusy.isValid() && sinceBusy.elapsed() < 20)
+            return true;
+        sinceBusy.restart();
+        interrupted = !busy();
+        return !interrupted;
     }
 
     void ensureDialect() {
@@ -129,6 +146,7 @@ struct Connection::Impl {
             throw;
         }
         open = true;
+        dialect->setBusyHandler(busy ? &busyCheck : nullptr);
         // The session set-up may fail; the link stays open with what it did.
         if (afterConnect)
             afterConnect(self);
@@ -192,6 +210,8 @@ struct Connection::Impl {
             reads[size_t(i)] = dialect->readsValue(source[i]);
         QVariant value;
         while (query.next()) {
+            if (busy && !stillWanted())
+                return false;
             for (int i = 0; i < count; ++i) {
                 value = query.value(i);
                 if (reads[size_t(i)])
@@ -221,8 +241,11 @@ struct Connection::Impl {
             values.append(dialect->bindValue(boundValue(bound, name)));
         int affected = 0;
         QSqlError error;
+        interrupted = false;
         if (attempt(statement, values, sink, &affected, &error))
             return affected;
+        if (std::exchange(interrupted, false))
+            throw StatementInterrupted();
         if (!inTransaction && (dialect->isConnectionLost(error) || !db().isOpen())) {
             reconnect();
             error = QSqlError();
@@ -339,6 +362,14 @@ void Connection::close() { d->doClose(); }
 bool Connection::isOpen() const { return d->open; }
 
 void Connection::setStatementObserver(StatementObserver observer) { d->observer = std::move(observer); }
+
+void Connection::setBusyHandler(BusyHandler handler) {
+    d->busy = std::move(handler);
+    d->interrupted = false;
+    d->sinceBusy.invalidate();
+    if (d->open && d->dialect)
+        d->dialect->setBusyHandler(d->busy ? &d->busyCheck : nullptr);
+}
 
 int Connection::Impl::observedRun(const QString& sql, const BoundParams& params, RowSink* sink) {
     if (!observer)

@@ -70,6 +70,14 @@ public:
         std::function<void(const QString& sql, const BoundParams& params, std::chrono::nanoseconds elapsed)>;
     void setStatementObserver(StatementObserver observer);
 
+    // Called every so often while a statement runs: between the rows fetched
+    // and, where the driver allows (SQLite), while the database works on it,
+    // at most every 20 ms; so that the one UI thread can answer its user
+    // meanwhile (a window handles its events there). Returning false
+    // interrupts the statement, which then throws StatementInterrupted.
+    using BusyHandler = std::function<bool()>;
+    void setBusyHandler(BusyHandler handler);
+
     // An explicit transaction (see Transaction for the scoped form); without
     // one every statement commits on its own.
     void beginTransaction();

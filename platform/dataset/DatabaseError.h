@@ -15,4 +15,11 @@ private:
     QString nativeCode_;
 };
 
+// A statement stopped because the connection's busy handler asked it to (a
+// user cancelling): nothing went wrong in the database.
+class StatementInterrupted : public DatabaseError {
+public:
+    StatementInterrupted() : DatabaseError(QStringLiteral("A consulta foi cancelada.")) {}
+};
+
 }  // namespace dataset

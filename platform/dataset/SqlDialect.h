@@ -62,6 +62,11 @@ public:
 
     // True when the error means the link to the server was lost (worth one reconnect).
     virtual bool isConnectionLost(const QSqlError& error) const;
+
+    // Calls `handler` now and then while the open connection works on a
+    // statement, and interrupts the statement when it returns false; null
+    // removes it. The handler outlives its installation. Default: not offered.
+    virtual void setBusyHandler(const std::function<bool()>* handler) { (void)handler; }
 };
 
 // Registry of drivers by the name a connection is configured with ("Ora", "SQLiteOra", ...).

@@ -60,6 +60,19 @@ void SqliteOraDialect::afterOpen(QSqlDatabase& db, const dataset::Connection& co
     setUpConnection(*static_cast<sqlite3* const*>(h.constData()), connection.database(), connection.userName());
 }
 
+// SQLite calls back every few thousand steps of its machine; a non-zero
+// answer interrupts the statement.
+void SqliteOraDialect::setBusyHandler(const std::function<bool()>* handler)
+{
+    busy_ = handler;
+    if (!db_)
+        return;
+    sqlite3_progress_handler(
+        db_, busy_ ? 4000 : 0,
+        busy_ ? +[](void* h) { return (*static_cast<const std::function<bool()>*>(h))() ? 0 : 1; } : nullptr,
+        const_cast<std::function<bool()>*>(busy_));
+}
+
 void SqliteOraDialect::setUpConnection(sqlite3* db, const QString& path, const QString& user)
 {
     db_ = db;

@@ -35,6 +35,7 @@ public:
     QVector<dataset::ColumnInfo> describeColumns(QSqlQuery& query) override;
     QVariant readValue(const QVariant& raw, const dataset::ColumnInfo& column) const override;
     bool isConnectionLost(const QSqlError& error) const override;
+    void setBusyHandler(const std::function<bool()>* handler) override;
 
     // Prepares a connection opened by other means (tests, tools): the same
     // steps as afterOpen. `path` is the database file.
@@ -44,6 +45,7 @@ public:
 private:
     std::vector<ConnectHook> hooks_;
     sqlite3* db_ = nullptr;
+    const std::function<bool()>* busy_ = nullptr;  // see setBusyHandler
     std::unique_ptr<SessionState> state_;
     std::unique_ptr<SqliteSchemaInfo> schema_;
     QHash<QString, QString> cache_;

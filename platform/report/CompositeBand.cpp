@@ -46,7 +46,7 @@ void CompositeBand::layOut() {
     placeOwnElements();
     for (SubReport* sub : subs_) placeSubReport(*sub);
     if (!post_.empty()) placeBelowSubReports();
-    stretchFrames();
+    stretchFrames(endPage_ == bandPage_ ? bandEnd_ : bandFrameBottom_);
     FlowState& s = f_.s;
     if (endPage_ == s.page) s.y = std::max(s.y, bandEnd_);
     f_.reached(s.y);
@@ -90,6 +90,9 @@ void CompositeBand::placeOwnElements() {
     c_.pages.put(bandPage_, s.x, bandTop_, preBlock_);
     bandEnd_ = bandTop_ + preBlock_.height;
     endPage_ = bandPage_;
+    // Going on to a further page, the frames reach the foot of this one: drawn
+    // so as the page is left, the page is final then and can be shown.
+    firstPageLeft_.emplace(c_.pages, bandPage_, [this] { stretchFrames(bandFrameBottom_); });
 }
 
 // Where a sub-report begins: below the one it follows, else at its place in
@@ -183,8 +186,7 @@ void CompositeBand::placeBelowSubReports() {
 
 // Frames and rules of the band's own elements that run to the band's bottom:
 // to its end, or to the foot of its first frame when it went on further.
-void CompositeBand::stretchFrames() {
-    const double frameEnd = endPage_ == bandPage_ ? bandEnd_ : bandFrameBottom_;
+void CompositeBand::stretchFrames(double frameEnd) {
     auto& items = c_.pages.items(bandPage_);
     for (size_t k = 0; k < preBlock_.items.size() && firstItem_ + k < items.size(); ++k) {
         const Element* src = preBlock_.items[k].source;

@@ -1,6 +1,8 @@
 #pragma once
 #include "BandMeasurer.h"
+#include "PageSequence.h"
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -34,7 +36,7 @@ private:
     double subReportStart(const SubReport& sub, int& page) const;
     void runSubReport(SubReport& sub, double y);
     void placeBelowSubReports();
-    void stretchFrames();
+    void stretchFrames(double frameEnd);
 
     LayoutContext& c_;
     Flow& f_;
@@ -51,6 +53,7 @@ private:
     double bandEnd_ = 0;
     int endPage_ = 0;
     bool belowAlone_ = false;  // what sits below the sub-reports ended on another frame than the band began
+    std::optional<PageSequence::LeaveHook> firstPageLeft_;
 };
 
 }  // namespace report

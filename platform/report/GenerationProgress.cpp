@@ -20,6 +20,7 @@ GenerationProgress::GenerationProgress(QWidget* parent) : QFrame(parent) {
     layout->setContentsMargins(24, 16, 24, 16);
     label_ = new QLabel(this);
     label_->setAlignment(Qt::AlignCenter);
+    label_->setWordWrap(true);
     button_ = new QPushButton(this);
     // The window waits; the one thing to press here does not.
     button_->setCursor(Qt::ArrowCursor);
@@ -31,7 +32,7 @@ GenerationProgress::GenerationProgress(QWidget* parent) : QFrame(parent) {
         else
             emit restartRequested();
     });
-    setFixedWidth(320);
+    setFixedWidth(360);
 }
 
 void GenerationProgress::showRunning(int pagesReady) {
@@ -41,10 +42,25 @@ void GenerationProgress::showRunning(int pagesReady) {
     adjustSize();
 }
 
-void GenerationProgress::showCancelled() {
+void GenerationProgress::showCancelled(int pagesKept) {
     running_ = false;
-    label_->setText(QStringLiteral("A geração do relatório foi cancelada."));
+    QString text = QStringLiteral("A geração do relatório foi cancelada.");
+    if (pagesKept == 1)
+        text += QStringLiteral("\nA página já gerada está na tela, mas o relatório está incompleto: "
+                               "não pode ser impresso nem salvo. Gere-o novamente para tê-lo inteiro.");
+    else if (pagesKept > 1)
+        text += QStringLiteral("\nAs %1 páginas já geradas estão na tela, mas o relatório está incompleto: "
+                               "não pode ser impresso nem salvo. Gere-o novamente para tê-lo inteiro.")
+                    .arg(pagesKept);
+    label_->setText(text);
     button_->setText(QStringLiteral("Gerar novamente"));
+    adjustSize();
+}
+
+void GenerationProgress::showWriting(const QString& what, int page, int total) {
+    running_ = true;
+    label_->setText(QStringLiteral("%1\nPágina %2 de %3").arg(what).arg(page).arg(total));
+    button_->setText(QStringLiteral("Cancelar"));
     adjustSize();
 }
 

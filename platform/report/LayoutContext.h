@@ -13,7 +13,8 @@ class Flow;
 // the flows open (the root's page body, then each sub-report's columns inside
 // it) and the running totals of the reports being traversed.
 struct LayoutContext {
-    LayoutContext(Report& root, const PageProgress& onPage) : pages(root, measurer, onPage) {}
+    LayoutContext(Report& root, const PageProgress& onPage, const PagesSettled& onSettled = {})
+        : pages(root, measurer, onPage, onSettled) {}
     LayoutContext(const LayoutContext&) = delete;
     LayoutContext& operator=(const LayoutContext&) = delete;
 

@@ -9,9 +9,9 @@ namespace report {
 
 // The root report's handler may still change the page setup and the document
 // information: both are read after it.
-Document layoutReport(Report& report, const PageProgress& onPage) {
+Document layoutReport(Report& report, const PageProgress& onPage, const PagesSettled& onSettled) {
     if (report.beforePrint) report.beforePrint();
-    LayoutContext layout(report, onPage);
+    LayoutContext layout(report, onPage, onSettled);
     layout.pages.newPage();
     {
         PageFlow flow(layout, report);

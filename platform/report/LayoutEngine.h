@@ -14,9 +14,20 @@ class Report;
 //
 // `onPage`, when given, is called each time a page is left for the next one,
 // with the number of pages laid out so far; an exception it throws ends the
-// layout (a user cancelling). Pages are final only when layout returns.
+// layout (a user cancelling).
+//
+// `onSettled`, when given, is called just before, with the document so far
+// and how many of its first pages no later layout step can change: no
+// attempt that may be taken back and no band still open begins on them. On
+// those pages the page-count texts show a placeholder until the layout ends;
+// everything else on them is final. `sofar` is valid only during the call
+// and the call must not throw.
 using PageProgress = std::function<void(int pagesLaidOut)>;
-Document layoutReport(Report& report, const PageProgress& onPage = {});
+using PagesSettled = std::function<void(const Document& sofar, int settledPages)>;
+Document layoutReport(Report& report, const PageProgress& onPage = {}, const PagesSettled& onSettled = {});
+
+// What a page-count text shows on a settled page until the count is known.
+inline constexpr char16_t kPageCountPlaceholder[] = u"…";
 
 // Upper bound on pages of one generation: beyond it the content is taken as endless.
 inline constexpr int kMaxPages = 20000;

@@ -22,7 +22,7 @@ public:
 
     // Content laid out since the attempt began went on to another frame.
     bool brokeFrame() const { return flow_.s.breaks != breaks_; }
-    void commit() { open_ = false; }
+    void commit();
     void rollBack();
 
 private:
@@ -30,6 +30,7 @@ private:
     const Flow& flow_;
     int breaks_;
     PageSequence::Mark pages_;
+    PageSequence::Hold held_;  // the pages it may take back are not handed on meanwhile
     std::vector<FlowState> flows_;
     std::vector<double> calcs_;
     bool open_ = true;

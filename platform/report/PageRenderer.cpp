@@ -16,7 +16,8 @@ void PageRenderer::render(QPainter& p, int pageIndex, double pxPerMm, QPointF or
     // their size in millimetres at this scale.
     const double dpi = p.device() ? p.device()->logicalDpiY() : 96;
     const double scale = pxPerMm * 25.4 / dpi;
-    if (scale != fontScale_) {
+    // A document still being laid out gains fonts as it goes.
+    if (scale != fontScale_ || fonts_.size() != doc_.fonts.size()) {
         fonts_.clear();
         for (const FontSpec& spec : doc_.fonts) {
             FontSpec s = spec;

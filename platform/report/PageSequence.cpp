@@ -3,10 +3,14 @@
 #include "ElementText.h"
 #include "Report.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace report {
 
-PageSequence::PageSequence(Report& root, BandMeasurer& measurer, const PageProgress& onPage)
-    : root_(root), measurer_(measurer), onPage_(onPage) {
+PageSequence::PageSequence(Report& root, BandMeasurer& measurer, const PageProgress& onPage,
+                           const PagesSettled& onSettled)
+    : root_(root), measurer_(measurer), onPage_(onPage), onSettled_(onSettled) {
     doc_.pageSize = root_.page.pageSize();
     const Report::DocumentInfo& info = root_.info;
     doc_.title = info.title.isEmpty() ? root_.page.documentName : info.title;
@@ -54,10 +58,12 @@ void PageSequence::put(int page, double x, double y, const Block& block) {
 void PageSequence::newPage() {
     if (!doc_.pages.empty()) {
         checkNotEndless();
+        runLeaveHooks();
         finishPage();
         // A finished page keeps what it holds and no spare room: long maps
         // hold a thousand pages or more until they are written.
         doc_.pages.back().items.shrink_to_fit();
+        if (onSettled_) handOnSettled();
         if (onPage_) onPage_(int(doc_.pages.size()));
     }
     if (int(doc_.pages.size()) >= kMaxPages)
@@ -123,17 +129,65 @@ Document PageSequence::finish() {
 
 void PageSequence::fillPageNumbers() {
     const int pages = int(doc_.pages.size());
-    for (const Fixup& f : fixups_) {
-        auto* run = std::get_if<TextRun>(&doc_.pages[size_t(f.page)].items[f.item]);
-        if (!run) continue;
-        const PlacedLine line =
-            placeLine(measurer_.text, run->font, systemText(f.var, f.page + 1, pages), f.box);
-        run->text = line.text;
-        run->width = float(line.width);
-        run->shown = line.shown;
-        run->font = line.font;
-        run->baseline.setX(line.x);
+    for (const Fixup& f : fixups_) setFixupText(f, systemText(f.var, f.page + 1, pages));
+}
+
+void PageSequence::setFixupText(const Fixup& f, const QString& text) {
+    auto* run = std::get_if<TextRun>(&doc_.pages[size_t(f.page)].items[f.item]);
+    if (!run) return;
+    const PlacedLine line = placeLine(measurer_.text, run->font, text, f.box);
+    run->text = line.text;
+    run->width = float(line.width);
+    run->shown = line.shown;
+    run->font = line.font;
+    run->baseline.setX(line.x);
+}
+
+// ---- pages handed on as they settle
+
+PageSequence::Hold::Hold(PageSequence& pages)
+    : pages_(&pages), at_(pages.held_.insert(std::max(0, pages.page()))) {}
+
+void PageSequence::Hold::release() {
+    if (!pages_) return;
+    pages_->held_.erase(at_);
+    pages_ = nullptr;
+}
+
+PageSequence::LeaveHook::LeaveHook(PageSequence& pages, int page, std::function<void()> work)
+    : pages_(&pages), at_(pages.leaveHooks_.insert(pages.leaveHooks_.end(), {page, std::move(work)})) {}
+
+PageSequence::LeaveHook::~LeaveHook() { pages_->leaveHooks_.erase(at_); }
+
+void PageSequence::runLeaveHooks() {
+    for (auto& hook : leaveHooks_)
+        if (hook.page == page() && hook.work) std::exchange(hook.work, nullptr)();
+}
+
+// Called as a page is left: it and those before it are settled unless a
+// hold keeps them open. Their page-count texts show the placeholder meanwhile:
+// the count is not known, and a plausible number would be a wrong one.
+void PageSequence::handOnSettled() {
+    int settled = int(doc_.pages.size());
+    if (!held_.empty()) settled = std::min(settled, *held_.begin());
+    if (settled <= settled_) return;
+    firstUnsettledFixup_ = std::min(firstUnsettledFixup_, fixups_.size());
+    for (size_t i = firstUnsettledFixup_; i < fixups_.size(); ++i) {
+        const Fixup& f = fixups_[i];
+        if (f.page < settled_ || f.page >= settled) continue;
+        const QString number = QString::number(f.page + 1);
+        const QString placeholder = QString::fromUtf16(kPageCountPlaceholder);
+        switch (f.var) {
+        case SystemVariableType::PageNumber: setFixupText(f, number); break;
+        case SystemVariableType::PageCount: setFixupText(f, placeholder); break;
+        default: setFixupText(f, QStringLiteral("Página %1 de %2").arg(number, placeholder)); break;
+        }
     }
+    while (firstUnsettledFixup_ < fixups_.size() && fixups_[firstUnsettledFixup_].page < settled)
+        ++firstUnsettledFixup_;
+    settled_ = settled;
+    doc_.fonts = measurer_.text.fonts();
+    onSettled_(doc_, settled_);
 }
 
 }  // namespace report

@@ -2,7 +2,10 @@
 #include "BandMeasurer.h"
 #include "LayoutEngine.h"
 
+#include <functional>
+#include <list>
 #include <optional>
+#include <set>
 
 namespace report {
 
@@ -15,7 +18,8 @@ class Report;
 // finish(), once the page count is known.
 class PageSequence {
 public:
-    PageSequence(Report& root, BandMeasurer& measurer, const PageProgress& onPage);
+    PageSequence(Report& root, BandMeasurer& measurer, const PageProgress& onPage,
+                 const PagesSettled& onSettled = {});
 
     void newPage();
     int page() const { return int(doc_.pages.size()) - 1; }
@@ -37,6 +41,40 @@ public:
     Mark mark() const;
     void restore(const Mark& m);
 
+    // While a hold lives, the page that was the last when it was taken, and
+    // every page after it, may still change: they are not handed on as settled.
+    class Hold {
+    public:
+        explicit Hold(PageSequence& pages);
+        ~Hold() { release(); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        void release();
+
+    private:
+        PageSequence* pages_;
+        std::multiset<int>::iterator at_;
+    };
+
+    // Work that must be done on `page` before it is left for the next, so that
+    // the page is final when it is left; dropped, undone, when the hook dies first.
+    class LeaveHook {
+    public:
+        LeaveHook(PageSequence& pages, int page, std::function<void()> work);
+        ~LeaveHook();
+        LeaveHook(const LeaveHook&) = delete;
+        LeaveHook& operator=(const LeaveHook&) = delete;
+
+    private:
+        struct Entry {
+            int page;
+            std::function<void()> work;
+        };
+        PageSequence* pages_;
+        std::list<Entry>::iterator at_;
+        friend class PageSequence;
+    };
+
 private:
     struct Fixup {
         int page;
@@ -49,10 +87,18 @@ private:
     void placeHeader();
     void placeFixed(Band* band, double y);
     void fillPageNumbers();
+    void runLeaveHooks();
+    void handOnSettled();
+    void setFixupText(const Fixup& f, const QString& text);
 
     Report& root_;
     BandMeasurer& measurer_;
     PageProgress onPage_;
+    PagesSettled onSettled_;
+    std::multiset<int> held_;
+    std::list<LeaveHook::Entry> leaveHooks_;
+    int settled_ = 0;
+    size_t firstUnsettledFixup_ = 0;
     Document doc_;
     double bodyTop_ = 0, bodyBottom_ = 0;
     size_t bodyMark_ = 0;  // blocks put when the page's body began

@@ -33,7 +33,7 @@ bool copyTo(QIODevice& from, QIODevice& to) {
 }  // namespace
 
 qint64 writePdf(const Document& doc, const QString& fileName, int fromPage, int toPage, int dotsPerInch,
-                QPagedPaintDevice::PdfVersion version) {
+                QPagedPaintDevice::PdfVersion version, const std::function<bool(int, int)>& progress) {
     // The target is opened first, so a folder that is not there (or a folder
     // named as the file) fails before the pages are drawn. A regular file is
     // replaced by commit() only when the new one is complete; a device, pipe or
@@ -71,6 +71,7 @@ qint64 writePdf(const Document& doc, const QString& fileName, int fromPage, int 
         for (int i = first; i <= last; ++i) {
             if (i > first) writer.newPage();
             renderer.render(painter, i - 1, pxPerMm);
+            if (progress && !progress(i - first + 1, last - first + 1)) throw OutputCancelled{};
         }
         if (!painter.end())
             throw writeError(fileName, QStringLiteral("o PDF não pôde ser concluído"));

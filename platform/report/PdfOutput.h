@@ -3,6 +3,7 @@
 
 #include <QPagedPaintDevice>
 #include <QString>
+#include <functional>
 
 namespace report {
 
@@ -14,7 +15,10 @@ namespace report {
 // path survives any failure; a device, a pipe or "-" (standard output) is
 // written in place; a folder is refused. Returns the number of bytes written,
 // all of them handed over; throws ReportError when the file cannot be written.
+// `progress`, when given, hears of every page drawn; when it returns false the
+// writing stops before anything reaches the target and OutputCancelled is thrown.
 qint64 writePdf(const Document& doc, const QString& fileName, int fromPage = 1, int toPage = 0,
-                int dotsPerInch = 1200, QPagedPaintDevice::PdfVersion version = QPagedPaintDevice::PdfVersion_1_4);
+                int dotsPerInch = 1200, QPagedPaintDevice::PdfVersion version = QPagedPaintDevice::PdfVersion_1_4,
+                const std::function<bool(int page, int total)>& progress = {});
 
 }  // namespace report

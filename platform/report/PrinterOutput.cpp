@@ -22,7 +22,7 @@ void preparePrinter(const Document& doc, QPrinter& printer) {
     if (printer.docName().isEmpty()) printer.setDocName(doc.fileBaseName());
 }
 
-bool printDocument(const Document& doc, QPrinter& printer) {
+bool printDocument(const Document& doc, QPrinter& printer, const std::function<bool(int, int)>& progress) {
     preparePrinter(doc, printer);
     int first = 1, last = doc.pageCount();
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -34,7 +34,7 @@ bool printDocument(const Document& doc, QPrinter& printer) {
         // Printing to a file (the print dialog's option, or a printer aimed at a
         // PDF archive): written beside the file and renamed into place when
         // complete, never over yesterday's file while it is being written.
-        writePdf(doc, printer.outputFileName(), first, last, printer.resolution(), printer.pdfVersion());
+        writePdf(doc, printer.outputFileName(), first, last, printer.resolution(), printer.pdfVersion(), progress);
         return true;
     }
     QPainter painter;
@@ -46,6 +46,10 @@ bool printDocument(const Document& doc, QPrinter& printer) {
     for (int i = first; i <= last; ++i) {
         if (i > first) printer.newPage();
         renderer.render(painter, i - 1, pxPerMm, origin);
+        if (progress && !progress(i - first + 1, last - first + 1)) {
+            printer.abort();  // the spooler drops the job
+            throw OutputCancelled{};
+        }
     }
     if (!painter.end())
         throw ReportError(QStringLiteral("A impressão não pôde ser concluída."));

@@ -89,7 +89,10 @@ Component* Report::findComponent(const QString& name) {
     return findInReport(*this, name);
 }
 
-Document Report::generate(const std::function<void(int)>& onPage) { return layoutReport(*this, onPage); }
+Document Report::generate(const std::function<void(int)>& onPage,
+                          const std::function<void(const Document&, int)>& onSettled) {
+    return layoutReport(*this, onPage, onSettled);
+}
 
 void Report::setDeviceType(const QString& name) {
     device = name.compare(QStringLiteral("Printer"), Qt::CaseInsensitive) == 0 ? DeviceType::Printer
@@ -129,11 +132,11 @@ void Report::printToPdf(const QString& fileName) {
     outputWritten();
 }
 
-void Report::printTo(QPrinter& printer, const std::function<void(int)>& onPage) {
+void Report::printTo(QPrinter& printer, const std::function<void(int)>& onPage, const OutputProgress& written) {
     // The end is marked only when the writer itself reported every page
     // delivered (a file renamed into place, or written whole to its device);
-    // a failure throws past it, and a range with no page wrote nothing.
-    if (printDocument(timedLayout(onPage), printer)) outputWritten();
+    // a failure or a cancel throws past it, and a range with no page wrote nothing.
+    if (printDocument(timedLayout(onPage), printer, written)) outputWritten();
 }
 
 }  // namespace report

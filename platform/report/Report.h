@@ -90,6 +90,14 @@ public:
     using platform::UserError::UserError;
 };
 
+// Ends an output (file, printer) that its progress callback called off; the
+// output has left no file behind and the earlier one stands.
+struct OutputCancelled {};
+
+// Told after each page an output has written (1-based, of `total`); returns
+// false to cancel the output.
+using OutputProgress = std::function<bool(int page, int total)>;
+
 class ReportViewer;
 
 // A banded report: the root one printed on pages, or the child of a SubReport.
@@ -132,8 +140,10 @@ public:
     T* find(const QString& name) { return dynamic_cast<T*>(findComponent(name)); }
 
     // Lays the report out: pages as display lists. Throws ReportError when it cannot end.
-    // `onPage` hears of every page left for the next (see layoutReport).
-    Document generate(const std::function<void(int pagesLaidOut)>& onPage = {});
+    // `onPage` hears of every page left for the next, `onSettled` of the pages
+    // no later step changes (see layoutReport).
+    Document generate(const std::function<void(int pagesLaidOut)>& onPage = {},
+                      const std::function<void(const Document& sofar, int settledPages)>& onSettled = {});
 
     // Output.
     DeviceType device = DeviceType::Screen;
@@ -142,8 +152,10 @@ public:
     // Screen: a modal preview; Printer: the print dialog (when enabled), then the printer.
     void print(QWidget* parent = nullptr);
     void printToPdf(const QString& fileName);
-    // Honours the printer's page range; `onPage` as for generate().
-    void printTo(QPrinter& printer, const std::function<void(int pagesLaidOut)>& onPage = {});
+    // Honours the printer's page range; `onPage` as for generate(), `written`
+    // as for printDocument() (a cancel there throws OutputCancelled).
+    void printTo(QPrinter& printer, const std::function<void(int pagesLaidOut)>& onPage = {},
+                 const OutputProgress& written = {});
 
     // When the last paper or file output laid its pages out and finished
     // writing them (event handlers run inside the layout): for profiling.

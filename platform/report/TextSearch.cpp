@@ -6,13 +6,14 @@
 
 namespace report {
 
-std::vector<TextHit> findText(const Document& doc, const QString& text) {
+std::vector<TextHit> findText(const Document& doc, const QString& text, int fromPage, int toPage) {
     std::vector<TextHit> hits;
     if (text.isEmpty()) return hits;
     // The measurer knows the document's fonts by the same numbers the runs use.
     TextMeasurer measurer;
     for (const FontSpec& spec : doc.fonts) measurer.fontId(spec);
-    for (int page = 0; page < doc.pageCount(); ++page) {
+    const int end = toPage < 0 ? doc.pageCount() : std::min(toPage, doc.pageCount());
+    for (int page = std::max(0, fromPage); page < end; ++page) {
         const size_t first = hits.size();
         for (const DisplayItem& item : doc.pages[size_t(page)].items) {
             const auto* run = std::get_if<TextRun>(&item);

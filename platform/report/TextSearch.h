@@ -18,6 +18,7 @@ struct TextHit {
 // Every occurrence of `text` in the document's text runs, letter case
 // ignored, in reading order: page by page, top to bottom, left to right.
 // A text split over two runs (two lines or two cells) is not found.
-std::vector<TextHit> findText(const Document& doc, const QString& text);
+// Only pages `fromPage` up to `toPage` (excluded; -1: the last) are searched.
+std::vector<TextHit> findText(const Document& doc, const QString& text, int fromPage = 0, int toPage = -1);
 
 }  // namespace report

@@ -26,7 +26,17 @@ public:
         renderer_.reset();
         pictures_.clear();
         wanted_.clear();
+        rows_ = viewer_.pageCount();
         endResetModel();
+    }
+
+    // Pages of a report still being laid out: more rows, the pictures drawn stay.
+    void pagesArrived(int pages) {
+        if (pages <= rows_) return;
+        if (rows_ == 0) renderer_.reset();  // the document being laid out, no more the empty one
+        beginInsertRows({}, rows_, pages - 1);
+        rows_ = pages;
+        endInsertRows();
     }
 
     QSize pictureSize() const {
@@ -36,11 +46,11 @@ public:
     }
 
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : viewer_.pageCount();
+        return parent.isValid() ? 0 : rows_;
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= viewer_.pageCount()) return {};
+        if (!index.isValid() || index.row() >= rows_) return {};
         switch (role) {
         case Qt::DisplayRole: return QString::number(index.row() + 1);
         case Qt::ToolTipRole: return QStringLiteral("Página %1").arg(index.row() + 1);
@@ -85,7 +95,7 @@ private:
     void drawNext() {
         if (wanted_.isEmpty()) return;
         const int page = wanted_.takeFirst();
-        if (page < viewer_.pageCount()) {
+        if (page < rows_) {
             drawn(page);
             emit dataChanged(index(page, 0), index(page, 0), {Qt::DecorationRole});
         }
@@ -96,6 +106,7 @@ private:
     std::unique_ptr<PageRenderer> renderer_;
     QCache<int, QPixmap> pictures_{200};
     mutable QList<int> wanted_;  // in the order asked for
+    int rows_ = 0;               // the pages the view has been told of
 };
 
 ThumbnailStrip::ThumbnailStrip(ReportViewer* viewer, QWidget* parent)
@@ -119,6 +130,10 @@ ThumbnailStrip::ThumbnailStrip(ReportViewer* viewer, QWidget* parent)
     connect(viewer_, &ReportViewer::documentChanged, this, [this] {
         model_->documentChanged();
         setIconSize(model_->pictureSize());
+        followViewer();
+    });
+    connect(viewer_, &ReportViewer::pagesArrived, this, [this](int pages) {
+        model_->pagesArrived(pages);
         followViewer();
     });
     connect(viewer_, &ReportViewer::pageChanged, this, &ThumbnailStrip::followViewer);

@@ -177,6 +177,7 @@ private:
     void pesquisarMemo(QPlainTextEdit* memo, int chave, bool inteiros, const QStringList& sql,
                        const std::function<void()>& sair);
     void vincularParametrosRun(dataset::Query& q);
+    void executarConsultas();
     void mostrarPreview();
     void imprimir();
     void reabrirLotes();

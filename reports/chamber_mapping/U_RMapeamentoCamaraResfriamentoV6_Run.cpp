@@ -4,7 +4,9 @@
 
 #include "data/RotinasBanco.h"
 #include "forms/PrintProgress.h"
+#include "forms/QueryProgress.h"
 #include "forms/U_Preview7.h"
+#include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Snapshot.h"
 #include "platform/report/Report.h"
 #include "platform/ui/MessageBox.h"
@@ -80,17 +82,41 @@ void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject* Sender)
     exigirModulo();
     TCF_Print_Form7::B_VisualizaClick(Sender);
     // Busy from the click until a message, the preview or the print dialog
-    // hands the window back to the user.
+    // hands the window back to the user; the statements with a box that can
+    // cancel them (an interrupted statement ends the run without a message).
     auto ocupado = std::make_unique<ui::WaitCursor>();
-    // The wording of the totals and the emission date belong to the company of
-    // the line being printed, which may have changed since the window showed.
-    lerParametrosEmpresa(true);
+    auto consulta = std::make_unique<QueryProgress>(this, Q_Relatorio.connection());
     // One generation of the report: from here to the last page, every reopen
     // of a dataset on the same statement and values reads the rows already
     // fetched, so the map comes from one state of the database.
     std::optional<dataset::Snapshot> geracao;
-    if (dataset::Connection* conexao = Q_Relatorio.connection())
-        geracao.emplace(*conexao);
+    try {
+        // The wording of the totals and the emission date belong to the company of
+        // the line being printed, which may have changed since the window showed.
+        lerParametrosEmpresa(true);
+        if (dataset::Connection* conexao = Q_Relatorio.connection())
+            geracao.emplace(*conexao);
+        executarConsultas();
+    } catch (const dataset::StatementInterrupted&) {
+        return;
+    }
+    consulta.reset();
+    if (cds_Relatorio.isEmpty()) {
+        ocupado.reset();
+        ui::information(QStringLiteral("Nenhum Mapeamento Encontrado Nesta Data! "));
+        return;
+    }
+    ocupado.reset();
+    if (Sender == static_cast<QObject*>(B_Visualiza))
+        mostrarPreview();
+    else if (Sender == static_cast<QObject*>(B_Imprime))
+        imprimir();
+}
+
+// The statements of one run, up to the report ready to lay out; stops with
+// the chamber list when it is empty.
+void TF_RMapeamentoCamaraResfriamentoV6::executarConsultas()
+{
     vCamara = true;
     CarregarFiltroProcedencia();
     CarregarFiltroLote();
@@ -100,11 +126,8 @@ void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject* Sender)
     cds_Relatorio.close();
     vincularParametrosRun(Q_Relatorio);
     cds_Relatorio.open();
-    if (cds_Relatorio.isEmpty()) {
-        ocupado.reset();
-        ui::information(QStringLiteral("Nenhum Mapeamento Encontrado Nesta Data! "));
+    if (cds_Relatorio.isEmpty())
         return;
-    }
 
     AbrirClassificado();
 
@@ -128,11 +151,6 @@ void TF_RMapeamentoCamaraResfriamentoV6::B_VisualizaClick(QObject* Sender)
     ppRel_->ppRel.page.outputName = QStringLiteral("R08 Mapeamento Linha %1 %2")
                                         .arg(DBLookupComboBoxLinha->keyValue().toLongLong())
                                         .arg(cxDateEditDataAbate->date().toString(QStringLiteral("yyyy-MM-dd")));
-    ocupado.reset();
-    if (Sender == static_cast<QObject*>(B_Visualiza))
-        mostrarPreview();
-    else if (Sender == static_cast<QObject*>(B_Imprime))
-        imprimir();
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::AbrirClassificado()
@@ -195,6 +213,7 @@ void TF_RMapeamentoCamaraResfriamentoV6::imprimir()
     // A printer aimed at a file prints without asking (unattended archiving).
     const bool paraArquivo = impressora->outputFormat() == QPrinter::PdfFormat &&
                              !impressora->outputFileName().isEmpty();
+    setPaper(ppRel_->ppRel.page);  // the dialog shows the map's paper: A4 landscape
     if (!paraArquivo && ppRel_->ppRel.showPrintDialog) {
         setOutputName(ppRel_->ppRel.page.outputName);  // the dialog's default file name
         if (PrintDialog1()->exec() != QDialog::Accepted)
@@ -202,7 +221,12 @@ void TF_RMapeamentoCamaraResfriamentoV6::imprimir()
     }
     ui::WaitCursor ocupado;  // laying the pages out and sending them
     PrintProgress progresso(this);
-    ppRel_->ppRel.printTo(*impressora, [&progresso](int paginas) { progresso(paginas); });
+    try {
+        ppRel_->ppRel.printTo(*impressora, [&progresso](int paginas) { progresso(paginas); },
+                              [&progresso](int pagina, int total) { return progresso.written(pagina, total); });
+    } catch (const report::OutputCancelled&) {
+        // Cancelled while sending: nothing printed, no file left; nothing to say.
+    }
 }
 
 // ---- print time -----------------------------------------------------------------------

@@ -511,7 +511,9 @@ private slots:
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!CF_Preview7 || !CF_Preview7->isVisible() || CF_Preview7->ppViewer1->pageCount() == 0)
+            // Pages show as they come: the whole map once its layout has ended.
+            if (!CF_Preview7 || !CF_Preview7->isVisible() || CF_Preview7->ppViewer1->isGenerating() ||
+                CF_Preview7->ppViewer1->pageCount() == 0)
                 return;
             poll.stop();
             pages = CF_Preview7->ppViewer1->pageCount();
@@ -573,7 +575,8 @@ private slots:
         QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
         Global_Library->DBXConnection->setStatementObserver({});
         QVERIFY(!duringQueries.isEmpty());
-        QCOMPARE(duringQueries.count(Qt::WaitCursor), duringQueries.size());
+        // Busy throughout: the hourglass, or the busy arrow once the statements' box with "Cancelar" is up.
+        QCOMPARE(duringQueries.count(Qt::WaitCursor) + duringQueries.count(Qt::BusyCursor), duringQueries.size());
         QCOMPARE(atDialog, Qt::ArrowCursor);
         QVERIFY2(buttons.contains(QStringLiteral("&Imprimir")) && buttons.contains(QStringLiteral("Cancelar")),
                  qPrintable(buttons.join('|')));

@@ -2,6 +2,7 @@
 // front of the preview and print buttons, driven with real clicks and keys.
 #include "forms/C_Print_Form7.h"
 #include "forms/NumEdit.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Error.h"
 #include "platform/ui/ExitEvent.h"
@@ -15,7 +16,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPageLayout>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
@@ -58,6 +61,7 @@ private slots:
     void toolbarButtons();
     void popupMenuIsBuiltButNotAttached();
     void printDialogHasPageRange();
+    void printDialogShowsTheReportsPaper();
     void focusedMemoExitRunsBeforePreviewHandler();
     void errorInExitHandlerEndsTheClick();
     void clickWhileHandlerRunsIsDroppedSilently();
@@ -151,6 +155,42 @@ void TestPrintForm7::printDialogHasPageRange()
     QCOMPARE(dialog->objectName(), QStringLiteral("PrintDialog1"));
     QVERIFY(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
     QCOMPARE(dialog->printer(), form.printer());
+}
+
+// The dialog shows the report's paper and orientation: accepted as it came
+// up, it leaves them on the printer (a dialog showing "Retrato" would put
+// portrait back).
+void TestPrintForm7::printDialogShowsTheReportsPaper()
+{
+    struct Case {
+        const char* what;
+        QSizeF paper;
+        report::Orientation orientation;
+        QPageSize::PageSizeId id;
+    };
+    const QList<Case> cases{
+        {"the map: A4 landscape", {210, 297}, report::Orientation::Landscape, QPageSize::A4},
+        {"A4 portrait", {210, 297}, report::Orientation::Portrait, QPageSize::A4},
+        {"Letter landscape", {215.9, 279.4}, report::Orientation::Landscape, QPageSize::Letter},
+        {"A4 landscape again", {210, 297}, report::Orientation::Landscape, QPageSize::A4},
+    };
+    TCF_Print_Form7 form;
+    for (const Case& c : cases) {
+        report::PageSetup page;
+        page.paperSize = c.paper;
+        page.orientation = c.orientation;
+        form.setPaper(page);
+        QPrintDialog* dialog = form.PrintDialog1();
+        const auto expected =
+            c.orientation == report::Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+        QCOMPARE(dialog->printer()->pageLayout().orientation(), expected);
+        QCOMPARE(dialog->printer()->pageLayout().pageSize().id(), c.id);
+        dialog->open();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        dialog->accept();
+        QVERIFY2(form.printer()->pageLayout().orientation() == expected, c.what);
+        QVERIFY2(form.printer()->pageLayout().pageSize().id() == c.id, c.what);
+    }
 }
 
 void TestPrintForm7::focusedMemoExitRunsBeforePreviewHandler()

@@ -673,44 +673,100 @@ private slots:
         QCOMPARE(conta(QRect(QPoint(0, 0), (QSizeF(imagem.size()) / dpr).toSize()), vermelho), 0);
     }
 
-    void columnsStretchWithFewFieldsAndFitOtherwise()
+    // The columns fill the grid's width in proportion to what they show
+    // (a short code never takes half the grid), never narrower than their
+    // header; one long text gives up width within the grid instead of pushing
+    // the others out of view.
+    void columnsFitTheirContentWithinTheGrid()
     {
-        pedir(SemAtivo);  // SEL, SIGLA, DESCRICAO: three entries
-        int larguraEsticada = 0, larguraVisivel = 0;
-        QStringList titulos;
-        whenModal(dlg.get(), [&](QWidget* d) {
-            QTableView* g = grade(d);
-            for (int c = 0; c < 11; ++c)
-                if (!g->isColumnHidden(c)) {
-                    larguraEsticada += g->columnWidth(c);
-                    titulos << g->model()->headerData(c, Qt::Horizontal).toString();
-                }
-            larguraVisivel = g->viewport()->width();
-            QTest::mouseClick(filho<QToolButton>(d, "B_Cancela"), Qt::LeftButton);
-        });
-        dlg->Open();
-        QCOMPARE(titulos, (QStringList{"", "SIGLA", "DESCRICAO"}));
-        QVERIFY(qAbs(larguraEsticada - larguraVisivel) <= 2);
+        struct Seen {
+            QStringList titles;
+            QList<int> widths, contents, headers;
+            int visible = 0;
+        };
+        auto look = [&](const QString& sql) {
+            pedir(sql);
+            Seen s;
+            whenModal(dlg.get(), [&](QWidget* d) {
+                QTableView* g = grade(d);
+                for (int c = 1; c < 11; ++c)
+                    if (!g->isColumnHidden(c)) {
+                        s.titles << g->model()->headerData(c, Qt::Horizontal).toString();
+                        s.widths << g->columnWidth(c);
+                        s.contents << static_cast<QAbstractItemView*>(g)->sizeHintForColumn(c) + 8;
+                        s.headers << g->horizontalHeader()->sectionSizeHint(c);
+                    }
+                s.visible = g->viewport()->width() - g->columnWidth(0);
+                QCOMPARE(g->columnWidth(0), 41);
+                QVERIFY(!g->wordWrap());
+                QTest::mouseClick(filho<QToolButton>(d, "B_Cancela"), Qt::LeftButton);
+            });
+            dlg->Open();
+            return s;
+        };
+        const Seen few = look(SemAtivo);  // SEL, SIGLA, DESCRICAO: three entries
+        QCOMPARE(few.titles, (QStringList{"SIGLA", "DESCRICAO"}));
+        int total = 0;
+        for (int i = 0; i < few.widths.size(); ++i) {
+            total += few.widths[i];
+            QVERIFY(few.widths[i] >= few.contents[i]);
+            QVERIFY(few.widths[i] >= few.headers[i]);
+        }
+        QVERIFY(qAbs(total - few.visible) <= 2);  // the grid's width, filled
+        QVERIFY2(few.widths[0] < few.widths[1], qPrintable(QStringLiteral("%1 %2").arg(few.widths[0]).arg(few.widths[1])));
 
-        pedir("SELECT 0 SEL, SIGLA, DESCRICAO, DESCRICAO || ' / ' || DESCRICAO || ' / ' || DESCRICAO LONGA "
-              "FROM ITEM ORDER BY SIGLA");
-        int largura = 0, colunas = 0, visivel = 0, larguraLonga = 0, textoLongo = 0;
+        const Seen many = look("SELECT 0 SEL, SIGLA, DESCRICAO, DESCRICAO || ' / ' || DESCRICAO || ' / ' || "
+                               "DESCRICAO || ' / ' || DESCRICAO || ' / ' || DESCRICAO LONGA FROM ITEM ORDER BY SIGLA");
+        QCOMPARE(many.titles, (QStringList{"SIGLA", "DESCRICAO", "LONGA"}));
+        total = 0;
+        for (int i = 0; i < many.widths.size(); ++i) {
+            total += many.widths[i];
+            QVERIFY(many.widths[i] >= std::max(many.headers[i], i == 0 ? 50 : 0));
+        }
+        QVERIFY(qAbs(total - many.visible) <= 2);         // within the grid
+        QVERIFY(many.widths[0] >= many.contents[0]);       // the short ones keep their text whole
+        QVERIFY(many.widths[1] >= many.contents[1]);
+        QVERIFY(many.contents[2] > many.widths[2]);        // the long one gave up width
+    }
+
+    // On the selected (navy) row a ticked box still shows its tick: a white
+    // box with dark strokes in it.
+    void tickIsReadableOnTheSelectedRow()
+    {
+        pedir(SemAtivo);
+        QImage imagem;
+        QRect caixa;
+        bool marcada = false, selecionada = false;
         whenModal(dlg.get(), [&](QWidget* d) {
+            clicarMarca(d, 0);
             QTableView* g = grade(d);
-            for (int c = 0; c < 11; ++c)
-                if (!g->isColumnHidden(c)) {
-                    ++colunas;
-                    largura += g->columnWidth(c);
-                }
-            visivel = g->viewport()->width();
-            larguraLonga = g->columnWidth(3);
-            textoLongo = g->fontMetrics().horizontalAdvance(g->model()->index(0, 3).data().toString());
+            marcada = g->model()->index(0, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            selecionada = g->selectionModel()->isRowSelected(0, {});
+            QStyleOptionViewItem opt;
+            opt.initFrom(g->viewport());
+            opt.rect = g->visualRect(g->model()->index(0, 0));
+            opt.features = QStyleOptionViewItem::HasCheckIndicator;
+            opt.widget = g;
+            caixa = g->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, g);
+            imagem = g->viewport()->grab().toImage();
             QTest::mouseClick(filho<QToolButton>(d, "B_Cancela"), Qt::LeftButton);
         });
         dlg->Open();
-        QCOMPARE(colunas, 4);
-        QVERIFY(larguraLonga >= textoLongo);  // fitted to the long text
-        QVERIFY(largura > visivel);          // so the grid scrolls sideways
+        QVERIFY(marcada && selecionada);
+        QVERIFY(!imagem.isNull());
+        const qreal dpr = imagem.devicePixelRatio();
+        int brancos = 0, escuros = 0, marinho = 0;
+        const QRect dentro = caixa.adjusted(2, 2, -2, -2);
+        for (int y = dentro.top(); y <= dentro.bottom(); ++y)
+            for (int x = dentro.left(); x <= dentro.right(); ++x) {
+                const QColor c(imagem.pixel(int(x * dpr), int(y * dpr)));
+                brancos += c.lightness() > 220;
+                escuros += c.lightness() < 90 && c != QColor(10, 36, 106);
+                marinho += c == QColor(10, 36, 106);
+            }
+        QVERIFY2(brancos > dentro.width() * dentro.height() / 3, qPrintable(QString::number(brancos)));
+        QVERIFY2(escuros >= 4, qPrintable(QString::number(escuros)));
+        QCOMPARE(marinho, 0);
     }
 };
 

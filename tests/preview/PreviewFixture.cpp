@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QThread>
 #include <QTimer>
 
@@ -68,15 +70,23 @@ void whenPreviewIsModal(const std::function<void(TCF_Preview7*)>& body, int trie
             whenPreviewIsModal(body, tries - 1);
             return;
         }
-        struct Closer {
-            QPointer<TCF_Preview7> w;
-            ~Closer()
-            {
-                if (w && w->isVisible())
-                    w->close();
-            }
-        } closer{preview};
+        const auto closer = qScopeGuard([w = QPointer<TCF_Preview7>(preview)] {
+            if (w && w->isVisible())
+                w->close();
+        });
         if (ready)
             body(preview);
     });
+}
+
+TemporarySettings::TemporarySettings()
+{
+    for (QSettings::Format f : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(f, QSettings::UserScope, dir_.path());
+    clear();
+}
+
+void TemporarySettings::clear()
+{
+    QSettings(QSettings::UserScope, QStringLiteral("R08"), QStringLiteral("R08")).clear();
 }

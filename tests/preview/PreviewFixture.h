@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 
 class QWidget;
@@ -27,6 +28,18 @@ QStringList pdfPages(const QString& file);
 void saveArtefact(QWidget* w, const QString& name);
 
 // Runs `body` on the modal preview once it is up and active, then makes sure it
-// closes even when a check in `body` failed. A preview that never comes up is
+// closes even when a check in `body` failed (polled every 10 ms, 30 s at most). A preview that never comes up is
 // closed without running `body` (the caller's own checks then fail).
-void whenPreviewIsModal(const std::function<void(TCF_Preview7*)>& body, int tries = 300);
+void whenPreviewIsModal(const std::function<void(TCF_Preview7*)>& body, int tries = 3000);
+
+// Qt's per-user settings kept in a folder of the test's own, emptied by
+// clear(): what one preview remembers never leaks into the next test, nor
+// into the settings of whoever runs the tests.
+class TemporarySettings {
+public:
+    TemporarySettings();
+    void clear();
+
+private:
+    QTemporaryDir dir_;
+};

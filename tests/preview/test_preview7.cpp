@@ -32,6 +32,7 @@
 class TestPreview7 : public QObject {
     Q_OBJECT
 
+    TemporarySettings settings;
     std::unique_ptr<SmallReport> sample;
     std::unique_ptr<TCF_Preview7> preview;
     quint64 beeps = 0;
@@ -70,13 +71,12 @@ class TestPreview7 : public QObject {
         QComboBox* combo = preview->AdrockComboBox1;
         QTest::mouseClick(combo, Qt::LeftButton);
         QTRY_VERIFY(combo->view()->isVisible());
-        // The list ignores a release that comes too soon after it opened (a
-        // press that opened it being let go over an entry).
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        // The entry is taken with the keyboard in the open list: a mouse
+        // release there is ignored for a while after the list opened.
         const int row = combo->findText(text);
         QVERIFY(row >= 0);
-        const QRect r = combo->view()->visualRect(combo->model()->index(row, 0));
-        QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, {}, r.center());
+        combo->view()->setCurrentIndex(combo->model()->index(row, 0));
+        QTest::keyClick(combo->view(), Qt::Key_Return);
         QTRY_VERIFY(!combo->view()->isVisible());
     }
 
@@ -85,6 +85,7 @@ private slots:
     {
         preview.reset();
         sample.reset();
+        settings.clear();
     }
 
     void windowLayout()
@@ -141,8 +142,9 @@ private slots:
         QVERIFY(zoom->width() >= 124);
         QVERIFY(zoom->width() >= zoom->sizeHint().width());
         QVERIFY(zoom->width() == 124 || zoom->width() == zoom->sizeHint().width());
+        // The designed entries in their order, then larger ones up to 400%.
         const QStringList items{"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%",
-                                "50%", "75%", "100%", "150%"};
+                                "50%", "75%", "100%", "150%", "200%", "300%", "400%"};
         QCOMPARE(zoom->count(), items.size());
         for (int i = 0; i < items.size(); ++i)
             QCOMPARE(zoom->itemText(i), items[i]);
@@ -153,9 +155,10 @@ private slots:
         for (QAction* a : preview->PopupMenu1->actions())
             menu << (a->isSeparator() ? QStringLiteral("-")
                                       : a->text() + QLatin1Char('|') + a->shortcut().toString());
-        // The original items keep their order and keys; saving and searching join them.
+        // The original items keep their order and keys; saving, searching and zoom keys join them.
         QCOMPARE(menu, (QStringList{"Imprime|Ctrl+P", "Salvar PDF|Ctrl+S", "-", "Ir para página ...|Ctrl+G",
-                                    "Zoom|Ctrl+Z", "Localizar ...|Ctrl+F", "-", "Sair|Esc"}));
+                                    "Zoom|Ctrl+Z", "Localizar ...|Ctrl+F", "-", "Aumentar zoom|Ctrl++",
+                                    "Diminuir zoom|Ctrl+-", "Largura da página|Ctrl+0", "-", "Sair|Esc"}));
         for (QAction* a : {preview->Imprime1, preview->SalvarPdf1, preview->Irparapgina1, preview->Zoom1,
                            preview->Localizar1, preview->Sair1})
             QVERIFY(preview->actions().contains(a));
@@ -341,15 +344,27 @@ private slots:
         QCOMPARE(ui::beepCount(), beeps);
     }
 
+    // Ctrl+Home is the top of the report, Ctrl+End its end, wherever the
+    // page on display was scrolled to: the header is never cut off.
     void ctrlHomeAndCtrlEndChangePage()
     {
         open();
-        key(Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(page(), pages());
-        QCOMPARE(preview->NumEdit1->Value(), double(pages()));
-        key(Qt::Key_Home, Qt::ControlModifier);
-        QCOMPARE(page(), 1);
-        QCOMPARE(preview->NumEdit1->Value(), 1.0);
+        for (const int from : {1, 2, pages() - 1, pages()}) {
+            for (const bool atBottom : {false, true}) {
+                typeInBox(QString::number(from));
+                key(Qt::Key_Return);
+                vbar()->setValue(atBottom ? vbar()->maximum() : vbar()->maximum() / 2);
+                key(Qt::Key_End, Qt::ControlModifier);
+                QCOMPARE(page(), pages());
+                QCOMPARE(preview->NumEdit1->Value(), double(pages()));
+                QCOMPARE(vbar()->value(), vbar()->maximum());
+                key(Qt::Key_Home, Qt::ControlModifier);
+                QCOMPARE(page(), 1);
+                QCOMPARE(preview->NumEdit1->Value(), 1.0);
+                QCOMPARE(vbar()->value(), 0);
+            }
+        }
+        QVERIFY(vbar()->maximum() > 0);
 
         // Only an exact Ctrl counts: with Shift as well the keys only scroll.
         typeInBox("3");
@@ -365,6 +380,86 @@ private slots:
         key(Qt::Key_Home, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(page(), 3);
         QCOMPARE(vbar()->value(), 0);
+    }
+
+    // Ctrl++ and Ctrl+- walk the zoom ladder up to 400% and down, Ctrl+0
+    // goes back to the page's width; the selector names what it lists.
+    void zoomKeys()
+    {
+        open();
+        chooseZoom("100%");
+        struct Step {
+            Qt::Key key;
+            int percent;
+            const char* shown;
+        };
+        const QList<Step> steps{
+            {Qt::Key_Plus, 125, ""},     {Qt::Key_Plus, 150, "150%"}, {Qt::Key_Equal, 200, "200%"},
+            {Qt::Key_Plus, 300, "300%"}, {Qt::Key_Plus, 400, "400%"}, {Qt::Key_Plus, 400, "400%"},
+            {Qt::Key_Minus, 300, "300%"}, {Qt::Key_Minus, 200, "200%"},
+        };
+        double scale = preview->ppViewer1->pixelsPerMm();
+        for (const Step& st : steps) {
+            key(st.key, Qt::ControlModifier);
+            QCOMPARE(preview->ppViewer1->zoomPercentage(), st.percent);
+            QCOMPARE(preview->AdrockComboBox1->currentText(), QString::fromLatin1(st.shown));
+            QVERIFY(preview->ppViewer1->pixelsPerMm() > 0);
+            scale = preview->ppViewer1->pixelsPerMm();
+        }
+        QVERIFY(hbar()->maximum() > 0);  // 200% is wider than the window
+        key(Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(preview->ppViewer1->zoomSetting(), report::ZoomSetting::PageWidth);
+        QCOMPARE(preview->AdrockComboBox1->currentText(), QStringLiteral("Largura da Página"));
+        QVERIFY(preview->ppViewer1->pixelsPerMm() < scale);
+        QCOMPARE(hbar()->maximum(), 0);
+        // From the page's width, one step down the ladder from what it shows.
+        const int width = preview->ppViewer1->zoomPercentage();
+        key(Qt::Key_Minus, Qt::ControlModifier);
+        QVERIFY(preview->ppViewer1->zoomPercentage() < width);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(preview->NumEdit1));
+        QCOMPARE(ui::beepCount(), beeps);
+    }
+
+    // The zoom chosen and the window's place are kept per user for the next
+    // preview; the first preview opens maximised at the page's width.
+    void zoomAndPlaceAreRemembered()
+    {
+        open();
+        QVERIFY(preview->isMaximized());
+        QCOMPARE(preview->AdrockComboBox1->currentText(), QStringLiteral("Largura da Página"));
+        chooseZoom("200%");
+        preview->showNormal();
+        const QRect placed(60, 50, 800, 560);
+        preview->setGeometry(placed);
+        QTRY_COMPARE(preview->geometry(), placed);
+        preview->close();
+        preview.reset();
+
+        open();
+        QVERIFY(!preview->isMaximized());
+        QCOMPARE(preview->geometry(), placed);
+        QCOMPARE(preview->AdrockComboBox1->currentText(), QStringLiteral("200%"));
+        QCOMPARE(preview->ppViewer1->zoomPercentage(), 200);
+
+        // A percentage the list does not name (Ctrl++ from 100% gives 125%),
+        // and maximised again.
+        chooseZoom("100%");
+        key(Qt::Key_Plus, Qt::ControlModifier);
+        preview->showMaximized();
+        QTRY_VERIFY(preview->isMaximized());
+        preview->close();
+        preview.reset();
+        open();
+        QVERIFY(preview->isMaximized());
+        QCOMPARE(preview->ppViewer1->zoomPercentage(), 125);
+        QCOMPARE(preview->AdrockComboBox1->currentIndex(), -1);
+
+        // Forgotten settings: as the first time.
+        preview.reset();
+        settings.clear();
+        open();
+        QVERIFY(preview->isMaximized());
+        QCOMPARE(preview->ppViewer1->zoomSetting(), report::ZoomSetting::PageWidth);
     }
 
     void zoomChoicesReturnTheFocusToThePageBox()

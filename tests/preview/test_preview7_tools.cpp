@@ -1,5 +1,5 @@
 // What the preview window offers beyond paging and zoom, driven as a user
-// drives it: the layout's progress and its cancel, text search, the page
+// drives it (the layout's progress and its cancel: test_preview7_pages): text search, the page
 // thumbnails, "Salvar PDF", the paging buttons at the ends, the wheel across
 // page edges and Ctrl+wheel zoom.
 #include "forms/NumEdit.h"
@@ -57,6 +57,7 @@ int hitPixels(report::ReportViewer* viewer)
 class TestPreview7Tools : public QObject {
     Q_OBJECT
 
+    TemporarySettings settings;
     std::unique_ptr<SmallReport> sample;
     std::unique_ptr<TCF_Preview7> preview;
 
@@ -97,95 +98,7 @@ private slots:
     {
         preview.reset();
         sample.reset();
-    }
-
-    // A slow layout: the window is painted with the pages counted, waits with
-    // the hourglass, and a cancel leaves it open and usable.
-    void slowLayoutShowsProgressAndCancelLeavesTheWindowUsable()
-    {
-        sample = std::make_unique<SmallReport>(2000);
-        sample->delayPerRowMs = 2;  // several seconds in all: far longer than the check below
-        preview = std::make_unique<TCF_Preview7>();
-        preview->ppViewer1->setReport(&sample->rel);
-        report::GenerationProgress* panel = viewer()->progressPanel();
-
-        // What the user sees some way into the layout, seen from inside it.
-        struct Seen {
-            bool panel = false, painted = false, imprime = true, salvar = true, next = true;
-            Qt::CursorShape cursor = Qt::ArrowCursor, cancelCursor = Qt::WaitCursor;
-            QString text, status, button;
-        } seen;
-        int paints = 0;
-        struct PaintCounter : QObject {
-            int& n;
-            PaintCounter(int& count) : n(count) {}
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                n += e->type() == QEvent::Paint;
-                return false;
-            }
-        } counter(paints);
-        panel->installEventFilter(&counter);
-        QTimer::singleShot(400, preview.get(), [&] {
-            seen.panel = panel->isVisible();
-            seen.painted = paints > 0;
-            seen.text = panel->text();
-            seen.status = preview->L_Status->text();
-            seen.button = panel->button()->text();
-            seen.cursor = preview->cursor().shape();
-            seen.cancelCursor = panel->button()->cursor().shape();
-            seen.imprime = preview->B_Imprime->isEnabled() || preview->Imprime1->isEnabled();
-            seen.salvar = preview->B_SalvarPdf->isEnabled();
-            seen.next = preview->SpeedButton5->isEnabled();
-            QTest::mouseClick(panel->button(), Qt::LeftButton);
-        });
-        preview->show();
-        QVERIFY(QTest::qWaitForWindowActive(preview.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(preview->executed(), 30000);
-
-        QVERIFY(seen.panel);
-        QVERIFY(seen.painted);
-        const QRegularExpression counted(QStringLiteral("^Gerando o relatório...\\n(\\d+) páginas? prontas?$"));
-        const auto m = counted.match(seen.text);
-        QVERIFY2(m.hasMatch(), qPrintable(seen.text));
-        QVERIFY(m.captured(1).toInt() >= 1);
-        QVERIFY(seen.status.startsWith(QStringLiteral("Gerando páginas...")));
-        QCOMPARE(seen.button, QStringLiteral("Cancelar"));
-        QCOMPARE(seen.cursor, Qt::WaitCursor);
-        QCOMPARE(seen.cancelCursor, Qt::ArrowCursor);
-        QVERIFY(!seen.imprime && !seen.salvar && !seen.next);
-
-        // Cancelled: no pages, the window open and back to the normal cursor.
-        QVERIFY(preview->isVisible());
-        QCOMPARE(pages(), 0);
-        QCOMPARE(preview->L_Status->text(), QStringLiteral("Geração cancelada"));
-        QVERIFY(panel->isVisible());
-        QCOMPARE(panel->text(), QStringLiteral("A geração do relatório foi cancelada."));
-        QCOMPARE(panel->button()->text(), QStringLiteral("Gerar novamente"));
-        QCOMPARE(preview->cursor().shape(), Qt::ArrowCursor);
-        QVERIFY(!preview->B_Imprime->isEnabled());
-        // ... and looks it: the navy caption is for enabled buttons only.
-        QVERIFY(preview->B_Imprime->palette().color(QPalette::Disabled, QPalette::ButtonText) != QColor(0, 0, 128));
-
-        // Usable: the page box takes keys, and starting again lays every page out.
-        QTest::keyClick(preview->NumEdit1, Qt::Key_PageDown);
-        sample->delayPerRowMs = 0;
-        QTest::mouseClick(panel->button(), Qt::LeftButton);
-        QTRY_VERIFY(pages() > 0);
-        QVERIFY(!panel->isVisible());
-        QCOMPARE(page(), 1);
-        QCOMPARE(preview->L_Status->text(), QStringLiteral("Página 1 de %1").arg(pages()));
-        QVERIFY(preview->B_Imprime->isEnabled());
-        QVERIFY(preview->B_SalvarPdf->isEnabled());
-
-        // Sair while the layout runs ends it and closes the window.
-        sample->delayPerRowMs = 2;
-        QTimer::singleShot(300, preview.get(), [&] {
-            QVERIFY(viewer()->isGenerating());
-            QTest::keyClick(preview->NumEdit1, Qt::Key_Escape);
-        });
-        QVERIFY(!viewer()->renderReport());  // cancelled by the Sair
-        QVERIFY(!preview->isVisible());
+        settings.clear();
     }
 
     void searchFindsATextOnItsPageAndMovesThere()
@@ -336,12 +249,13 @@ private slots:
         // The name offered comes from the report's title, made safe for a file name.
         QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("R08 Linha 2 15-12-2026.pdf"));
         QVERIFY(QFileInfo::exists(saved));
+        QVERIFY(preview->L_Status->text().contains(QStringLiteral("salvo.pdf")));
         printTo(printed);
+        QVERIFY(preview->L_Status->text().contains(QStringLiteral("impresso.pdf")));
         const QStringList savedText = pdfPages(saved);
         QCOMPARE(savedText.size(), pages());
         QCOMPARE(savedText, pdfPages(printed));
         QVERIFY(savedText[2].contains(QStringLiteral("Página 3 de %1").arg(pages())));
-        QVERIFY(preview->L_Status->text().contains(QStringLiteral("salvo.pdf")));
 
         // Ctrl+S from anywhere in the window; the folder last used is offered again.
         sample->rel.page.outputName = QStringLiteral("Mapa: linha 2");
