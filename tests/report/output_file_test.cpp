@@ -127,7 +127,12 @@ TEST_P(OutputFile, FifoReceivesTheWholeFile) {
     ASSERT_TRUE(reader.waitForStarted(10000));
     SampleReport sample;
     GetParam().write(sample, fifo);
-    ASSERT_TRUE(reader.waitForFinished(60000));
+    // The viewer handles events while it writes, so the reader's end may
+    // already have been taken in by then.
+    if (reader.state() != QProcess::NotRunning)
+        ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(reader.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(reader.exitCode(), 0);
     const QByteArray received = reader.readAllStandardOutput();
     EXPECT_TRUE(received.startsWith("%PDF-"));
     EXPECT_TRUE(received.trimmed().endsWith("%%EOF"));
