@@ -23,10 +23,10 @@
 #include "bench/chamber_mapping/HandWrittenSql.h"
 #include "bench/chamber_mapping/StatementReplay.h"
 #include "bench/support/BarePdf.h"
+#include "bench/support/DemoDay.h"
 #include "bench/support/Measures.h"
 #include "data/FormatoData.h"
 #include "data/U_Global_Library.h"
-#include "demo/DayGenerator.h"
 #include "demo/HostRoutines.h"
 #include "platform/dataset/Connection.h"
 #include "platform/oracle_sqlite/SqliteOraDialect.h"
@@ -182,27 +182,17 @@ PathFigures pressMany(dataset::Connection& connection, const chambermapping::Rep
 DayFigures measureDay(int carcasses, int iterations, bool withReload, const QString& rolePassword,
                       QTemporaryDir& dir) {
     const QString dbPath = dir.filePath(QStringLiteral("dia_%1.db").arg(carcasses));
-    demo::DayOptions options;
-    options.lines = 1;  // one company, the one judging each half
-    options.chambers = kChambers;
-    options.carcasses = carcasses;
-    options.rolePassword = rolePassword.toStdString();
-    demo::writeDemoDatabase(dbPath.toStdString(), options);
+    const QDate slaughterDate = benchsupport::writeDemoDay(dbPath, carcasses, kChambers, rolePassword);
 
     TGlobal_Library library(QStringLiteral("SQLiteOra"), [rolePassword] { return rolePassword; });
     dataset::Connection& connection = *library.DBXConnection;
-    connection.setDatabase(dbPath);
-    connection.setUserName(QStringLiteral("INSPETOR"));
-    connection.setPassword(QStringLiteral("demo"));
-    connection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
     Global_Library = &library;
-    connection.open();
+    benchsupport::openAsInspector(connection, dbPath);
     auto& dialect = *static_cast<oraclesqlite::SqliteOraDialect*>(connection.dialect());
 
     chambermapping::ReportRequest request;
     request.line = kLine;
-    const auto ymd = options.date;
-    request.date = QDate(int(ymd.year()), unsigned(ymd.month()), unsigned(ymd.day())).toString(QStringLiteral("dd/MM/yyyy"));
+    request.date = slaughterDate.toString(QStringLiteral("dd/MM/yyyy"));
     request.assinaturas = true;
     request.pdf = dir.filePath(QStringLiteral("mapa_%1.pdf").arg(carcasses));
 

@@ -11,10 +11,10 @@
 // Click to first page = statements + first page ready. Medians of --runs=N
 // (3 by default); --sizes=N,M measures only those days. Not a test: the
 // machine's load moves these numbers.
+#include "bench/support/DemoDay.h"
 #include "bench/support/Measures.h"
 #include "data/FormatoData.h"
 #include "data/U_Global_Library.h"
-#include "demo/DayGenerator.h"
 #include "demo/HostRoutines.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/Snapshot.h"
@@ -46,26 +46,16 @@ struct Figures {
 
 void measureDay(int carcasses, int runs, const QString& rolePassword, QTemporaryDir& dir, Figures& f) {
     const QString dbPath = dir.filePath(QStringLiteral("dia_%1.db").arg(carcasses));
-    demo::DayOptions options;
-    options.lines = 1;
-    options.chambers = kChambers;
-    options.carcasses = carcasses;
-    options.rolePassword = rolePassword.toStdString();
-    demo::writeDemoDatabase(dbPath.toStdString(), options);
+    const QDate slaughterDate = benchsupport::writeDemoDay(dbPath, carcasses, kChambers, rolePassword);
 
     TGlobal_Library library(QStringLiteral("SQLiteOra"), [rolePassword] { return rolePassword; });
     dataset::Connection& connection = *library.DBXConnection;
-    connection.setDatabase(dbPath);
-    connection.setUserName(QStringLiteral("INSPETOR"));
-    connection.setPassword(QStringLiteral("demo"));
-    connection.setParam(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
     Global_Library = &library;
-    connection.open();
+    benchsupport::openAsInspector(connection, dbPath);
 
     chambermapping::ReportRequest request;
     request.line = kLine;
-    const auto ymd = options.date;
-    request.date = QDate(int(ymd.year()), unsigned(ymd.month()), unsigned(ymd.day())).toString(QStringLiteral("dd/MM/yyyy"));
+    request.date = slaughterDate.toString(QStringLiteral("dd/MM/yyyy"));
     request.assinaturas = true;
     request.pdf = dir.filePath(QStringLiteral("mapa_%1.pdf").arg(carcasses));
 
