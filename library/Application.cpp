@@ -14,7 +14,7 @@ QApplication* ensureApplication()
     QCoreApplication* existing = QCoreApplication::instance();
     if (existing && !qobject_cast<QApplication*>(existing))
         return nullptr;
-    QApplication* app = ui::application();
+    QApplication* app = ui::application(QByteArrayLiteral("r08"));
     if (!existing)
         QApplication::setQuitOnLastWindowClosed(false);  // a library window never ends the host
     ui::installQtTranslations();  // the print and file dialogs, the edit menus, unless the host translates them

@@ -12,7 +12,7 @@ inline dataset::DatabaseError translateError(const QString& construct, int posit
     QString message = QStringLiteral("Instrução Oracle não suportada pelo adaptador SQLite: %1").arg(construct);
     if (position >= 0)
         message += QStringLiteral(" (posição %1)").arg(position + 1);
-    return dataset::DatabaseError(message, QStringLiteral("R08-SQLITE-ORA"));
+    return dataset::DatabaseError(message, QStringLiteral("SQLITE-ORA"));
 }
 
 }  // namespace oraclesqlite

@@ -55,7 +55,7 @@ qint64 writePdf(const Document& doc, const QString& fileName, int fromPage, int 
         writer.setPdfVersion(version);
         writer.setResolution(dotsPerInch);
         writer.setTitle(doc.title);
-        writer.setCreator(doc.creator.isEmpty() ? QStringLiteral("R08") : doc.creator);
+        writer.setCreator(doc.creator);
         const QSizeF size = doc.pageSize;
         const bool landscape = size.width() > size.height();
         const QSizeF portrait = landscape ? size.transposed() : size;

@@ -41,7 +41,7 @@ QByteArray platformList()
     return requested;
 }
 
-QApplication* application()
+QApplication* application(const QByteArray& programName)
 {
     if (auto* existing = QCoreApplication::instance()) {
         if (auto* app = qobject_cast<QApplication*>(existing))
@@ -49,12 +49,13 @@ QApplication* application()
         throw Error(QStringLiteral("A aplicação hospedeira não tem interface gráfica."));
     }
     auto& o = owned();
-    static char name[] = "r08";
+    static QByteArray name;  // argv must outlive the application object
+    name = programName;
     static char platformArg[] = "-platform";
     static QByteArray platforms;
     platforms = platformList();
     o.argc = 3;
-    o.argv[0] = name;
+    o.argv[0] = name.data();
     o.argv[1] = platformArg;
     o.argv[2] = platforms.data();
     o.argv[3] = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
+#include <QByteArray>
+
 class QApplication;
-class QByteArray;
 
 namespace ui {
 
@@ -14,7 +15,8 @@ QByteArray platformList();
 // here. Creating one never aborts the host: without a display (no DISPLAY or
 // WAYLAND_DISPLAY, or one that cannot be opened) it runs on Qt's offscreen
 // platform. Throws ui::Error when the host runs a non-GUI QCoreApplication.
-QApplication* application();
+// `programName` is what a created object takes as its program's name.
+QApplication* application(const QByteArray& programName = QByteArrayLiteral("plugin"));
 
 // True when application() created the object (and releaseApplication() will destroy it).
 bool ownsApplication();
