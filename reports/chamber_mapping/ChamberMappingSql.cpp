@@ -217,10 +217,21 @@ QStringList companyParametersSql(bool withHalfSwitch)
     };
 }
 
+TooManyChambers::TooManyChambers(qsizetype count)
+    : platform::UserError(QStringLiteral("O relatório abrange %1 câmaras, e o banco de dados aceita no máximo %2 "
+                                         "numa lista. Escolha até %2 câmaras no filtro \"Câmaras\" e gere o "
+                                         "relatório em partes. (ORA-01795)")
+                              .arg(count)
+                              .arg(kMaxInListValues))
+{
+}
+
 QStringList narrowDetailToChambers(const QStringList& designLines, const QList<qint64>& chamberIds)
 {
     if (chamberIds.isEmpty())
         throw std::invalid_argument("lista de câmaras vazia");
+    if (chamberIds.size() > kMaxInListValues)
+        throw TooManyChambers(chamberIds.size());
     const QString inList = QStringLiteral(" IN (") + joinIntegers(chamberIds, QStringLiteral(",")) + QLatin1Char(')');
     QString text = designLines.join(QLatin1Char('\n'));
     text.replace(QStringLiteral(" = :ID_CAMARA"), inList, Qt::CaseInsensitive);
@@ -229,6 +240,9 @@ QStringList narrowDetailToChambers(const QStringList& designLines, const QList<q
 
 QString summaryChamberCondition(const QString& chamberList)
 {
+    const qsizetype codes = chamberList.count(QLatin1Char(',')) + 1;
+    if (codes > kMaxInListValues)
+        throw TooManyChambers(codes);
     return QStringLiteral(" AND C.CODIGO_CAMARA IN ( ") + chamberList + QStringLiteral(" ) ");
 }
 

@@ -24,6 +24,15 @@ public:
     using platform::UserError::UserError;
 };
 
+// More chambers than one IN list may hold on the plant's server.
+class TooManyChambers : public platform::UserError {
+public:
+    explicit TooManyChambers(qsizetype count);
+};
+
+// Oracle's limit on the values of one IN list (ORA-01795).
+inline constexpr qsizetype kMaxInListValues = 1000;
+
 // ---- stored statement texts -------------------------------------------------
 
 // Names of the datasets whose texts are stored with the window
@@ -90,11 +99,13 @@ QStringList companyParametersSql(bool withHalfSwitch);
 
 // The detail text with every " = :ID_CAMARA" (any letter case) replaced by
 // " IN (<ids>)". Works on the design-time text. Throws std::invalid_argument
-// for an empty list (a run with no chamber never narrows).
+// for an empty list (a run with no chamber never narrows), TooManyChambers for
+// more than kMaxInListValues.
 QStringList narrowDetailToChambers(const QStringList& designLines, const QList<qint64>& chamberIds);
 
 // " AND C.CODIGO_CAMARA IN ( <list> ) ", the summary's chamber condition put
-// at kChamberMarker (ReplaceInSQL). The list is MontarListaCamaras's text.
+// at kChamberMarker (ReplaceInSQL). The list is MontarListaCamaras's text;
+// more than kMaxInListValues codes throw TooManyChambers.
 QString summaryChamberCondition(const QString& chamberList);
 
 }  // namespace chambermapping

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <limits>
 
@@ -163,6 +165,36 @@ TEST(DetailNarrowing, MatchIgnoresCaseAndEachRunStartsFromTheDesignText)
     EXPECT_FALSE(second.contains(QStringLiteral("IN (1,2)")));
     EXPECT_EQ(first.count(QStringLiteral("IN (1,2)")), 4);
     EXPECT_THROW(narrowDetailToChambers(stored, {}), std::invalid_argument);
+}
+
+// Oracle takes at most 1,000 values in one IN list: a larger chamber list is
+// refused before any statement, in the user's words, at every size past it.
+TEST(ChamberLists, MoreThanAThousandChambersAreRefusedInPortuguese)
+{
+    const QStringList stored = storedSqlLines(QStringLiteral("Q_Classificado"));
+    for (int count : {1, 999, 1000, 1001, 1500, 20000}) {
+        QList<qint64> ids;
+        for (int i = 1; i <= count; ++i)
+            ids << i;
+        const QString list = joinIntegers(ids, QStringLiteral(","));
+        if (count <= 1000) {
+            EXPECT_NO_THROW(narrowDetailToChambers(stored, ids)) << count;
+            EXPECT_NO_THROW(summaryChamberCondition(list)) << count;
+            continue;
+        }
+        for (const auto& attempt : std::initializer_list<std::function<void()>>{
+                 [&] { narrowDetailToChambers(stored, ids); }, [&] { summaryChamberCondition(list); }}) {
+            try {
+                attempt();
+                ADD_FAILURE() << count << " câmaras aceitas";
+            } catch (const TooManyChambers& e) {
+                const QString text = e.message();
+                EXPECT_TRUE(text.contains(QString::number(count))) << text.toStdString();
+                EXPECT_TRUE(text.contains(QStringLiteral("no máximo 1000"))) << text.toStdString();
+                EXPECT_TRUE(text.endsWith(QStringLiteral("(ORA-01795)"))) << text.toStdString();
+            }
+        }
+    }
 }
 
 TEST(SummaryNarrowing, MarkerReplacedAndOtherLinesLeftAlone)
