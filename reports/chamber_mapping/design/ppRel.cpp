@@ -155,10 +155,12 @@ void TppRelMapeamento::buildPageHeader() {
         whole(dbText(b, "pplblCamara", ppBDEPipeline1, "DESCRICAOFILTROCAMARA", 27.5, lineTop[4], 240.0, 3.5, arial(8)));
     chamberLabel.shiftRelativeTo = chambers.shiftRelativeTo = pplblLote;
 
-    // Bottom line of the frame, ending 11 mm before the right edge; it stays at the
-    // bottom when the filters take more lines. The SIF number prints whole.
+    // Bottom line of the frame, ending 11 mm before the right edge. It follows the
+    // last filter line down by as much as the filters grew (their lines span the
+    // same width, so a fixed place at the bottom could fall on a wrapped list),
+    // and the frame grows below it. The SIF number prints whole.
     whole(dbText(b, "ppDBText18", ppBDEPipeline1, "SIF", 143.3, 37.6, 130.0, 3.5, arial(8), Align::Right))
-        .anchorBottom = true;
+        .shiftRelativeTo = &chambers;
 
     // Silver "R08" box in the frame's bottom right corner, inside its border.
     shape(b, "ppShape10", 274.3, 36.3, 9.7, 5.7, kSilver, false).anchorBottom = true;
