@@ -35,6 +35,11 @@ public:
     // Appends one line to the day's log under "LogPDV" beside the host's executable.
     void SaveLog(const QString& msg, const QString& Nome);
 
+    // The deployment's settings file (r08.ini beside the library; may be
+    // empty), read again at every call so a corrected setting counts at once.
+    void SetArquivoConfiguracao(QString arquivo) { FArquivoConfiguracao = std::move(arquivo); }
+    TConfiguracaoImplantacao ConfiguracaoImplantacao() const { return TConfiguracaoImplantacao::Ler(FArquivoConfiguracao); }
+
     // Where SaveLog writes and which clock it reads (tests fix both).
     void SetLogDiario(TLogDiario log) { FLog = std::move(log); }
 
@@ -48,6 +53,7 @@ private:
 
     std::function<QString()> FRolePassword;
     TLogDiario FLog;
+    QString FArquivoConfiguracao;
 };
 
 // The one data module of the library, set at load and cleared by LibExit.

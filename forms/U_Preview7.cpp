@@ -1,6 +1,7 @@
 #include "forms/U_Preview7.h"
 
 #include "forms/NumEdit.h"
+#include "forms/PdfSignaturePrompt.h"
 #include "forms/PreviewSearchBar.h"
 #include "platform/report/GenerationProgress.h"
 #include "platform/report/Report.h"
@@ -193,6 +194,8 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
     // The edit box would keep some of the menu's shortcuts (Ctrl+Z: undo) for itself.
     NumEdit1->installEventFilter(this);
     connectEvents();
+    // Read as the window opens: a certificate named by the deployment signs what it saves.
+    ppViewer1->setSignatureSource(deploymentSignatureSource(this));
     updateActions();
     placeOnScreen();
 }

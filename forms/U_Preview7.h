@@ -22,8 +22,9 @@ class ThumbnailStrip;
 // The preview window: the report engine's screen viewer with paging buttons, a
 // page box that also steers scrolling from the keyboard, a zoom selector, a
 // status line, print and close. Modal, opens maximised. Beyond those: text
-// search (Ctrl+F), a strip of page thumbnails, "Salvar PDF" (Ctrl+S), the wheel
-// across page edges and Ctrl+wheel zoom.
+// search (Ctrl+F), a strip of page thumbnails, "Salvar PDF" (Ctrl+S; signed when
+// the deployment names a certificate), the wheel across page edges and
+// Ctrl+wheel zoom.
 //
 // Opened through runPreview7, which keeps it in CF_Preview7 while it is open
 // and releases it afterwards, also when Execute failed.

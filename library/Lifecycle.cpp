@@ -107,6 +107,7 @@ void loadLibrary() noexcept
         // Owned by the library through this reference until LibExit.
         Global_Library = new TGlobal_Library(
             cfg.Driver, [file] { return TConfiguracaoImplantacao::Ler(file).RolePassword; });
+        Global_Library->SetArquivoConfiguracao(file);
     } catch (const std::exception& e) {
         reportLoadFailure("Global_Library", QString::fromUtf8(e.what()));
     }

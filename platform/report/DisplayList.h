@@ -83,6 +83,7 @@ struct Document {
     QString outputName;  // offered for file output; the title when empty
     QString fileBaseName() const { return outputName.isEmpty() ? title : outputName; }
     QString author, subject, creator;  // document information of a file output
+    QString signingReason;             // the reason a signature of a saved file states
     std::vector<OutlineEntry> outline;
     int pageCount() const { return int(pages.size()); }
 };

@@ -18,6 +18,7 @@ PageSequence::PageSequence(Report& root, BandMeasurer& measurer, const PageProgr
     doc_.author = info.author;
     doc_.subject = info.subject;
     doc_.creator = info.creator;
+    doc_.signingReason = info.signingReason.isEmpty() ? doc_.title : info.signingReason;
 }
 
 PageSequence::Mark PageSequence::mark() const {

@@ -110,6 +110,8 @@ public:
     // Document information of file outputs; an empty title takes the document name.
     struct DocumentInfo {
         QString title, author, subject, creator;
+        // What a signature of a saved file states as its reason; empty: the title.
+        QString signingReason;
     } info;
     Pipeline* pipeline = nullptr;  // no pipeline: the detail band prints once
     FormatSettings formats;

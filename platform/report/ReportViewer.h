@@ -112,6 +112,15 @@ public:
     // suggested name and returns the chosen file, empty to cancel.
     using FileChooser = std::function<QString(const QString& suggested)>;
     void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+    // Signs what savePdf() writes. The source is asked once the file is chosen
+    // and before any page is written; it returns the signer, or nothing to
+    // cancel the save. The pages then go to a private temporary file; the
+    // signer receives its bytes and the document and returns the signed file,
+    // and only that reaches the chosen file, by the same rule: a signature that
+    // fails (throws) leaves no file and an earlier one as it was. Empty: saved unsigned.
+    using PdfSigner = std::function<QByteArray(const QByteArray& pdf, const Document& doc)>;
+    using SignatureSource = std::function<std::optional<PdfSigner>()>;
+    void setSignatureSource(SignatureSource source) { signatureSource_ = std::move(source); }
     bool isWriting() const { return writing_; }
     // Ends a running print or save after its current page.
     void cancelOutput();
@@ -162,6 +171,7 @@ private:
     bool printPages(QPrinter& printer);
     OutputProgress outputStep(const QString& what);
     auto beginOutput(const QString& what);
+    void writeSignedPdf(const QString& file, const PdfSigner& signer, const OutputProgress& progress);
 
     Report* report_ = nullptr;
     Document doc_;
@@ -172,6 +182,7 @@ private:
     QString status_;
     PrinterSetup printerSetup_;
     FileChooser fileChooser_;
+    SignatureSource signatureSource_;
     QString lastFolder_;
     QScrollArea* scroll_;
     QWidget* pageWidget_;

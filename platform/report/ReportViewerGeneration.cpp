@@ -156,6 +156,7 @@ void ReportViewer::keepPagesOfCancelledRun() {
         kept.author = from.author;
         kept.subject = from.subject;
         kept.creator = from.creator;
+        kept.signingReason = from.signingReason;
         kept.pages.assign(from.pages.begin(), from.pages.begin() + settled_);
         for (const OutlineEntry& e : from.outline)
             if (e.page < settled_) kept.outline.push_back(e);

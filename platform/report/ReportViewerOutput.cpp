@@ -6,6 +6,7 @@
 #include "PdfOutput.h"
 #include "PrinterOutput.h"
 #include "WindowCursor.h"
+#include "platform/io/OutputFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 namespace report {
 
@@ -149,17 +151,47 @@ bool ReportViewer::savePdf() {
                                                                QStringLiteral("Arquivos PDF (*.pdf)"));
     if (file.isEmpty()) return false;
     if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".pdf");
+    const QString cancelled = QStringLiteral("Gravação cancelada: nenhum arquivo foi gravado");
+    std::optional<PdfSigner> signer;
+    if (signatureSource_) {
+        signer = signatureSource_();
+        if (!signer) {
+            setStatus(cancelled);
+            return false;
+        }
+    }
     const QString what = QStringLiteral("Gravando o PDF...");
     try {
         const auto end = beginOutput(what);
-        writePdf(doc_, file, 1, 0, 1200, QPagedPaintDevice::PdfVersion_1_4, outputStep(what));
+        if (signer)
+            writeSignedPdf(file, *signer, outputStep(what));
+        else
+            writePdf(doc_, file, 1, 0, 1200, QPagedPaintDevice::PdfVersion_1_4, outputStep(what));
     } catch (const OutputCancelled&) {
-        setStatus(QStringLiteral("Gravação cancelada: nenhum arquivo foi gravado"));
+        setStatus(cancelled);
         return false;
     }
     lastFolder_ = QFileInfo(file).absolutePath();
     setStatus(QStringLiteral("PDF gravado em %1").arg(QDir::toNativeSeparators(file)));
     return true;
+}
+
+// The pages go to a private scratch folder; only the signed file reaches
+// `file`, replaced as writePdf() replaces it.
+void ReportViewer::writeSignedPdf(const QString& file, const PdfSigner& signer, const OutputProgress& progress) {
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw ReportError(QStringLiteral("Não foi possível criar uma pasta temporária para assinar o PDF: %1.")
+                              .arg(scratch.errorString()));
+    const QString unsignedFile = scratch.filePath(QStringLiteral("sem-assinatura.pdf"));
+    writePdf(doc_, unsignedFile, 1, 0, 1200, QPagedPaintDevice::PdfVersion_1_4, progress);
+    QFile written(unsignedFile);
+    if (!written.open(QIODevice::ReadOnly))
+        throw ReportError(QStringLiteral("Não foi possível reler o PDF gerado: %1.").arg(written.errorString()));
+    const QByteArray signedPdf = signer(written.readAll(), doc_);
+    QString why;
+    if (!io::writeFile(file, signedPdf, why))
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(file, why));
 }
 
 }  // namespace report

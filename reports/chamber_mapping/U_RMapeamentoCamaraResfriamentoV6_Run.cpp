@@ -151,6 +151,10 @@ void TF_RMapeamentoCamaraResfriamentoV6::executarConsultas()
     ppRel_->ppRel.page.outputName = QStringLiteral("R08 Mapeamento Linha %1 %2")
                                         .arg(DBLookupComboBoxLinha->keyValue().toLongLong())
                                         .arg(cxDateEditDataAbate->date().toString(QStringLiteral("yyyy-MM-dd")));
+    // What a signed copy states, the same as r08-report --sign states.
+    ppRel_->ppRel.info.signingReason = QStringLiteral("Mapeamento de Câmaras de Resfriamento - Linha %1 - %2")
+                                           .arg(DBLookupComboBoxLinha->keyValue().toLongLong())
+                                           .arg(cxDateEditDataAbate->date().toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::AbrirClassificado()
