@@ -38,18 +38,6 @@ Run tool(const QString& program, const QStringList& args, const QProcessEnvironm
     return r;
 }
 
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 }  // namespace
 
 class R08ReportSignTest : public QObject {

@@ -9,6 +9,19 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+// A file's bytes (empty when it cannot be read), and bytes written over a file.
+inline QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 // A self-signed certificate valid from `fromDays` to `toDays` around now, in
 // a PKCS#12 file with `password` (the OpenSSL library, so the dates can lie in the past).
 inline bool makeCertificate(const QString& path, const char* commonName, long fromDays, long toDays,
