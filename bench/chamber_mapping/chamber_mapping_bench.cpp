@@ -44,15 +44,13 @@
 #include <optional>
 
 using namespace chamberbench;
+using benchsupport::kChambers;
+using benchsupport::kLine;
 using benchsupport::median;
+using benchsupport::ms;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-constexpr int kChambers = 20;
-constexpr int kLine = 101;  // the generator's first line of the first company (judges each half)
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 template <class F>
 double timeMs(F&& f) {

@@ -29,15 +29,13 @@
 #include <cstdio>
 #include <optional>
 
+using benchsupport::kChambers;
+using benchsupport::kLine;
 using benchsupport::median;
+using benchsupport::ms;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-constexpr int kChambers = 20;
-constexpr int kLine = 101;  // the generator's first line of the first company (judges each half)
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 struct Figures {
     std::vector<double> statements, firstPage, lastPage, whole;

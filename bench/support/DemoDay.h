@@ -10,6 +10,11 @@ class Connection;
 
 namespace benchsupport {
 
+// The benchmarks' days: one line over 20 chill chambers; line 101 is the
+// generator's first line of the first company, the one judging each half.
+inline constexpr int kChambers = 20;
+inline constexpr int kLine = 101;
+
 // Returns the day's slaughter date.
 QDate writeDemoDay(const QString& dbPath, int carcasses, int chambers, const QString& rolePassword);
 

@@ -1,7 +1,11 @@
 #pragma once
+#include <chrono>
 #include <vector>
 
 namespace benchsupport {
+
+// A steady-clock duration in milliseconds.
+inline double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // The middle value (the upper one of an even count); 0 for none.
 double median(std::vector<double> values);
