@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <malloc.h>
-#include <unistd.h>
 
 using namespace chamberform;
 
@@ -38,16 +37,41 @@ QList<QWidget*> reportWindows()
     return out;
 }
 
-// Resident memory of this process, after the allocator has handed back what
-// it only keeps cached: what is left is what the program still holds.
-qint64 residentBytes()
+// What the process holds after a number of opens. The live heap (bytes the
+// program has allocated and not freed) is the measure: resident memory also
+// counts file-backed pages (fonts, libraries) and whatever the kernel and the
+// allocator decide to keep, which differs from machine to machine for the same
+// program. Resident figures are kept for the message.
+struct MemoryLevel {
+    qint64 heapInUse = -1;
+    int widgets = -1;
+    QByteArray resident;  // the VmRSS/RssAnon/RssFile lines of /proc/self/status
+
+    QString describe() const
+    {
+        return QStringLiteral("heap %1 KB, %2 widgets, %3")
+            .arg(heapInUse / 1024)
+            .arg(widgets)
+            .arg(QString::fromLatin1(resident).simplified());
+    }
+};
+
+MemoryLevel memoryLevel()
 {
+    // Deferred deletions first: a closed window goes at the next turn of events.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     malloc_trim(0);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+    MemoryLevel level;
+    const struct mallinfo2 info = mallinfo2();
+    level.heapInUse = static_cast<qint64>(info.uordblks + info.hblkhd);
+    level.widgets = static_cast<int>(QApplication::allWidgets().size());
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS") || line.startsWith("RssAnon") || line.startsWith("RssFile"))
+                level.resident += line + ' ';
+    return level;
 }
 
 }  // namespace
@@ -186,7 +210,7 @@ private slots:
 
     // A host that keeps the library loaded all day: memory after 50 non-modal
     // open/"&Sair" cycles stays within a few MB of the level after 5 (a window
-    // kept alive costs over a megabyte each, so 45 of them would show).
+    // kept alive holds about 600 KB of heap and 54 widgets, so 45 of them show).
     void nonModalOpenCloseCyclesGiveMemoryBack()
     {
         execFile(db_, QStringLiteral("DELETE FROM ORA_CLOCK"));
@@ -195,20 +219,21 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
-        const qint64 afterFive = residentBytes();
-        QVERIFY(afterFive > 0);
+        const MemoryLevel afterFive = memoryLevel();
+        QVERIFY(afterFive.heapInUse > 0);
         for (int i = 5; i < 50; ++i) {
             openAndLeave();
             if (QTest::currentTestFailed())
                 return;
         }
-        const qint64 afterFifty = residentBytes();
-        const qint64 growth = afterFifty - afterFive;
-        qInfo("resident memory: %lld KB after 5 cycles, %lld KB after 50", afterFive / 1024, afterFifty / 1024);
-        QVERIFY2(growth < 8 * 1024 * 1024,
-                 qPrintable(QStringLiteral("%1 KB after 5 cycles, %2 KB after 50")
-                                .arg(afterFive / 1024)
-                                .arg(afterFifty / 1024)));
+        const MemoryLevel afterFifty = memoryLevel();
+        const QString figures = QStringLiteral("after 5 cycles: %1; after 50: %2")
+                                    .arg(afterFive.describe(), afterFifty.describe());
+        qInfo("%s", qPrintable(figures));
+        // No widget of a closed window is left behind...
+        QVERIFY2(afterFifty.widgets == afterFive.widgets, qPrintable(figures));
+        // ...and nothing else it allocated.
+        QVERIFY2(afterFifty.heapInUse - afterFive.heapInUse < 8 * 1024 * 1024, qPrintable(figures));
     }
 
     void nonModalWindowsLiveUntilClosedOrUnload()
