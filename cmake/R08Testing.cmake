@@ -17,6 +17,13 @@ function(r08_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # The sanitized debug build runs several times slower.
+  if(R08_SANITIZE)
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
+  endif()
+  # CTest's limit is the only one: Qt Test's own per-function limit (five
+  # minutes) would end a long table of cases on a busy machine first.
+  math(EXPR function_timeout_ms "${T_TIMEOUT} * 1000")
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${workdir}/config;R08_SOURCE_DIR=${CMAKE_SOURCE_DIR};R08_BIN_DIR=${CMAKE_BINARY_DIR}/bin;R08_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts;ASAN_OPTIONS=detect_leaks=0")
+    ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=${function_timeout_ms};QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${workdir}/config;R08_SOURCE_DIR=${CMAKE_SOURCE_DIR};R08_BIN_DIR=${CMAKE_BINARY_DIR}/bin;R08_ARTEFACTS=${CMAKE_BINARY_DIR}/artefacts;ASAN_OPTIONS=detect_leaks=0")
 endfunction()
