@@ -35,6 +35,16 @@ void AbrirConexaoConfigurada(dataset::Connection& conexao)
     try {
         conexao.open();
     } catch (const dataset::DatabaseError& e) {
+        // The name leads nowhere: what to correct, and where.
+        if (e.nativeCode() == QStringLiteral("ORA-12154")) {
+            QString texto = e.message();
+            texto[0] = texto[0].toUpper();
+            throw dataset::DatabaseError(
+                QStringLiteral("%1. Confira SERVER NAME nas configurações: o nome do banco Oracle, ou o caminho do "
+                               "arquivo do banco de demonstração gerado por r08-demo-db.")
+                    .arg(texto),
+                e.nativeCode());
+        }
         // Only a file-based database can be "no database"; an Oracle server
         // name is never a file here.
         const QFileInfo arquivo(conexao.database());

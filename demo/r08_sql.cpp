@@ -4,6 +4,7 @@
 #include "data/ConfiguracaoImplantacao.h"
 #include "demo/HostRoutines.h"
 #include "platform/dataset/Connection.h"
+#include "platform/io/StandardStreams.h"
 #include "platform/dataset/RowSink.h"
 #include "platform/UserError.h"
 #include "platform/oracle_sqlite/SqliteOraDialect.h"
@@ -123,6 +124,7 @@ bool returnsRows(const QString& statement)
 
 int main(int argc, char** argv)
 {
+    io::reserveClosedStandardStreams();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -1,4 +1,5 @@
 #include "OutputFile.h"
+#include "StandardStreams.h"
 
 #include <QDir>
 #include <QFile>
@@ -286,6 +287,7 @@ struct OutputFile::Impl {
 
     bool open() {
         if (path == QLatin1String("-")) {
+            if (!acceptsWrites(STDOUT_FILENO)) return fail(QStringLiteral("a saída padrão está fechada"));
             const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
             if (fd < 0) return fail(QStringLiteral("a saída padrão está fechada"));
             return openStream(fd);

@@ -7,6 +7,7 @@
 #include "platform/dataset/DatabaseError.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 #include <QRegularExpression>
@@ -20,6 +21,21 @@ namespace oraclesqlite {
 namespace {
 
 constexpr int kCacheLimit = 512;
+
+// Why a database name names no database file, in the user's words.
+QString missingReason(const QString& path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("nenhum nome de banco foi dado");
+    const QFileInfo file(path);
+    if (file.isDir())
+        return QStringLiteral("é uma pasta, não um arquivo de banco");
+    if (file.exists())
+        return QStringLiteral("não é um arquivo comum");
+    if (!file.absoluteDir().exists())
+        return QStringLiteral("a pasta %1 não existe").arg(file.absolutePath());
+    return QStringLiteral("o arquivo não existe");
+}
 
 }  // namespace
 
@@ -45,7 +61,8 @@ void SqliteOraDialect::beforeOpen(QSqlDatabase& db, const dataset::Connection& c
     // leave an empty database behind (SQLite's default is to create it).
     const QString path = connection.database();
     if (path.isEmpty() || !QFileInfo(path).isFile())
-        throw dataset::DatabaseError(QStringLiteral("banco de dados não encontrado: %1").arg(path));
+        throw dataset::DatabaseError(QStringLiteral("banco de dados não encontrado: %1 (%2)").arg(path, missingReason(path)),
+                                     QStringLiteral("ORA-12154"));
     // And opened read-write without create, should it vanish in between.
     db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
                        QStringLiteral("?mode=rw"));

@@ -1,6 +1,7 @@
 #include "PdfSigning.h"
 
 #include "Report.h"
+#include "platform/io/ReadErrorText.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -63,7 +64,7 @@ Signer loadSigner(const QString& fileName, const QByteArray& password, const QDa
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         refuse(QStringLiteral("Não foi possível ler o certificado %1: %2. Confira o caminho e a permissão de leitura.")
-                   .arg(shown, file.errorString()));
+                   .arg(shown, io::readErrorText(fileName, file.errorString())));
     const QByteArray bytes = file.readAll();
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     Pkcs12Ptr p12(d2i_PKCS12(nullptr, &p, long(bytes.size())));

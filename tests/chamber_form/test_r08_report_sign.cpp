@@ -209,7 +209,13 @@ private slots:
         QTest::newRow("certificate not valid yet") << QStringList{"--sign", "{future}", "--sign-password-file", "{pw}"}
                                                    << "só vale a partir de";
         QTest::newRow("missing certificate") << QStringList{"--sign", "/nao/existe/planta.p12", "--sign-password-file", "{pw}"}
-                                             << "Não foi possível ler o certificado /nao/existe/planta.p12";
+                                             << "Não foi possível ler o certificado /nao/existe/planta.p12: a pasta "
+                                                "/nao/existe não existe";
+        QTest::newRow("certificate is a folder") << QStringList{"--sign", "/tmp", "--sign-password-file", "{pw}"}
+                                                 << "Não foi possível ler o certificado /tmp: é uma pasta";
+        QTest::newRow("missing password file")
+            << QStringList{"--sign", "{good}", "--sign-password-file", "/tmp/nao-existe-senha.txt"}
+            << "Não foi possível ler o arquivo de senha /tmp/nao-existe-senha.txt: o arquivo não existe";
         QTest::newRow("not a certificate") << QStringList{"--sign", "{settings}", "--sign-password-file", "{pw}"}
                                            << "não é um certificado PKCS#12";
         QTest::newRow("no password given") << QStringList{"--sign", "{good}"} << "R08_SIGN_PASSWORD";

@@ -87,6 +87,7 @@ QString pdfTextOf(const QString& path)
 class R08ReportTargetsTest : public QObject {
     Q_OBJECT
     QString settings_;
+    QString db_;
     QTemporaryDir dir_;
 
     QStringList args(const QString& pdf, const QStringList& extra = {}) const
@@ -133,7 +134,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
-        const QString db = writeTinyDay("report_targets.db", false);
+        db_ = writeTinyDay("report_targets.db", false);
+        const QString db = db_;
         settings_ = QDir::current().absoluteFilePath("settings_targets.txt");
         QFile f(settings_);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -444,6 +446,50 @@ private slots:
         QCOMPARE(writer.exitCode(), 0);
         QCOMPARE(info.exitCode(), 0);
         QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("(?m)^Pages: +[1-9]")));
+    }
+
+    // Rule: a run started with standard streams closed writes nowhere it was not
+    // told to. The numbers of closed streams would otherwise go to the next files
+    // opened, and "-" or a message would be written into one of them.
+    void closedStandardStreamsReceiveNothing_data()
+    {
+        QTest::addColumn<QString>("closing");  // the shell's redirections
+        QTest::addColumn<bool>("toStandardOutput");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("output closed, map to -") << ">&-" << true << 1;
+        QTest::newRow("all closed, map to -") << "<&- >&- 2>&-" << true << 1;
+        QTest::newRow("output closed, map to a file") << ">&-" << false << 0;
+        QTest::newRow("error closed, map to a file") << "2>&-" << false << 0;
+        QTest::newRow("all closed, map to a file") << "<&- >&- 2>&-" << false << 0;
+    }
+
+    void closedStandardStreamsReceiveNothing()
+    {
+        QFETCH(QString, closing);
+        QFETCH(bool, toStandardOutput);
+        QFETCH(int, exitCode);
+        const QString pdf = path("closed-streams.pdf");
+        QFile::remove(pdf);
+        const QByteArray dbBefore = contents(db_);
+        const QByteArray settingsBefore = contents(settings_);
+        QProcess p;
+        prepare(p);
+        p.start("/bin/sh", QStringList{"-c", "exec \"$0\" \"$@\" " + closing, program()} +
+                               args(toStandardOutput ? "-" : pdf));
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), exitCode);
+        QCOMPARE(contents(db_), dbBefore);
+        QCOMPARE(contents(settings_), settingsBefore);
+        QVERIFY(!QFileInfo::exists("-"));
+        if (toStandardOutput) {
+            QVERIFY(!QFileInfo::exists(pdf));
+            const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+            if (!closing.contains("2>&-"))
+                QVERIFY2(err.contains(QStringLiteral("a saída padrão está fechada")), qPrintable(err));
+        } else {
+            QVERIFY(wholePdf(contents(pdf)));
+        }
     }
 
     // Two runs writing one path at the same time, many times over: the path

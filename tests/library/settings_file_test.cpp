@@ -180,6 +180,26 @@ TEST_F(SettingsFile, AServerNameThatIsNoDatabaseIsToldAsSuch)
     }
 }
 
+// Rule: a SERVER NAME that leads to no file says why (no such file, no such
+// folder, a folder) and what to correct, in both programs.
+TEST_F(SettingsFile, AServerNameThatLeadsNowhereSaysWhy)
+{
+    const std::pair<QString, QString> casos[] = {
+        {pasta->filePath(QStringLiteral("digitado_errado.db")), QStringLiteral("o arquivo não existe")},
+        {pasta->filePath(QStringLiteral("nao/existe.db")),
+         QStringLiteral("a pasta %1 não existe").arg(pasta->filePath(QStringLiteral("nao")))},
+        {pasta->path(), QStringLiteral("é uma pasta, não um arquivo de banco")},
+    };
+    int n = 0;
+    for (const auto& [servidor, motivo] : casos) {
+        const QString caminho = arquivo(QStringLiteral("nenhum%1.txt").arg(n++),
+                                        QStringLiteral("SERVER NAME=%1\r\nDEFAULT COMPANY=1\r\n").arg(servidor).toUtf8());
+        mesmoDesfecho(caminho, QStringLiteral("Banco de dados não encontrado: %1 (%2). Confira SERVER NAME nas "
+                                              "configurações")
+                                   .arg(servidor, motivo));
+    }
+}
+
 // Rule: a file-size limit (ulimit -f) never kills r08-report without a word:
 // the write past it fails (EFBIG) and the run ends with status 1 and a message
 // naming the file, instead of dying of SIGXFSZ.

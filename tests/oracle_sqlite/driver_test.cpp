@@ -149,14 +149,19 @@ TEST_F(Driver, ConnectFailuresNameTheirCause)
         std::function<QString()> prepare;  // the path to connect to
         const char* expected;
         const char* notExpected;
+        const char* reason = nullptr;  // why nothing was found, %1 the scratch folder
     };
     const Case cases[] = {
         {"missing file", [&] { return dir.filePath(QStringLiteral("digitado_errado.db")); },
-         "banco de dados não encontrado: ", "ORA-01924"},
+         "banco de dados não encontrado: ", "ORA-01924", "o arquivo não existe"},
         {"missing folder", [&] { return dir.filePath(QStringLiteral("nao/existe.db")); },
-         "banco de dados não encontrado: ", "ORA-01924"},
-        {"a folder", [&] { return dir.path(); }, "banco de dados não encontrado: ", "ORA-01924"},
-        {"empty server name", [] { return QString(); }, "banco de dados não encontrado: ", "ORA-01924"},
+         "banco de dados não encontrado: ", "ORA-01924", "a pasta %1/nao não existe"},
+        {"a folder", [&] { return dir.path(); }, "banco de dados não encontrado: ", "ORA-01924",
+         "é uma pasta, não um arquivo de banco"},
+        {"a device", [] { return QStringLiteral("/dev/null"); }, "banco de dados não encontrado: ", "ORA-01924",
+         "não é um arquivo comum"},
+        {"empty server name", [] { return QString(); }, "banco de dados não encontrado: ", "ORA-01924",
+         "nenhum nome de banco foi dado"},
         {"a database without roles",
          [&] {
              const QString p = dir.filePath(QStringLiteral("vazio.db"));
@@ -180,7 +185,10 @@ TEST_F(Driver, ConnectFailuresNameTheirCause)
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(k.expected))) << e.message().toStdString();
             EXPECT_FALSE(e.message().contains(QString::fromUtf8(k.notExpected))) << e.message().toStdString();
             if (QString::fromUtf8(k.expected).startsWith(u'b')) {
-                EXPECT_EQ(e.message(), QStringLiteral("banco de dados não encontrado: ") + path);
+                const QString reason = QString::fromUtf8(k.reason).arg(dir.path());
+                EXPECT_EQ(e.message(), QStringLiteral("banco de dados não encontrado: %1 (%2)").arg(path, reason));
+                // Oracle's answer to a name it cannot resolve.
+                EXPECT_EQ(e.nativeCode(), QStringLiteral("ORA-12154"));
                 EXPECT_FALSE(c->isOpen());
             }
         }

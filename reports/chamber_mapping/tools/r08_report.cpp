@@ -14,6 +14,8 @@
 #include "platform/dataset/Connection.h"
 #include "platform/UserError.h"
 #include "platform/io/OutputFile.h"
+#include "platform/io/ReadErrorText.h"
+#include "platform/io/StandardStreams.h"
 #include "platform/report/PdfSigning.h"
 #include "reports/chamber_mapping/tools/ReportRunner.h"
 
@@ -55,7 +57,8 @@ QByteArray signingPassword(const chambermapping::ReportRequest& request)
         QFile f(request.signPasswordFile);
         if (!f.open(QIODevice::ReadOnly))
             throw platform::UserError(QStringLiteral("Não foi possível ler o arquivo de senha %1: %2.")
-                                          .arg(request.signPasswordFile, f.errorString()));
+                                          .arg(request.signPasswordFile,
+                                               io::readErrorText(request.signPasswordFile, f.errorString())));
         QByteArray line = f.readLine(4096);
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
@@ -102,6 +105,7 @@ int verify(const QString& fileName)
 
 int main(int argc, char** argv)
 {
+    io::reserveClosedStandardStreams();
     // A file-size limit (ulimit -f) must not kill the run without a word: the
     // write past it fails with EFBIG instead, and the run reports it.
     std::signal(SIGXFSZ, SIG_IGN);
