@@ -23,7 +23,11 @@ QString nextConnectionName() {
 }
 
 DatabaseError toError(const QSqlError& error, const QString& context) {
-    QString text = error.text().trimmed();
+    // The database's own words (an ORA- message); the driver's generic note in
+    // English ("Unable to fetch row") only when the database said nothing.
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
     if (text.isEmpty())
         text = QStringLiteral("erro desconhecido");
     return DatabaseError(context.isEmpty() ? text : context + QStringLiteral(": ") + text, error.nativeErrorCode());
