@@ -22,9 +22,11 @@ bool Flow::moveOnUnlessFits(double height) {
 }
 
 void Flow::advance() {
+    const double content = std::max(0.0, s_.maxY - contentTop());
     if (onEndFrame) onEndFrame();
     nextFrame();
     ++s_.breaks;
+    s_.laidBefore += content;
     if (onNewFrame) onNewFrame();
 }
 

@@ -32,6 +32,12 @@ public:
     double lowest() const { return s_.maxY; }  // lowest point reached on the current page
     // Across-then-down cells: the bottom of the row being filled.
     double rowBottom() const { return s_.rowBottom; }
+    // Where the frame's content begins, below its own headings.
+    double contentTop() const { return std::max(s_.top, s_.headed); }
+    // Height of the content laid out so far, over every frame, not counting the
+    // frames' own headings and footers: what a block laid out between two
+    // readings would need in one frame.
+    double laid() const { return s_.laidBefore + std::max(0.0, s_.y - contentTop()); }
 
     // Next column or next page: the frame's footer calls, the move, its header calls.
     void advance();
@@ -82,6 +88,7 @@ public:
             double maxY = 0;
             int breaks = 0;
             double headed = 0;
+            double laidBefore = 0;  // content of the frames left before this one
         } s;
     };
     Mark mark() const;

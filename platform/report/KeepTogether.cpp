@@ -4,18 +4,20 @@ namespace report {
 
 KeepTogether::KeepTogether(LayoutContext& c, Flow& f, const Plan& plan) : f_(f) {
     if (!plan.movable) return;
-    if (plan.knownHeight) {
-        if (!f.fitsFresh(*plan.knownHeight)) return;
-        f.moveOnUnlessFits(*plan.knownHeight);
-    }
+    if (plan.knownHeight) f.moveOnUnlessFits(*plan.knownHeight);
     // Begun at the top of a frame, under its headings at most: a fresh frame has no more room.
-    if (!f.onlyHeadings()) attempt_.emplace(c, f);
+    if (f.onlyHeadings()) return;
+    attempt_.emplace(c, f);
+    laidAtStart_ = f.laid();
 }
 
 bool KeepTogether::movedOn() { return movedOn(attempt_ && attempt_->brokeFrame()); }
 
+// The block's height as laid out, with the headings a fresh frame begins with,
+// decides whether it could fit there: one taller than that stays split where it began.
 bool KeepTogether::movedOn(bool cameApart) {
-    if (!attempt_ || !cameApart) {
+    const bool fitsFresh = f_.fitsFresh(f_.laid() - laidAtStart_ + (f_.contentTop() - f_.top()));
+    if (!attempt_ || !cameApart || !fitsFresh) {
         commit();
         return false;
     }

@@ -8,17 +8,18 @@ namespace report {
 // The one rule that keeps a block (a group, a sub-report, a band with what
 // hangs below its sub-reports) in one frame. The block is laid out
 // tentatively where the flow stands; when it came apart over a frame's end,
-// although it began below the frame's headings and may fit a fresh frame, it
-// is taken back, the flow moves on, and the block is laid out once more at
-// the top of the next frame. There it stays as it falls: a block taller than
-// a frame is split there, each of its parts printed once.
+// although it began below the frame's headings and its height as laid out
+// fits a fresh frame, it is taken back, the flow moves on, and the block is
+// laid out once more at the top of the next frame, where it stays as it
+// falls. A block taller than a frame stays split where it began; each of its
+// parts prints once.
 class KeepTogether {
 public:
     struct Plan {
         // The block's height as known before it is laid out (its designed
         // height): one that fits a fresh frame but not what is left moves on
-        // first, which spares laying it out twice; one taller than a fresh
-        // frame is never moved on.
+        // first, which spares laying it out twice. Only a hint: the height as
+        // laid out decides.
         std::optional<double> knownHeight;
         // False when moving on could gain nothing: the block is being laid out
         // again after it moved, or begins at its frame's top by its own measure.
@@ -38,6 +39,7 @@ public:
 private:
     Flow& f_;
     std::optional<LayoutTransaction> attempt_;  // none when moving on could gain nothing
+    double laidAtStart_ = 0;
 };
 
 }  // namespace report

@@ -91,28 +91,34 @@ void expectKeptTogether(const Document& doc, const std::vector<Kept>& blocks, do
         EXPECT_LE(at.at(blocks[b - 1].texts.back()).front(), at.at(blocks[b].texts.front()).front());
 }
 
+// Odd seeds: rows at the detail's designed height. Even seeds: each row's
+// handler sets its own height, so the group's designed height, known before
+// it is laid out, is wrong either way and only its height as laid out tells.
 TEST(KeepTogether, AGroupThatFitsAPageIsNeverSplitAndATallerOneSplitsWithEveryRowOnce) {
-    for (unsigned seed = 1; seed <= 300; ++seed) {
+    for (unsigned seed = 1; seed <= 400; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
         Page page(rng);
         MemoryPipeline rows("rows", {"ID", "GRP", "HDR", "FTR"});
         page.r.pipeline = &rows;
+        const bool handlerSetsHeights = seed % 2 == 0;
         const double detail = halfMm(rng, 8), header = halfMm(rng, 6), footer = halfMm(rng, 6);
+        std::vector<double> heights;  // by row
         std::vector<Kept> blocks;
         int id = 0;
         for (int g = 0, groups = between(rng, 1, 6); g < groups; ++g) {
             Kept block;
             const QString h = QStringLiteral("H%1").arg(g), f = QStringLiteral("F%1").arg(g);
             block.texts << h;
-            const int n = between(rng, 1, 14);
-            for (int i = 0; i < n; ++i) {
+            block.height = header + footer;
+            for (int i = 0, n = between(rng, 1, 14); i < n; ++i) {
                 const QString row = QStringLiteral("r%1").arg(++id);
                 rows.addRow({row, g, h, f});
+                heights.push_back(handlerSetsHeights ? halfMm(rng, 8) : detail);
                 block.texts << row;
+                block.height += heights.back();
             }
             block.texts << f;
-            block.height = header + n * detail + footer;
             blocks.push_back(block);
         }
         Group& group = page.r.addGroup("g");
@@ -122,8 +128,15 @@ TEST(KeepTogether, AGroupThatFitsAPageIsNeverSplitAndATallerOneSplitsWithEveryRo
         Page::field(group.header(), "h", rows, "HDR", header);
         group.footer().height = footer;
         Page::field(group.footer(), "f", rows, "FTR", footer);
-        page.r.detail().height = detail;
-        Page::field(page.r.detail(), "id", rows, "ID", detail);
+        Band& band = page.r.detail();
+        band.height = detail;
+        Page::field(band, "id", rows, "ID", detail);
+        if (handlerSetsHeights)
+            band.beforePrint = [&] {
+                const double h = heights[size_t(rows.currentRow())];
+                band.height = h;
+                band.elements().front()->setGeometry(0, 0, 40, h);
+            };
 
         expectKeptTogether(page.r.generate(), blocks, page.body);
     }
