@@ -100,8 +100,8 @@ double CompositeBand::subReportStart(const SubReport& sub, int& page) const {
     return page != f_.page() ? f_.y() : start;
 }
 
-// A hidden sub-report collapses. One kept together is laid out from its
-// start; when it broke over a frame's end it runs again from the top of the next frame.
+// A hidden sub-report collapses. One kept together runs again from the top of
+// the next frame when it broke over a frame's end and would fit a fresh one.
 void CompositeBand::placeSubReport(SubReport& sub) {
     int page = 0;
     double start = subReportStart(sub, page);
