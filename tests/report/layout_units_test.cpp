@@ -11,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
+#include <random>
 #include <stdexcept>
 
 using namespace report;
@@ -161,6 +162,41 @@ TEST(LayoutTransaction, RollBackCommitAndExceptionLeaveTheStateTheyShould) {
             EXPECT_EQ(c.pages.finish().pageCount(), 1);
         }
     }
+}
+
+// The flow's measure of what was laid out, which keep-together compares with
+// a fresh frame: whatever the heights and however the blocks fall over frames
+// (moved on whole, or cut), it is the sum of the blocks' heights, the frames'
+// own headings not counted; the cursor never leaves its frame's reach.
+TEST(Flow, LaidIsTheContentPutWithoutTheFramesHeadings) {
+    int broken = 0;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        auto halfMm = [&](int lo, int hi) { return std::uniform_int_distribution<int>(2 * lo, 2 * hi)(rng) / 2.0; };
+        Layout l;
+        LayoutContext c(l.r, {});
+        c.pages.newPage();
+        PageFlow flow(c, l.r);
+        const double heading = halfMm(0, 6);
+        if (heading > 0)
+            flow.onNewFrame = [&] {
+                flow.put(box(heading), heading);
+                flow.headingsEnd();
+            };
+        double sum = 0;
+        for (int i = 0, n = std::uniform_int_distribution<int>(1, 30)(rng); i < n; ++i) {
+            const double h = halfMm(1, 30);  // up to one and a half frames
+            placeBlock(flow, box(h), "row");
+            sum += h;
+            EXPECT_GE(flow.y(), flow.top());
+            EXPECT_LE(flow.y(), flow.bottom() + kEps);
+            EXPECT_GE(flow.lowest(), flow.y());
+        }
+        EXPECT_NEAR(flow.laid(), sum, 1e-9);
+        if (flow.breaks() > 0) ++broken;
+    }
+    EXPECT_GT(broken, 150);  // the generated rows do run over frames
 }
 
 }  // namespace
