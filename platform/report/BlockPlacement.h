@@ -6,7 +6,6 @@
 namespace report {
 
 class Flow;
-class PageSequence;
 
 // Puts a measured block at a flow's cursor and moves the cursor below it.
 // A block that fits a fresh frame moves on whole rather than split; a taller
@@ -14,6 +13,6 @@ class PageSequence;
 // `whole`: a band at its designed height, which also leaves the top of a short
 // frame, column by column, until it fits. `what` names the band in the error
 // thrown when it cannot fit anywhere.
-void placeBlock(Flow& flow, PageSequence& pages, const Block& block, const QString& what, bool whole = false);
+void placeBlock(Flow& flow, const Block& block, const QString& what, bool whole = false);
 
 }  // namespace report

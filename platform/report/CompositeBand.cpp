@@ -1,7 +1,7 @@
 #include "CompositeBand.h"
 
 #include "Flow.h"
-#include "LayoutTransaction.h"
+#include "KeepTogether.h"
 #include "Report.h"
 #include "ReportRunner.h"
 
@@ -23,21 +23,15 @@ CompositeBand::CompositeBand(LayoutContext& c, Flow& f, const Report& r, Band& b
     : c_(c), f_(f), r_(r), band_(band) {}
 
 // What sits below the sub-reports (signatures) never ends on another frame than
-// the band's own elements (a totals row): when it would, the band is taken back
-// and begun again on the next frame, its sub-reports (legends) with it. A band
-// that cannot be held on one frame even so stays as it fell.
+// the band's own elements (a totals row): the band is kept together by that
+// measure, and taken back and begun again on the next frame, its sub-reports
+// (legends) with it, when it came apart. A band that cannot be held on one
+// frame even so stays as it fell.
 void CompositeBand::print() {
     sortElements();
-    std::optional<LayoutTransaction> attempt;
-    if (!post_.empty() && !f_.onlyHeadings()) attempt.emplace(c_, f_);
+    KeepTogether keep(c_, f_, {.knownHeight = std::nullopt, .movable = !post_.empty()});
     layOut();
-    if (attempt && belowAlone_) {
-        attempt->rollBack();
-        f_.advance();
-        layOut();
-    } else if (attempt) {
-        attempt->commit();
-    }
+    if (keep.movedOn(belowAlone_)) layOut();
 }
 
 void CompositeBand::layOut() {
@@ -47,9 +41,7 @@ void CompositeBand::layOut() {
     for (SubReport* sub : subs_) placeSubReport(*sub);
     if (!post_.empty()) placeBelowSubReports();
     stretchFrames(endPage_ == bandPage_ ? bandEnd_ : bandFrameBottom_);
-    FlowState& s = f_.s;
-    if (endPage_ == s.page) s.y = std::max(s.y, bandEnd_);
-    f_.reached(s.y);
+    if (endPage_ == f_.page()) f_.moveDownTo(bandEnd_);
 }
 
 // On its first frame the band needs its own elements and the designed start of
@@ -79,15 +71,14 @@ void CompositeBand::sortElements() {
 // The band's own elements, where the band begins: on the next frame when what
 // it needs there is not left.
 void CompositeBand::placeOwnElements() {
-    preBlock_ = c_.measurer.measure(pre_, band_.height, band_.canGrow, r_.formats, nullptr, nullptr, f_.s.width);
-    FlowState& s = f_.s;
+    preBlock_ = c_.measurer.measure(pre_, band_.height, band_.canGrow, r_.formats, nullptr, nullptr, f_.width());
     f_.moveOnUnlessFits(std::min(firstFrameNeed(), f_.freshHeight()));
-    bandPage_ = s.page;
+    bandPage_ = f_.page();
     bandAtTop_ = f_.atTop();
-    bandTop_ = s.y;
-    bandFrameBottom_ = s.bottom;
+    bandTop_ = f_.y();
+    bandFrameBottom_ = f_.bottom();
     firstItem_ = c_.pages.items(bandPage_).size();
-    c_.pages.put(bandPage_, s.x, bandTop_, preBlock_);
+    c_.pages.put(bandPage_, f_.x(), bandTop_, preBlock_);
     bandEnd_ = bandTop_ + preBlock_.height;
     endPage_ = bandPage_;
     // Going on to a further page, the frames reach the foot of this one: drawn
@@ -98,72 +89,64 @@ void CompositeBand::placeOwnElements() {
 // Where a sub-report begins: below the one it follows, else at its place in
 // the band, or where the flow stands once the band has left its first page.
 double CompositeBand::subReportStart(const SubReport& sub, int& page) const {
-    const FlowState& s = f_.s;
-    page = s.page;
+    page = f_.page();
     double start = bandTop_ + sub.top;
     if (auto it = sub.shiftRelativeTo ? done_.find(sub.shiftRelativeTo) : done_.end(); it != done_.end()) {
         page = it->second.page;
         start = it->second.end + (sub.top - sub.shiftRelativeTo->designBottom());
-    } else if (s.page != bandPage_) {
-        start = s.y;
+    } else if (f_.page() != bandPage_) {
+        start = f_.y();
     }
-    return page != s.page ? s.y : start;
+    return page != f_.page() ? f_.y() : start;
 }
 
-// A hidden sub-report collapses. One kept together that broke over a frame's
-// end is taken back and run again from the top of the next frame.
+// A hidden sub-report collapses. One kept together runs again from the top of
+// the next frame when it broke over a frame's end and would fit a fresh one.
 void CompositeBand::placeSubReport(SubReport& sub) {
-    FlowState& s = f_.s;
     int page = 0;
     double start = subReportStart(sub, page);
     if (!sub.visible()) {
         done_[&sub] = {page, start, start};
         return;
     }
-    std::optional<LayoutTransaction> attempt;
-    if (sub.keepTogether) attempt.emplace(c_, f_);
     // A band that begins at the top of a frame gains nothing from moving its
     // sub-report on, even when the sub-report starts a little below the band's top.
-    const bool wasAtTop = start <= s.top + kEps || (bandAtTop_ && s.page == bandPage_ && done_.empty());
+    const bool bandOpensFrame = bandAtTop_ && f_.page() == bandPage_ && done_.empty();
+    f_.moveTo(start);
+    KeepTogether keep(c_, f_, {.knownHeight = std::nullopt, .movable = sub.keepTogether && !bandOpensFrame});
     runSubReport(sub, start);
-    if (attempt && attempt->brokeFrame() && !wasAtTop) {
-        attempt->rollBack();
-        f_.advance();
-        start = s.y;
+    if (keep.movedOn()) {
+        start = f_.y();
         runSubReport(sub, start);
-    } else if (attempt) {
-        attempt->commit();
     }
-    done_[&sub] = {s.page, start, s.y};
+    done_[&sub] = {f_.page(), start, f_.y()};
     const double pad = std::max(0.0, band_.height - sub.designBottom());
-    if (s.page != endPage_) {
-        endPage_ = s.page;
-        bandEnd_ = s.y + pad;
+    if (f_.page() != endPage_) {
+        endPage_ = f_.page();
+        bandEnd_ = f_.y() + pad;
     } else {
-        bandEnd_ = std::max(bandEnd_, s.y + pad);
+        bandEnd_ = std::max(bandEnd_, f_.y() + pad);
     }
 }
 
+// The band goes on from where the sub-report ends.
 void CompositeBand::runSubReport(SubReport& sub, double y) {
-    f_.s.y = y;
+    f_.moveTo(y);
     ColumnFlow flow(c_, f_, sub.left, y, sub.width, sub.report());
     ReportRunner(c_, sub.report(), flow).run();
-    const double end = flow.end();
-    f_.reached(end);
-    f_.s.y = end;
+    f_.moveTo(flow.end());
 }
 
 // Elements below the sub-reports, on the page where the band ends. Moved to
 // a new page, a region keeps its own top there, drawn or not, so the space it
 // leaves above its contents moves with it.
 void CompositeBand::placeBelowSubReports() {
-    FlowState& s = f_.s;
     const double origin = bandEnd_ - band_.height;  // band top as seen from the last page
     GeometryMap external;                            // the sub-reports, relative to that top
     for (auto& [el, p] : done_)
         if (p.page == endPage_) external[el] = {p.top - origin, p.end - origin};
     GeometryMap geometry;
-    const Block block = c_.measurer.measure(post_, band_.height, false, r_.formats, &external, &geometry, f_.s.width);
+    const Block block = c_.measurer.measure(post_, band_.height, false, r_.formats, &external, &geometry, f_.width());
     double minTop = block.height;
     double maxBottom = 0;
     for (const BlockItem& bi : block.items) {
@@ -173,13 +156,13 @@ void CompositeBand::placeBelowSubReports() {
     for (const Element* e : post_)
         if (auto it = geometry.find(e); it != geometry.end()) minTop = std::min(minTop, it->second.top);
     double y0 = origin;
-    if (y0 + maxBottom > s.bottom + kEps && !block.items.empty()) {
+    if (y0 + maxBottom > f_.bottom() + kEps && !block.items.empty()) {
         f_.advance();
-        endPage_ = s.page;
-        y0 = s.y - minTop;
+        endPage_ = f_.page();
+        y0 = f_.y() - minTop;
         bandEnd_ = y0 + band_.height;
     }
-    c_.pages.put(endPage_, s.x, y0, block);
+    c_.pages.put(endPage_, f_.x(), y0, block);
     bandEnd_ = std::max(bandEnd_, y0 + maxBottom);
     belowAlone_ = !block.items.empty() && endPage_ != bandPage_;
 }

@@ -16,31 +16,23 @@ double GroupKeepTogether::estimate(int level, int row, int rowCount) const {
 }
 
 void GroupKeepTogether::begin(int level, int row, int rowCount) {
-    if (attempts_.size() <= size_t(level)) attempts_.resize(size_t(level) + 1);
-    Attempt& a = attempts_[size_t(level)];
-    const bool retried = a.retriedRow == row;
-    const double height = estimate(level, row, rowCount);
-    a.fits = f_.fitsFresh(height);
-    if (!retried) f_.moveOnUnlessFits(height);
-    open_.open(c_, f_, level);
-    a.row = row;
-    a.startedAtTop = f_.onlyHeadings();
-    a.retried = retried;
+    if (levels_.size() <= size_t(level)) levels_.resize(size_t(level) + 1);
+    Level& l = levels_[size_t(level)];
+    l.firstRow = row;
+    // A group laid out again after it moved on stays as it falls.
+    const bool again = l.movedRow == row;
+    open_.open(level, c_, f_, KeepTogether::Plan{estimate(level, row, rowCount), !again});
 }
 
 int GroupKeepTogether::end(int level) {
-    LayoutTransaction* tx = open_.top(level);
-    if (!tx) return -1;
-    Attempt& a = attempts_[size_t(level)];
-    if (tx->brokeFrame() && !a.startedAtTop && !a.retried && a.fits) {
-        tx->rollBack();
-        open_.close();
-        f_.advance();
-        a.retriedRow = a.row;
-        return a.row;
-    }
+    KeepTogether* keep = open_.top(level);
+    if (!keep) return -1;
+    const bool moved = keep->movedOn();
     open_.close();
-    return -1;
+    if (!moved) return -1;
+    Level& l = levels_[size_t(level)];
+    l.movedRow = l.firstRow;
+    return l.firstRow;
 }
 
 }  // namespace report

@@ -1,6 +1,8 @@
 #pragma once
 #include "Flow.h"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace report {
@@ -21,7 +23,7 @@ public:
     LayoutTransaction& operator=(const LayoutTransaction&) = delete;
 
     // Content laid out since the attempt began went on to another frame.
-    bool brokeFrame() const { return flow_.s.breaks != breaks_; }
+    bool brokeFrame() const { return flow_.breaks() != breaks_; }
     void commit();
     void rollBack();
 
@@ -31,31 +33,47 @@ private:
     int breaks_;
     PageSequence::Mark pages_;
     PageSequence::Hold held_;  // the pages it may take back are not handed on meanwhile
-    std::vector<FlowState> flows_;
+    std::vector<Flow::Mark> flows_;
     std::vector<double> calcs_;
     bool open_ = true;
 };
 
-// Attempts opened one inside another and closed in reverse order; on
+// Attempts (layout transactions, blocks kept together) opened one inside
+// another, each owned by a level, and closed in reverse order; on
 // destruction, those still open are taken back innermost first.
-class TransactionStack {
+template <class Attempt>
+class AttemptStack {
 public:
-    TransactionStack() = default;
-    ~TransactionStack();
-    TransactionStack(const TransactionStack&) = delete;
-    TransactionStack& operator=(const TransactionStack&) = delete;
+    AttemptStack() = default;
+    ~AttemptStack() {
+        while (!entries_.empty()) entries_.pop_back();
+    }
+    AttemptStack(const AttemptStack&) = delete;
+    AttemptStack& operator=(const AttemptStack&) = delete;
 
-    LayoutTransaction& open(LayoutContext& c, const Flow& flow, int owner);
+    template <class... Args>
+    Attempt& open(int owner, Args&&... args) {
+        entries_.push_back({owner, std::make_unique<Attempt>(std::forward<Args>(args)...)});
+        return *entries_.back().attempt;
+    }
     // The innermost attempt when it belongs to `owner`, else null.
-    LayoutTransaction* top(int owner);
-    void close();  // the innermost, committed unless taken back
+    Attempt* top(int owner) {
+        return !entries_.empty() && entries_.back().owner == owner ? entries_.back().attempt.get() : nullptr;
+    }
+    // The innermost, committed unless taken back.
+    void close() {
+        entries_.back().attempt->commit();
+        entries_.pop_back();
+    }
 
 private:
     struct Entry {
         int owner;
-        std::unique_ptr<LayoutTransaction> tx;
+        std::unique_ptr<Attempt> attempt;
     };
     std::vector<Entry> entries_;
 };
+
+using TransactionStack = AttemptStack<LayoutTransaction>;
 
 }  // namespace report

@@ -71,12 +71,12 @@ void ReportRunner::setUpFrameBands() {
             repeatTitle();
             if (ch) printBand(*ch);
             reprintOpenHeaders();
-            f_.s.headed = f_.s.y;
+            f_.headingsEnd();
         };
     }
     if (ch) {
         printBand(*ch);
-        f_.s.headed = f_.s.y;
+        f_.headingsEnd();
     }
     if (Band* cf = r_.band(BandType::ColumnFooter)) f_.onEndFrame = [this, cf] { printBand(*cf); };
 }
@@ -159,7 +159,7 @@ void ReportRunner::printGroupHeader(Band& header) {
     if (holdsSubReport(header)) {
         if (header.outlineTitle && !reprinting_) c_.pages.outlineNext(header.outlineTitle());
         CompositeBand(c_, f_, r_, header).print();
-        headersPage_ = f_.s.page;
+        headersPage_ = f_.page();
         return;
     }
     // A header never stays alone at the foot of a frame: it goes with the first row.
@@ -167,7 +167,7 @@ void ReportRunner::printGroupHeader(Band& header) {
     Band* detail = r_.band(BandType::Detail);
     f_.moveOnUnlessFits(hb.height + (detail && detail->visible() ? measureBand(*detail).height : 0));
     placeMeasured(header, hb);
-    headersPage_ = f_.s.page;
+    headersPage_ = f_.page();
 }
 
 // A footer never stands alone at the top of a frame: the group's last row,
@@ -210,10 +210,10 @@ void ReportRunner::printClosingBands() {
 // Headers of the groups still open, again at the top of a further page
 // (not of a further column on the same page).
 void ReportRunner::reprintOpenHeaders() {
-    if (reprinting_ || openLevel_ < 0 || f_.s.page == headersPage_) return;
+    if (reprinting_ || openLevel_ < 0 || f_.page() == headersPage_) return;
     reprinting_ = true;
     const auto done = qScopeGuard([this] { reprinting_ = false; });
-    headersPage_ = f_.s.page;
+    headersPage_ = f_.page();
     for (int g = 0; g <= openLevel_ && g < breaks_.levels(); ++g) {
         Group& group = *r_.groups()[size_t(g)];
         if (group.reprintOnSubsequentPages) printBand(group.header());
@@ -232,7 +232,7 @@ std::optional<Block> ReportRunner::measureAfterHandler(Band& band) {
     return measureBand(band);
 }
 
-Block ReportRunner::measureBand(Band& band) { return c_.measurer.measureBand(band, r_.formats, f_.s.width); }
+Block ReportRunner::measureBand(Band& band) { return c_.measurer.measureBand(band, r_.formats, f_.width()); }
 
 void ReportRunner::printBand(Band& band) {
     if (band.beforePrint) band.beforePrint();
@@ -252,7 +252,7 @@ void ReportRunner::placeBand(Band& band) {
 // A band at its designed height moves on whole; one grown taller may be cut.
 void ReportRunner::placeMeasured(Band& band, const Block& block) {
     if (band.outlineTitle && !reprinting_) c_.pages.outlineNext(band.outlineTitle());
-    placeBlock(f_, c_.pages, block, bandDescription(band), block.height <= band.height + kEps);
+    placeBlock(f_, block, bandDescription(band), block.height <= band.height + kEps);
 }
 
 }  // namespace report

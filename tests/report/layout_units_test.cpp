@@ -11,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
+#include <random>
 #include <stdexcept>
 
 using namespace report;
@@ -98,7 +99,7 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 Seen seen(LayoutContext& c, const Flow& f, const DBCalc& count) {
-    return {c.pages.page(), int(c.pages.items(c.pages.page()).size()), f.s.page, f.s.breaks, f.s.y, count.value()};
+    return {c.pages.page(), int(c.pages.items(c.pages.page()).size()), f.page(), f.breaks(), f.y(), count.value()};
 }
 std::ostream& operator<<(std::ostream& os, const Seen& s) {
     return os << "page " << s.page << " items " << s.items << " flow page " << s.flowPage << " breaks " << s.breaks
@@ -106,10 +107,10 @@ std::ostream& operator<<(std::ostream& os, const Seen& s) {
 }
 
 // Lays out rows across three further pages, counting each.
-void layOverPages(Flow& flow, LayoutContext& c, RunningTotals& totals) {
+void layOverPages(Flow& flow, RunningTotals& totals) {
     for (int i = 0; i < 12; ++i) {
         totals.accumulate();
-        placeBlock(flow, c.pages, box(5), "row");
+        placeBlock(flow, box(5), "row");
     }
 }
 
@@ -123,23 +124,23 @@ TEST(LayoutTransaction, RollBackCommitAndExceptionLeaveTheStateTheyShould) {
         PageFlow flow(c, l.r);
         RunningTotals totals(c, l.r);
         totals.accumulate();
-        placeBlock(flow, c.pages, box(5), "row");
+        placeBlock(flow, box(5), "row");
         const Seen before = seen(c, flow, *l.count);
         ASSERT_EQ(before, (Seen{0, 2, 0, 0, 25, 1}));  // the header's title and the row below it
 
         try {
             if (end == End::NestedThrow) {
                 TransactionStack stack;
-                stack.open(c, flow, 0);
-                layOverPages(flow, c, totals);
-                stack.open(c, flow, 1);
+                stack.open(0, c, flow);
+                layOverPages(flow, totals);
+                stack.open(1, c, flow);
                 EXPECT_EQ(stack.top(0), nullptr);  // the innermost belongs to level 1
                 ASSERT_NE(stack.top(1), nullptr);
-                layOverPages(flow, c, totals);
+                layOverPages(flow, totals);
                 throw std::runtime_error("cancelled");
             }
             LayoutTransaction tx(c, flow);
-            layOverPages(flow, c, totals);
+            layOverPages(flow, totals);
             EXPECT_TRUE(tx.brokeFrame());
             if (end == End::Throw) throw std::runtime_error("cancelled");
             if (end == End::RollBack) tx.rollBack();
@@ -156,11 +157,46 @@ TEST(LayoutTransaction, RollBackCommitAndExceptionLeaveTheStateTheyShould) {
         } else {
             EXPECT_EQ(after, before);
             // The pages laid out afterwards follow on from the restored state.
-            placeBlock(flow, c.pages, box(5), "row");
-            EXPECT_EQ(flow.s.y, 30);
+            placeBlock(flow, box(5), "row");
+            EXPECT_EQ(flow.y(), 30);
             EXPECT_EQ(c.pages.finish().pageCount(), 1);
         }
     }
+}
+
+// The flow's measure of what was laid out, which keep-together compares with
+// a fresh frame: whatever the heights and however the blocks fall over frames
+// (moved on whole, or cut), it is the sum of the blocks' heights, the frames'
+// own headings not counted; the cursor never leaves its frame's reach.
+TEST(Flow, LaidIsTheContentPutWithoutTheFramesHeadings) {
+    int broken = 0;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        auto halfMm = [&](int lo, int hi) { return std::uniform_int_distribution<int>(2 * lo, 2 * hi)(rng) / 2.0; };
+        Layout l;
+        LayoutContext c(l.r, {});
+        c.pages.newPage();
+        PageFlow flow(c, l.r);
+        const double heading = halfMm(0, 6);
+        if (heading > 0)
+            flow.onNewFrame = [&] {
+                flow.put(box(heading), heading);
+                flow.headingsEnd();
+            };
+        double sum = 0;
+        for (int i = 0, n = std::uniform_int_distribution<int>(1, 30)(rng); i < n; ++i) {
+            const double h = halfMm(1, 30);  // up to one and a half frames
+            placeBlock(flow, box(h), "row");
+            sum += h;
+            EXPECT_GE(flow.y(), flow.top());
+            EXPECT_LE(flow.y(), flow.bottom() + kEps);
+            EXPECT_GE(flow.lowest(), flow.y());
+        }
+        EXPECT_NEAR(flow.laid(), sum, 1e-9);
+        if (flow.breaks() > 0) ++broken;
+    }
+    EXPECT_GT(broken, 150);  // the generated rows do run over frames
 }
 
 }  // namespace
