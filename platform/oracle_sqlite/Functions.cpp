@@ -351,12 +351,24 @@ using numeric::Rounding;
 
 // A long number rounds on its own digits; false (and the refusal as the
 // result) when the double cannot tell which way.
-bool longRoundable(sqlite3_context* ctx, double v, int digits, bool cut)
+bool longRoundable(sqlite3_context* ctx, double v, int digits, bool cut, const QString& name)
 {
     if (!numeric::ambiguousAtScale(v, digits, cut))
         return true;
-    resultError(ctx, QStringLiteral("ROUND/TRUNC de um número com mais de 15 dígitos significativos rente ao limite do arredondamento não suportado"));
+    resultError(ctx, QStringLiteral("%1 de um número com mais de 15 dígitos significativos rente ao limite do arredondamento "
+                                    "não suportado").arg(name));
     return false;
+}
+
+QString roundingName(Rounding how)
+{
+    switch (how) {
+    case Rounding::HalfAway: return QStringLiteral("ROUND");
+    case Rounding::Truncate: return QStringLiteral("TRUNC");
+    case Rounding::Floor: return QStringLiteral("FLOOR");
+    case Rounding::Ceiling: return QStringLiteral("CEIL");
+    }
+    return {};
 }
 
 // Where a long number would be compared or computed on: refused, since its
@@ -571,9 +583,11 @@ bool scaled(sqlite3_context* ctx, sqlite3_value* value, int digits, Rounding how
         double v = 0;
         number(value, v);
         const bool cut = how != Rounding::HalfAway;
+        if (!longRoundable(ctx, v, digits, cut, roundingName(how)))
+            return false;
         if (how == Rounding::Floor || how == Rounding::Ceiling)
             resultNumber(ctx, how == Rounding::Floor ? std::floor(v) : std::ceil(v));
-        else if (longRoundable(ctx, v, digits, cut))
+        else
             resultNumber(ctx, longToScale(v, digits, cut));
         return false;
     }
@@ -593,7 +607,7 @@ void roundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv, Rounding
     Decimal r;
     bool isLong = false;
     if (scaled(ctx, argv[0], digitsArg(d), how, r, isLong))
-        resultDecimal(ctx, r, how == Rounding::HalfAway ? QStringLiteral("ROUND") : QStringLiteral("TRUNC"));
+        resultDecimal(ctx, r, roundingName(how));
 }
 
 // The result of + - * as an earlier translation wrote it: binary noise below
@@ -616,7 +630,7 @@ void castNumberFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     bool isLong = false;
     if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT && numeric::isLong(sqlite3_value_double(argv[0]))) {
         const double v = sqlite3_value_double(argv[0]);
-        if (!longRoundable(ctx, v, s, false))
+        if (!longRoundable(ctx, v, s, false, QStringLiteral("CAST")))
             return;
         const double x = longToScale(v, s, false);
         if (std::fabs(x) >= std::pow(10.0, p - s))
@@ -666,7 +680,7 @@ void floorCeilFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     Decimal r;
     bool isLong = false;
     if (scaled(ctx, argv[0], 0, How, r, isLong))
-        resultDecimal(ctx, r, How == Rounding::Floor ? QStringLiteral("FLOOR") : QStringLiteral("CEIL"));
+        resultDecimal(ctx, r, roundingName(How));
 }
 
 void signFn(sqlite3_context* ctx, int, sqlite3_value** argv)

@@ -95,6 +95,10 @@ void resultQuotient(sqlite3_context* ctx, const numeric::Quotient& q)
 {
     if (q.ended && numeric::transportable(q.exact))
         return resultDecimal(ctx, q.exact, QString());
+    // A long number stays a REAL even when its double is whole (past 2^52),
+    // so it is never taken for the whole number it lies near.
+    if (q.isLong)
+        return sqlite3_result_double(ctx, q.value);
     resultNumber(ctx, q.value);
 }
 
