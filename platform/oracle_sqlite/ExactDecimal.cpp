@@ -78,32 +78,38 @@ Decimal fromInteger(std::int64_t v)
     return d;
 }
 
-Decimal fromDouble(double v)
+bool fromShortDouble(double v, Decimal& out)
 {
-    if (v == 0 || !std::isfinite(v))
-        return {};
     const double a = std::fabs(v);
     // Most values have few decimals: the first scale at which the double is
     // a whole number below 10^15 that divides back to it exactly names the
     // same decimal as the 15-digit text (two decimals of 15 digits never
     // share a double).
-    if (a < 1e15 && a > 1e-6) {
-        double p = 1;
-        for (int k = 0; k <= kRealDigits; ++k, p *= 10) {
-            const double m = std::nearbyint(a * p);
-            if (m >= 1e15)
-                break;
-            if (m > 0 && m / p == a) {
-                Decimal d;
-                d.negative = v < 0;
-                d.coefficient = Coefficient(std::uint64_t(m));
-                d.exponent = -k;
-                normalize(d);
-                return d;
-            }
+    if (!(a < 1e15 && a > 1e-6))
+        return false;
+    double p = 1;
+    for (int k = 0; k <= kRealDigits; ++k, p *= 10) {
+        const double m = std::nearbyint(a * p);
+        if (m >= 1e15)
+            return false;
+        if (m > 0 && m / p == a) {
+            out = Decimal{};
+            out.negative = v < 0;
+            out.coefficient = Coefficient(std::uint64_t(m));
+            out.exponent = -k;
+            normalize(out);
+            return true;
         }
     }
-    return fromScientific(a, v < 0);
+    return false;
+}
+
+Decimal fromDouble(double v)
+{
+    Decimal d;
+    if (v == 0 || !std::isfinite(v) || fromShortDouble(v, d))
+        return d;
+    return fromScientific(std::fabs(v), v < 0);
 }
 
 Parsed parse(QStringView text, Decimal& out)

@@ -27,6 +27,9 @@ Decimal fromInteger(std::int64_t v);
 // The 15-digit decimal breakdown of a finite double: the decimal number the
 // dialect keeps for it (0.1 for the double nearest 0.1, binary noise dropped).
 Decimal fromDouble(double v);
+// The same for a double that a decimal of at most 15 digits below 10^15 names
+// (0.1, 20.25), found without formatting; false for others (zero included).
+bool fromShortDouble(double v, Decimal& out);
 
 // A text as TO_NUMBER reads it without a format: digits with an optional
 // point and exponent, blanks around ('inf' and 'nan' are no numbers).

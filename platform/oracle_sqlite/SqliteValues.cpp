@@ -111,6 +111,8 @@ Read decimal(sqlite3_value* v, numeric::Decimal& out)
         const double d = sqlite3_value_double(v);
         if (!std::isfinite(d))
             return Read::NotNumber;
+        if (numeric::fromShortDouble(d, out))
+            return Read::Number;
         if (numeric::isLong(d))
             return Read::Long;
         out = numeric::fromDouble(d);
