@@ -20,7 +20,6 @@ constexpr std::array<Coefficient, kMaxDigits + 1> makePowers()
 }
 
 constexpr std::array<Coefficient, kMaxDigits + 1> kPow10 = makePowers();
-constexpr Coefficient kLimit = kPow10[kMaxDigits];  // 10^38: the first number of 39 digits
 
 int countDigits(Coefficient c)
 {
@@ -40,6 +39,16 @@ void normalize(Decimal& d)
         d.coefficient /= 10;
         ++d.exponent;
     }
+}
+
+// A computed value normalized; false past 38 digits.
+bool finish(Decimal r, Decimal& out)
+{
+    normalize(r);
+    if (r.coefficient >= kPow10[kMaxDigits])
+        return false;
+    out = r;
+    return true;
 }
 
 // Both as multiples of 10^exponent (the smaller of the two exponents).
@@ -191,11 +200,7 @@ bool add(const Decimal& a, const Decimal& b, Decimal& out)
         r.coefficient = x >= y ? x - y : y - x;
         r.negative = x >= y ? a.negative : b.negative;
     }
-    normalize(r);
-    if (r.coefficient >= kLimit)
-        return false;
-    out = r;
-    return true;
+    return finish(r, out);
 }
 
 bool multiply(const Decimal& a, const Decimal& b, Decimal& out)
@@ -205,11 +210,7 @@ bool multiply(const Decimal& a, const Decimal& b, Decimal& out)
         return false;
     r.negative = a.negative != b.negative;
     r.exponent = a.exponent + b.exponent;
-    normalize(r);
-    if (r.coefficient >= kLimit)
-        return false;
-    out = r;
-    return true;
+    return finish(r, out);
 }
 
 Decimal negated(Decimal d)
@@ -221,21 +222,15 @@ Decimal negated(Decimal d)
 
 bool remainder(const Decimal& a, const Decimal& b, Decimal& out)
 {
-    if (a.isZero()) {
-        out = a;
-        return true;
-    }
     Coefficient x = 0, y = 0;
     int exponent = 0;
-    if (!align(a, b, x, y, exponent))
+    if (!a.isZero() && !align(a, b, x, y, exponent))
         return false;
     Decimal r;
-    r.coefficient = x % y;
+    r.coefficient = a.isZero() ? 0 : x % y;
     r.exponent = exponent;
     r.negative = a.negative;
-    normalize(r);
-    out = r;
-    return true;
+    return finish(r, out);
 }
 
 Decimal rounded(const Decimal& d, int digits, Rounding how)

@@ -478,14 +478,20 @@ void longOpFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 constexpr int kMaxOperands = 64;  // of ORA_ADD and ORA_MUL, as registered
 
 // ORA_ADD(a, b, ...): a + b + ... exact in decimal (a subtracted term comes
-// negated); NULL when one is NULL, ORA-01722 for a text that is no number.
-void addFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+// negated); ORA_MUL(a, b, ...): a * b * ... the same way. NULL when one is
+// NULL, ORA-01722 for a text that is no number.
+template <bool Product>
+void foldFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    // Whole numbers add as SQLite's integers.
-    sqlite3_int64 whole = 0;
+    const QString name = Product ? QStringLiteral("produto") : QStringLiteral("soma");
+    // Whole numbers go as SQLite's integers while they fit.
+    sqlite3_int64 whole = Product ? 1 : 0;
     bool integers = true;
-    for (int i = 0; i < argc && integers; ++i)
-        integers = sqlite3_value_type(argv[i]) == SQLITE_INTEGER && !__builtin_add_overflow(whole, sqlite3_value_int64(argv[i]), &whole);
+    for (int i = 0; i < argc && integers; ++i) {
+        integers = sqlite3_value_type(argv[i]) == SQLITE_INTEGER;
+        const sqlite3_int64 x = integers ? sqlite3_value_int64(argv[i]) : 0;
+        integers = integers && !(Product ? __builtin_mul_overflow(whole, x, &whole) : __builtin_add_overflow(whole, x, &whole));
+    }
     if (integers)
         return sqlite3_result_int64(ctx, whole);
     Decimal d[kMaxOperands];
@@ -497,46 +503,16 @@ void addFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (isLong) {
         double v[kMaxOperands];
         doublesOf(argc, argv, v);
-        double sum = 0;
-        for (int i = 0; i < argc; ++i)
-            sum += v[i];
-        return resultLongStep(ctx, sum);
+        double r = v[0];
+        for (int i = 1; i < argc; ++i)
+            r = Product ? r * v[i] : r + v[i];
+        return resultLongStep(ctx, r);
     }
-    Decimal sum = d[0];
+    Decimal r = d[0];
     for (int i = 1; i < argc; ++i)
-        if (!numeric::add(sum, d[i], sum))
-            return resultTooManyDigits(ctx, QStringLiteral("soma"));
-    resultDecimal(ctx, sum, QStringLiteral("soma"));
-}
-
-// ORA_MUL(a, b, ...): a * b * ... exact in decimal, as ORA_ADD adds.
-void mulFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    sqlite3_int64 whole = 1;
-    bool integers = true;
-    for (int i = 0; i < argc && integers; ++i)
-        integers = sqlite3_value_type(argv[i]) == SQLITE_INTEGER && !__builtin_mul_overflow(whole, sqlite3_value_int64(argv[i]), &whole);
-    if (integers)
-        return sqlite3_result_int64(ctx, whole);
-    Decimal d[kMaxOperands];
-    bool null = false, isLong = false;
-    if (!needDecimals(ctx, argc, argv, d, null, isLong))
-        return;
-    if (null)
-        return sqlite3_result_null(ctx);
-    if (isLong) {
-        double v[kMaxOperands];
-        doublesOf(argc, argv, v);
-        double product = 1;
-        for (int i = 0; i < argc; ++i)
-            product *= v[i];
-        return resultLongStep(ctx, product);
-    }
-    Decimal product = d[0];
-    for (int i = 1; i < argc; ++i)
-        if (!numeric::multiply(product, d[i], product))
-            return resultTooManyDigits(ctx, QStringLiteral("produto"));
-    resultDecimal(ctx, product, QStringLiteral("produto"));
+        if (!(Product ? numeric::multiply(r, d[i], r) : numeric::add(r, d[i], r)))
+            return resultTooManyDigits(ctx, name);
+    resultDecimal(ctx, r, name);
 }
 
 void modFn(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -936,8 +912,8 @@ bool installFunctions(sqlite3* db, SessionState* state)
         {"ORA_SIGN", 1, 1, signFn},         {"ORA_DATE_ADD", 2, 2, dateAddFn},
         {"ORA_ADD_MONTHS", 2, 2, addMonthsFn},
         {"ORA_LAST_DAY", 1, 1, lastDayFn},  {"ORA_EXACT", 1, 1, exactFn},
-        {"ORA_LONG_OP", 3, 3, longOpFn},   {"ORA_ADD", 1, kMaxOperands, addFn},
-        {"ORA_MUL", 1, kMaxOperands, mulFn}, {"ORA_NUMBER_LITERAL", 1, 1, numberLiteralFn},
+        {"ORA_LONG_OP", 3, 3, longOpFn},   {"ORA_ADD", 1, kMaxOperands, foldFn<false>},
+        {"ORA_MUL", 1, kMaxOperands, foldFn<true>}, {"ORA_NUMBER_LITERAL", 1, 1, numberLiteralFn},
     };
     bool ok = true;
     for (const Scalar& f : deterministic)
