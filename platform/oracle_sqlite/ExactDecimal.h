@@ -36,7 +36,8 @@ bool fromShortDouble(double v, Decimal& out);
 enum class Parsed { Number, NotNumber, TooManyDigits };
 Parsed parse(QStringView text, Decimal& out);
 
-// Exact a + b and a × b; false when the result needs more than 38 digits.
+// Exact a + b and a × b; false when the result needs more than 38 digits
+// (a product also when the two coefficients' product passes 128 bits).
 bool add(const Decimal& a, const Decimal& b, Decimal& out);
 bool multiply(const Decimal& a, const Decimal& b, Decimal& out);
 Decimal negated(Decimal d);

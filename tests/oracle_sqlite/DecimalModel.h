@@ -164,12 +164,11 @@ inline Dec divideRounded(const Dec& a, long long n, int decimals)
     // The quotient of the digits, one decimal past the ones kept.
     const int extra = decimals + 1 - a.scale;
     std::string num = a.digits.empty() ? std::string("0") : a.digits;
-    long long divisor = n;
+    const long long divisor = n;
     if (extra >= 0)
         num += std::string(size_t(extra), '0');
-    else
-        for (int k = 0; k < -extra; ++k)
-            divisor *= 10;
+    else  // the digits below the one that decides the rounding do not count
+        num = int(num.size()) > -extra ? num.substr(0, num.size() - size_t(-extra)) : std::string("0");
     std::string q;
     long long rest = 0;
     for (char c : num) {

@@ -7,6 +7,7 @@
 // and aggregates against the exact model in DecimalModel.h.
 #include "CaseTable.h"
 #include "DecimalModel.h"
+#include "platform/oracle_sqlite/ExactDecimal.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -292,6 +293,65 @@ TEST(OracleExactNumbers, GeneratedAggregatesAreExactOrRefused)
             }
     }
     EXPECT_GT(exactAverages, groups / 10);
+}
+
+// Rule: the dialect's decimal arithmetic is exact up to 38 digits: parse,
+// +, -, *, MOD and ROUND/TRUNC agree with the digit-string model digit for
+// digit, and a result past 38 digits is reported, never cut.
+TEST(OracleExactNumbers, DecimalArithmeticAgreesWithTheModel)
+{
+    namespace num = oraclesqlite::numeric;
+    std::mt19937 random(20261220);
+    auto literal = [&random] {
+        QString s = random() % 2 ? QStringLiteral("-") : QString();
+        const int whole = int(random() % 20), frac = int(random() % 20);
+        for (int i = 0; i < whole; ++i)
+            s += QChar(u'0' + int(random() % 10));
+        s += u'.';
+        for (int i = 0; i < frac; ++i)
+            s += QChar(u'0' + int(random() % 10));
+        return whole + frac == 0 ? QStringLiteral("0") : s;
+    };
+    auto asModel = [](const num::Decimal& d) { return decmodel::parse(num::toText(d)).value(); };
+    for (int i = 0; i < 20000; ++i) {
+        const QString a = literal(), b = literal();
+        num::Decimal x, y, r;
+        ASSERT_EQ(num::parse(a, x), num::Parsed::Number) << a.toStdString();
+        ASSERT_EQ(num::parse(b, y), num::Parsed::Number) << b.toStdString();
+        const Dec p = decmodel::parse(a).value(), q = decmodel::parse(b).value();
+        SCOPED_TRACE((a + u' ' + b).toStdString());
+        ASSERT_TRUE(decmodel::equal(asModel(x), p));
+        const Dec sum = decmodel::add(p, q), product = decmodel::multiply(p, q);
+        if (num::add(x, y, r))
+            EXPECT_TRUE(decmodel::equal(asModel(r), sum)) << num::toText(r).toStdString();
+        else
+            EXPECT_GT(decmodel::significantDigits(sum), 38);
+        // A product whose operands' digits together pass 38 may be refused
+        // even where trailing zeros would bring it back within 38.
+        if (num::multiply(x, y, r))
+            EXPECT_TRUE(decmodel::equal(asModel(r), product)) << num::toText(r).toStdString();
+        else
+            EXPECT_GT(decmodel::significantDigits(p) + decmodel::significantDigits(q), 38);
+        const int digits = int(random() % 8);
+        EXPECT_TRUE(decmodel::equal(asModel(num::rounded(x, digits, num::Rounding::HalfAway)), decmodel::divideRounded(p, 1, digits)))
+            << "ROUND to " << digits << ": " << num::toText(num::rounded(x, digits, num::Rounding::HalfAway)).toStdString();
+        // MOD: a - b * TRUNC(a / b): below b in size, of a's sign, and a minus
+        // it a whole multiple of b (checked where b's digits fit 64 bits).
+        if (!y.isZero() && q.digits.size() <= 17 && num::remainder(x, y, r)) {
+            const Dec m = asModel(r);
+            const int scale = std::max(m.scale, q.scale);
+            EXPECT_LT(decmodel::compareDigits(decmodel::padded(m, scale), decmodel::padded(q, scale)), 0) << num::toText(r).toStdString();
+            EXPECT_TRUE(m.isZero() || m.negative == p.negative) << num::toText(r).toStdString();
+            // (a - m) / b as (a - m) × 10^scale(b) over b's digits.
+            Dec multiple = decmodel::add(p, decmodel::negated(m));
+            const int shift = std::min(multiple.scale, q.scale);
+            multiple.scale -= shift;
+            multiple.digits += std::string(size_t(q.scale - shift), '0');
+            multiple = decmodel::normalized(multiple);
+            const auto t = decmodel::divideExactly(multiple, std::stoll(q.digits));
+            EXPECT_TRUE(t && t->scale == 0) << "MOD gave " << num::toText(r).toStdString();
+        }
+    }
 }
 
 }  // namespace
