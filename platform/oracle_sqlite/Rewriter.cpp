@@ -938,6 +938,10 @@ private:
                 continue;
             }
             refuseCondition(*item.expr);
+            bool negative = false;
+            if (wideOperand(*item.expr, negative))
+                throw translateError(QStringLiteral("literal numérico de mais de 15 dígitos significativos na lista do SELECT "
+                                                    "(SQLite não o devolve com todos os dígitos)"), item.expr->pos);
             items << expr(*item.expr, scope) + QStringLiteral(" AS ") + quoteIdent(outputName(item, scope));
         }
         if (orderColumn) {
