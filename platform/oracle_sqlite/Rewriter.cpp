@@ -1,5 +1,6 @@
 #include "Rewriter.h"
 
+#include "ExactDecimal.h"
 #include "OracleFormat.h"
 #include "Parser.h"
 #include "Rownum.h"
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <map>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -900,6 +902,20 @@ private:
         return out;
     }
 
+    // A condition is no value in Oracle's SQL: in a select list it is
+    // ORA-00923 (SQLite would answer 1 or 0).
+    static void refuseCondition(const Expr& e)
+    {
+        const Expr* x = &e;
+        while (x->kind == Expr::Paren)
+            x = x->args[0].get();
+        static const std::set<Expr::Kind> conditions = {Expr::Binary, Expr::Not,  Expr::IsNull,  Expr::InList,
+                                                        Expr::InQuery, Expr::Like, Expr::Between, Expr::Exists};
+        if (conditions.count(x->kind) || x->isChainOf("AND") || x->isChainOf("OR"))
+            throw dataset::DatabaseError(QStringLiteral("ORA-00923: FROM keyword not found where expected "
+                                                        "(condição na lista do SELECT não suportada: use CASE WHEN ... THEN 1 ELSE 0 END)"));
+    }
+
     // `orderColumn`: the ORDER BY of the query, added as the column ORA_ORDER
     // (its row number in that order) for a ROWNUM block that reads the query.
     QString selectList(SelectBlock& b, const Scope& scope, std::vector<OrderItem>* orderColumn = nullptr)
@@ -921,6 +937,11 @@ private:
                 }
                 continue;
             }
+            refuseCondition(*item.expr);
+            bool negative = false;
+            if (wideOperand(*item.expr, negative))
+                throw translateError(QStringLiteral("literal numérico de mais de 15 dígitos significativos na lista do SELECT "
+                                                    "(SQLite não o devolve com todos os dígitos)"), item.expr->pos);
             items << expr(*item.expr, scope) + QStringLiteral(" AS ") + quoteIdent(outputName(item, scope));
         }
         if (orderColumn) {
@@ -1689,7 +1710,7 @@ private:
     QString expr(const Expr& e, const Scope& scope)
     {
         switch (e.kind) {
-        case Expr::Number: return e.text;
+        case Expr::Number: return numberLiteral(e);
         case Expr::String: return e.text.isEmpty() ? QStringLiteral("NULL") : quoteString(e.text);
         case Expr::Null: return QStringLiteral("NULL");
         case Expr::DateLiteral: {
@@ -1825,22 +1846,24 @@ private:
         return type == Type::Date ? QStringLiteral("ORA_TO_CHAR(%1)").arg(text) : text;
     }
 
-    // The text of a chain as it is built: plain + - * steps are written flat,
-    // "a + b - c", and closed once, when something wraps them or at the end, in
-    // ORA_NUM, which drops the binary noise of doubles (0.1 + 0.2 = 0.3).
-    // A run of + and - steps is added exactly in decimal by ORA_ADD (12 - 11.9
-    // is 0.1, where the doubles give 0.0999999999999996), its terms passed
-    // flat, a subtracted one negated.
+    // The text of a chain as it is built. A run of + and - steps is added
+    // exactly in decimal by ORA_ADD (12 - 11.9 is 0.1, where the doubles give
+    // 0.0999999999999996; 0.1 + 0.2 - 0.3 is 0), its terms passed flat, a
+    // subtracted one negated; a run of * steps is multiplied exactly by ORA_MUL.
+    // Both close once, when something wraps them or at the end.
     struct Accumulator {
+        explicit Accumulator(QString t = {}, bool l = false) : text(std::move(t)), mayBeLong(l) {}
         QString text;
-        bool open = false;
         bool mayBeLong = false;  // a quotient that may need more than 15 digits
         QStringList terms;       // the terms of a run of + and -
+        QStringList factors;     // the factors of a run of *
         const QString& closed()
         {
-            if (open) {
-                text = QStringLiteral("ORA_NUM(") + text + u')';
-                open = false;
+            if (!factors.isEmpty()) {
+                text = grouped(std::move(factors), [](const QStringList& g) {
+                    return QStringLiteral("ORA_MUL(") + g.join(QStringLiteral(", ")) + u')';
+                });
+                factors.clear();
             }
             if (!terms.isEmpty()) {
                 text = grouped(std::move(terms), [](const QStringList& g) {
@@ -1862,7 +1885,7 @@ private:
             return logical(std::move(parts), first);
         }
         // Left to right, as Oracle evaluates one precedence level.
-        Accumulator acc{expr(*e.args[0], scope), false, mayBeLong(*e.args[0], scope)};
+        Accumulator acc{operand(*e.args[0], scope), longOperand(*e.args[0], scope)};
         Type type = typeOf(*e.args[0], scope);
         QStringList concat;  // a run of || operands not yet joined
         for (size_t i = 1; i < e.args.size(); ++i) {
@@ -1895,15 +1918,15 @@ private:
         // only adds and subtracts.
         if ((op == u"*" || op == u"/") && (lt == Type::Date || rt == Type::Date))
             throw inconsistent(Type::Number, Type::Date);
-        const QString right = rt == Type::Text ? as(r, Type::Number, scope) : expr(r, scope);
-        auto wrap = [&](const QString& text, bool mayBeLong = false) { acc = Accumulator{text, false, mayBeLong}; };
+        const QString right = rt == Type::Text ? as(r, Type::Number, scope) : operand(r, scope);
+        auto wrap = [&](const QString& text, bool mayBeLong = false) { acc = Accumulator{text, mayBeLong}; };
         // A text on the left (a || before this step) is read as a number by
         // the step itself, which keeps the depth of `a || b + c || d ...`
         // at one call per step.
         if (lt == Type::Text && rt != Type::Date) {
             if (op == u"/")
                 return wrap(QStringLiteral("ORA_DIV(%1, %2)").arg(acc.closed(), right), true);
-            return wrap(QStringLiteral("ORA_LONG_OP(%1, %2, '%3')").arg(acc.closed(), right, op), acc.mayBeLong || mayBeLong(r, scope));
+            return wrap(QStringLiteral("ORA_LONG_OP(%1, %2, '%3')").arg(acc.closed(), right, op), acc.mayBeLong || longOperand(r, scope));
         }
         if (lt == Type::Text)
             acc = Accumulator{QStringLiteral("ORA_TO_NUMBER(%1)").arg(acc.closed())};
@@ -1924,16 +1947,17 @@ private:
         }
         // With a long operand the step keeps its double (ORA_LONG_OP), and
         // stays long, or is refused when the result would look short.
-        if (acc.mayBeLong || mayBeLong(r, scope))
+        if (acc.mayBeLong || longOperand(r, scope))
             return wrap(QStringLiteral("ORA_LONG_OP(%1, %2, '%3')").arg(acc.closed(), right, op), true);
         if (op == u"+" || op == u"-") {
             if (acc.terms.isEmpty())
                 acc.terms << acc.closed();
-            acc.terms << (op == u"-" ? QStringLiteral("-(%1)").arg(right) : right);
+            acc.terms << (op == u"+" ? right : rt == Type::Text ? QStringLiteral("-(%1)").arg(right) : operand(r, scope, true));
             return;
         }
-        acc.text += u' ' + op + u' ' + right;
-        acc.open = true;
+        if (acc.factors.isEmpty())
+            acc.factors << acc.closed();
+        acc.factors << right;
     }
 
     QString castExpr(const Expr& e, const Scope& scope)
@@ -2224,6 +2248,57 @@ private:
         return QStringLiteral("ORA_EXTRACT('%1', %2)").arg(e.text, expr(*e.args[0], scope));
     }
 
+    // A number literal that neither SQLite's INTEGER (whole, 64 bits) nor its
+    // REAL (15 significant digits) holds exactly.
+    static bool isWideNumber(const Expr& e)
+    {
+        numeric::Decimal d;
+        return e.kind == Expr::Number && (numeric::parse(e.text, d) != numeric::Parsed::Number || !numeric::transportable(d));
+    }
+
+    // A number literal as SQLite holds it exactly: as written; a whole number
+    // of more than 15 digits as its INTEGER (12345678901234567.0 would be a
+    // REAL); a wider one through ORA_NUMBER_LITERAL, a long number.
+    static QString numberLiteral(const Expr& e)
+    {
+        numeric::Decimal d;
+        if (numeric::parse(e.text, d) != numeric::Parsed::Number || !numeric::transportable(d))
+            return QStringLiteral("ORA_NUMBER_LITERAL('%1')").arg(e.text);
+        return numeric::digitCount(d) > numeric::kRealDigits ? numeric::toText(d) : e.text;
+    }
+
+    // A wide literal operand of + - * / (maybe signed or in parentheses).
+    static const Expr* wideOperand(const Expr& e, bool& negative)
+    {
+        const Expr* x = &e;
+        negative = false;
+        while (x->kind == Expr::Paren || x->kind == Expr::Unary) {
+            if (x->kind == Expr::Unary && x->text == u"-")
+                negative = !negative;
+            x = x->args[0].get();
+        }
+        return isWideNumber(*x) ? x : nullptr;
+    }
+
+    // An operand of + - * /; `negated` for a subtracted term. A wide literal
+    // goes as its text, which the exact arithmetic reads digit by digit
+    // (12345678901234567890 + 1 - 12345678901234567890 is 1).
+    QString operand(const Expr& e, const Scope& scope, bool negated = false)
+    {
+        bool negative = false;
+        if (const Expr* wide = wideOperand(e, negative))
+            return quoteString((negative != negated ? QStringLiteral("-") : QString()) + wide->text);
+        return negated ? QStringLiteral("-(%1)").arg(expr(e, scope)) : expr(e, scope);
+    }
+
+    // Whether an operand may be a long number the arithmetic keeps as a double
+    // (a wide literal operand is read exactly instead).
+    bool longOperand(const Expr& e, const Scope& scope) const
+    {
+        bool negative = false;
+        return !wideOperand(e, negative) && mayBeLong(e, scope);
+    }
+
     static bool isTimestamp(const Expr& e)
     {
         return e.kind == Expr::Pseudo && (e.text == u"SYSTIMESTAMP" || e.text == u"CURRENT_TIMESTAMP" || e.text == u"LOCALTIMESTAMP");
@@ -2248,16 +2323,7 @@ private:
         case Expr::Paren:
         case Expr::Unary: return mayBeLong(*e.args[0], scope);
         // A literal of more digits than the arithmetic keeps is one too.
-        case Expr::Number: {
-            if (!e.text.contains(u'.') && !e.text.contains(u'e', Qt::CaseInsensitive))
-                return false;
-            QString digits = e.text.section(QRegularExpression(QStringLiteral("[eE]")), 0, 0).remove(u'.');
-            while (digits.startsWith(u'0'))
-                digits.remove(0, 1);
-            while (digits.endsWith(u'0'))
-                digits.chop(1);
-            return digits.size() > 15;
-        }
+        case Expr::Number: return isWideNumber(e);
         case Expr::Chain: {
             const QString& op = e.ops.back();
             if (op == u"AND" || op == u"OR" || op == u"||")
