@@ -6,15 +6,17 @@
 // reaches them) and for the run that fetches every row first, in the same run
 // of the benchmark:
 //   - statements done: from the click to the layout's start (the statements
-//     run before the first page);
+//     run before the first page, and the preview window opening);
 //   - first page ready: from the layout's start to the first page shown;
 //   - last page ready: from the layout's start to its end, with the
 //     statements the layout itself asks for;
 //   - whole layout: the same map laid out again with every row in hand and
 //     nobody watching (after the preview, on the rows it fetched).
 // Click to first page = statements + first page ready. Medians of --runs=N
-// (3 by default); --sizes=N,M measures only those days. Not a test: the
-// machine's load moves these numbers.
+// (3 by default); --sizes=N,M measures only those days; --statements prints
+// (to stderr) every statement of each click, when it ended after the click
+// and how long it took, with the preview's showing and the layout's start.
+// Not a test: the machine's load moves these numbers.
 #include "bench/support/DemoDay.h"
 #include "bench/support/Measures.h"
 #include "data/FormatoData.h"
@@ -46,6 +48,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+bool g_traceStatements = false;  // --statements
+
 struct Figures {
     std::vector<double> statements, firstPage, lastPage, whole;
     int pages = 0;
@@ -56,7 +60,7 @@ struct Figures {
 class PreviewWatch : public QObject {
 public:
     std::optional<Clock::time_point> firstShown, ended;
-    int pages = 0;
+    Clock::time_point start;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -67,6 +71,7 @@ protected:
 
 private:
     void watch(TCF_Preview7* preview) {
+        if (g_traceStatements) std::fprintf(stderr, "  %8.0f ms: preview shown\n", ms(Clock::now() - start));
         viewer_ = preview->findChild<report::ReportViewer*>();
         if (!viewer_) return;
         connect(viewer_, &report::ReportViewer::pagesArrived, this, [this] {
@@ -75,7 +80,6 @@ private:
         connect(viewer_, &report::ReportViewer::generatingChanged, this, [this, preview](bool generating) {
             if (generating || ended) return;
             ended = Clock::now();
-            pages = viewer_->pageCount();
             QTimer::singleShot(0, preview, &QDialog::reject);
         });
     }
@@ -101,19 +105,27 @@ void measureDay(const QString& dbPath, const QDate& slaughterDate, int runs, boo
             request, [&](TF_RMapeamentoCamaraResfriamentoV6& window, const std::function<void()>& press) {
                 window.setBuscaPorPartes(byParts);
                 TppRelMapeamento& rel = window.ppRel();
+                PreviewWatch watch;
                 std::optional<Clock::time_point> layoutStart;
                 const std::function<void()> before = rel.ppRelBeforePrint;
                 rel.ppRelBeforePrint = [&] {
                     if (!layoutStart) layoutStart = Clock::now();
+                    if (g_traceStatements) std::fprintf(stderr, "  %8.0f ms: layout starts\n", ms(Clock::now() - watch.start));
                     if (before) before();
                 };
-                PreviewWatch watch;
                 qApp->installEventFilter(&watch);
                 // The click's generation joins this one, so the layout after it
                 // reads the rows the preview fetched.
                 const dataset::Snapshot generation(connection);
                 const auto start = Clock::now();
+                if (g_traceStatements)
+                    std::fprintf(stderr, "%s, %s, run %d:\n", qPrintable(request.date), byParts ? "by parts" : "whole first", run + 1);
+                if (g_traceStatements) connection.setStatementObserver([&](const QString& sql, const dataset::BoundParams&, std::chrono::nanoseconds e) {
+                    std::fprintf(stderr, "  %8.0f ms: %6.0f ms  %s\n", ms(Clock::now() - start), e.count() / 1e6, qPrintable(sql.simplified().left(70)));
+                });
+                watch.start = start;
                 window.B_Visualiza->click();
+                connection.setStatementObserver({});
                 qApp->removeEventFilter(&watch);
                 rel.ppRelBeforePrint = before;
                 if (!layoutStart || !watch.firstShown || !watch.ended) {
@@ -123,9 +135,8 @@ void measureDay(const QString& dbPath, const QDate& slaughterDate, int runs, boo
                 f.statements.push_back(ms(*layoutStart - start));
                 f.firstPage.push_back(ms(*watch.firstShown - *layoutStart));
                 f.lastPage.push_back(ms(*watch.ended - *layoutStart));
-                f.pages = watch.pages;
                 const auto plain = Clock::now();
-                (void)rel.ppRel.generate();
+                f.pages = rel.ppRel.generate().pageCount();
                 f.whole.push_back(ms(Clock::now() - plain));
                 press();  // the map printed, as the runner requires
             });
@@ -158,6 +169,7 @@ int main(int argc, char** argv) {
                 if (n.toInt() > 0) sizes.push_back(n.toInt());
         }
         if (arg.startsWith(QStringLiteral("--runs="))) runs = std::max(1, arg.mid(7).toInt());
+        if (arg == QStringLiteral("--statements")) g_traceStatements = true;
     }
     double load[3] = {};
     if (FILE* l = std::fopen("/proc/loadavg", "r")) {
