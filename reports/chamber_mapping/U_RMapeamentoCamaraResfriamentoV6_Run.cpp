@@ -18,9 +18,11 @@
 #include "reports/chamber_mapping/design/ppRel.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <algorithm>
 #include <optional>
@@ -245,6 +247,20 @@ void TF_RMapeamentoCamaraResfriamentoV6::CarregarLegendas()
 void TF_RMapeamentoCamaraResfriamentoV6::mostrarPreview()
 {
     ppRel_->setDeviceType(QStringLiteral("Screen"));
+    // The statements the layout itself runs (the later chambers' carcass
+    // lists, the summary) hand the preview its turn, as the layout's pages
+    // do, so that it keeps painting and answering (a cancel is taken at the
+    // next page).
+    dataset::Connection* conexao = Q_Relatorio.connection();
+    if (conexao)
+        conexao->setBusyHandler([] {
+            QCoreApplication::processEvents();
+            return true;
+        });
+    const auto devolver = qScopeGuard([conexao] {
+        if (conexao)
+            conexao->setBusyHandler({});
+    });
     runPreview7(ppRel_->ppRel, this);  // owned by the report form
 }
 
