@@ -157,6 +157,36 @@ QStringList firstValues(const LibraryOnDatabase& db, const QString& sql, int cou
     return db.secondColumn(sql).mid(0, count);
 }
 
+// The list filters a combination takes from.
+struct Filters {
+    QStringList chambers, destinations, lots;
+};
+
+// The request of one combination: bit 0 the chambers, bit 1 the destinations,
+// bit 2 the lots; the display options take both values within the first
+// eight too. `name` says which, for messages.
+chambermapping::ReportRequest combinationRequest(const demo::GeneratedCompany& company, const QString& day,
+                                                 const Filters& filters, int combination, QString& name)
+{
+    chambermapping::ReportRequest request;
+    request.line = company.slaughterLines.front();
+    request.date = day;
+    if (combination & 1)
+        request.chambers = filters.chambers;
+    if (combination & 2)
+        request.destinations = filters.destinations;
+    if (combination & 4)
+        request.lots = filters.lots;
+    request.conformePara = (combination & 8) ? combination % 2 == 1 : combination % 2 == 0;
+    request.assinaturas = (combination & 16) ? combination % 3 != 0 : combination % 3 == 0;
+    name = QStringLiteral("combinação %1 (câmaras %2, habilitações %3, lotes %4, conforme %5, assinaturas %6)")
+               .arg(combination)
+               .arg(request.chambers.join(','), request.destinations.join(','), request.lots.join(','))
+               .arg(request.conformePara)
+               .arg(request.assinaturas);
+    return request;
+}
+
 // The first company of a generated day that prints a map, of the kind asked when given.
 const demo::GeneratedCompany* printable(const demo::DaySummary& day, std::optional<bool> judgesHalves = {})
 {
@@ -190,23 +220,9 @@ class ChamberFormSnapshot : public QObject {
         QVERIFY(!destinations.isEmpty());
         int printedMaps = 0;
         for (int combination = 0; combination < combinations; ++combination) {
-            chambermapping::ReportRequest request;
-            request.line = company.slaughterLines.front();
-            request.date = day_;
-            if (combination & 1)
-                request.chambers = chambers;
-            if (combination & 2)
-                request.destinations = destinations;
-            if (combination & 4)
-                request.lots = lots;
-            // The display options take both values within the first eight too.
-            request.conformePara = (combination & 8) ? combination % 2 == 1 : combination % 2 == 0;
-            request.assinaturas = (combination & 16) ? combination % 3 != 0 : combination % 3 == 0;
-            const QString name = QStringLiteral("combinação %1 (câmaras %2, habilitações %3, lotes %4, conforme %5, assinaturas %6)")
-                                     .arg(combination)
-                                     .arg(request.chambers.join(','), request.destinations.join(','), request.lots.join(','))
-                                     .arg(request.conformePara)
-                                     .arg(request.assinaturas);
+            QString name;
+            const chambermapping::ReportRequest request =
+                combinationRequest(company, day_, {chambers, destinations, lots}, combination, name);
             const Printed reload = print(request, false, QDir::current().absoluteFilePath("reload.pdf"));
             const Printed snapshot = print(request, true, QDir::current().absoluteFilePath("snapshot.pdf"));
             QVERIFY2(reload.messages == snapshot.messages, qPrintable(name));
@@ -242,21 +258,9 @@ class ChamberFormSnapshot : public QObject {
         QVERIFY(!destinations.isEmpty());
         int printedMaps = 0, splitRuns = 0;
         for (int combination = 0; combination < combinations; ++combination) {
-            chambermapping::ReportRequest request;
-            request.line = company.slaughterLines.front();
-            request.date = day_;
-            if (combination & 1)
-                request.chambers = chambers;
-            if (combination & 2)
-                request.destinations = destinations;
-            if (combination & 4)
-                request.lots = lots;
-            request.conformePara = combination % 3 != 1;
-            request.assinaturas = combination % 2 == 0;
-            const QString name = QStringLiteral("combinação %1 (câmaras %2, habilitações %3, lotes %4)")
-                                     .arg(combination)
-                                     .arg(request.chambers.join(','), request.destinations.join(','),
-                                          request.lots.join(','));
+            QString name;
+            const chambermapping::ReportRequest request =
+                combinationRequest(company, day_, {chambers, destinations, lots}, combination, name);
             const Printed whole = print(request, true, QDir::current().absoluteFilePath("whole.pdf"), false);
             const Printed parts = print(request, true, QDir::current().absoluteFilePath("parts.pdf"), true);
             QVERIFY2(whole.messages == parts.messages, qPrintable(name));
@@ -311,43 +315,37 @@ private slots:
         large_ = writeGeneratedDay(QStringLiteral("snapshot_large_day.db"), 3000, 20, 1, largePath_);
     }
 
-    void demoDayEveryFilterCombination_data()
+    // Both rules, for every combination of filters, on both days: the map
+    // printed from the snapshot against the reload at every chamber, and the
+    // map fetched by parts against the map fetched whole.
+    void everyFilterCombination_data()
     {
-        QTest::addColumn<bool>("judgesHalves");
-        QTest::newRow("halves judged on their own") << true;
-        QTest::newRow("whole carcasses") << false;
+        QTest::addColumn<bool>("byParts");
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<int>("judgesHalves");  // 1 or 0; -1: any printable company
+        QTest::addColumn<int>("combinations");
+        for (const bool byParts : {false, true}) {
+            const char* rule = byParts ? "by parts as whole" : "snapshot as reload";
+            QTest::addRow("%s, demo day, halves judged on their own", rule) << byParts << false << 1 << (byParts ? 8 : 32);
+            QTest::addRow("%s, demo day, whole carcasses", rule) << byParts << false << 0 << (byParts ? 8 : 32);
+            QTest::addRow("%s, day of 3,000 carcasses", rule) << byParts << true << -1 << 8;
+        }
     }
 
-    void demoDayEveryFilterCombination()
+    void everyFilterCombination()
     {
-        QFETCH(bool, judgesHalves);
-        const demo::GeneratedCompany* company = printable(demo_, judgesHalves);
-        QVERIFY2(company, "no company of that kind on the demo day");
-        everyCombinationPrintsTheSame(demoPath_, *company, 32);
-    }
-
-    void dayOf3000CarcassesEveryFilterCombination()
-    {
-        const demo::GeneratedCompany* company = printable(large_);
-        QVERIFY2(company, "no printable company on the large day");
-        everyCombinationPrintsTheSame(largePath_, *company, 8);
-    }
-
-    void demoDayByPartsReadsAsWhole_data() { demoDayEveryFilterCombination_data(); }
-
-    void demoDayByPartsReadsAsWhole()
-    {
-        QFETCH(bool, judgesHalves);
-        const demo::GeneratedCompany* company = printable(demo_, judgesHalves);
-        QVERIFY2(company, "no company of that kind on the demo day");
-        byPartsReadsAsWhole(demoPath_, *company, 8);
-    }
-
-    void dayOf3000CarcassesByPartsReadsAsWhole()
-    {
-        const demo::GeneratedCompany* company = printable(large_);
-        QVERIFY2(company, "no printable company on the large day");
-        byPartsReadsAsWhole(largePath_, *company, 8);
+        QFETCH(bool, byParts);
+        QFETCH(bool, large);
+        QFETCH(int, judgesHalves);
+        QFETCH(int, combinations);
+        const demo::GeneratedCompany* company =
+            printable(large ? large_ : demo_, judgesHalves < 0 ? std::nullopt : std::optional<bool>(judgesHalves == 1));
+        QVERIFY2(company, "no printable company of that kind on the day");
+        const QString& path = large ? largePath_ : demoPath_;
+        if (byParts)
+            byPartsReadsAsWhole(path, *company, combinations);
+        else
+            everyCombinationPrintsTheSame(path, *company, combinations);
     }
 
     void theNextPressSeesRowsAddedInBetween()
