@@ -129,6 +129,13 @@ public:
     const QString& textoFiltroLote() const { return listaLoteFiltro; }
     const QString& sqlResumoSalvo() const { return sqlResumoOriginal; }
 
+    // The first pages need not wait for every chamber's rows (on by default):
+    // the run fetches the first chamber's carcass list and leaves the other
+    // chambers' and the summary to the moment the layout reaches them. Off,
+    // the run fetches them all before the layout starts (a comparison baseline).
+    void setBuscaPorPartes(bool on) { buscaPorPartes_ = on; }
+    bool buscaPorPartes() const { return buscaPorPartes_; }
+
     // Steps a run uses, callable on their own.
     void CarregarFiltroProcedencia();
     void CarregarFiltroLote();
@@ -181,6 +188,15 @@ private:
     void mostrarPreview();
     void imprimir();
     void reabrirLotes();
+    // The run's carcass list comes in two steps, so that the first pages need
+    // not wait for every chamber's rows: the first chamber's rows (the run's
+    // statement narrowed to that chamber), then, as soon as the layout reaches
+    // another chamber, the statement of every chamber of the run. The summary
+    // is fetched when the layout reaches it. Same statements, same rows: only
+    // the moment they are fetched moves.
+    void abrirDetalhe(const QStringList& sql);
+    void garantirDetalheDaCamaraAtual();
+    void garantirResumo();
 
     bool ImprimiDataEmissao = false;
     qint32 considerar_carcaca_A_AB = 0;
@@ -190,6 +206,9 @@ private:
     QString listaLoteFiltro;
     bool vCamara = false;
     QString sqlResumoOriginal;
+    QStringList sqlClassificadoDoRun_;            // every chamber of the run
+    std::optional<qint64> detalheSoDaCamara_;     // the one chamber the open detail holds, if only one
+    bool buscaPorPartes_ = true;
 
     PesquisaMultipla pesquisa_;
     FalhaAbertura falhaAbertura_;

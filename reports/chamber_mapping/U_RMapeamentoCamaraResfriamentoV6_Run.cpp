@@ -18,10 +18,13 @@
 #include "reports/chamber_mapping/design/ppRel.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QToolButton>
+#include <algorithm>
 #include <optional>
 
 using namespace chambermapping;
@@ -61,7 +64,12 @@ void TF_RMapeamentoCamaraResfriamentoV6::criarRelatorio()
     TppRelMapeamento& rel = *ppRel_;
     rel.ppRelBeforePrint = [this] { ppRelBeforePrint(&ppRel_->ppRel); };
     rel.ppHeaderBand2BeforePrint = [this] { ppHeaderBand2BeforePrint(ppRel_->ppHeaderBand2); };
-    rel.ppGroupHeaderBand2BeforePrint = [this] { CarregarLotesCamara(); };
+    rel.ppGroupHeaderBand2BeforePrint = [this] {
+        garantirDetalheDaCamaraAtual();  // the header shows the chamber's total
+        CarregarLotesCamara();
+    };
+    rel.ppDetailBand3BeforePrint = [this] { garantirDetalheDaCamaraAtual(); };
+    rel.ppSummaryBand4BeforePrint = [this] { garantirResumo(); };
     rel.ppDetailBand6BeforePrint = [this] { ppDetailBand6BeforePrint(ppRel_->ppDetailBand6); };
     rel.ppSummaryBand6BeforePrint = [this] { ppSummaryBand6BeforePrint(ppRel_->ppSummaryBand6); };
     rel.ppSummaryBand5BeforePrint = [this] { ppSummaryBand5BeforePrint(ppRel_->ppSummaryBand5); };
@@ -138,7 +146,8 @@ void TF_RMapeamentoCamaraResfriamentoV6::executarConsultas()
     if (!camaras.trimmed().isEmpty())
         ReplaceInSQL(Q_Resumo, kChamberMarker, summaryChamberCondition(camaras));
     vincularParametrosRun(Q_Resumo);
-    cds_Resumo.open();
+    if (!buscaPorPartes_)
+        garantirResumo();  // else when the layout reaches the summary
 
     const bool conformePara = chkExibirConformePara->isChecked();
     for (report::Component* c : std::initializer_list<report::Component*>{
@@ -171,10 +180,41 @@ void TF_RMapeamentoCamaraResfriamentoV6::AbrirClassificado()
     cds_classificado.setIndexFieldNames(QStringLiteral("ID_CAMARA;SEQ_LOTE;SEQUENCIA_ABATE;BANDA"));
     cds_classificado.setMasterFields(QStringLiteral("ID_CAMARA"));
     // Always from the stored text: a list of an earlier run never leaks into this one.
-    Q_Classificado.setSql(narrowDetailToChambers(storedSqlLines(QStringLiteral("Q_Classificado")), camaras));
+    const QStringList texto = storedSqlLines(QStringLiteral("Q_Classificado"));
+    sqlClassificadoDoRun_ = narrowDetailToChambers(texto, camaras);
     vCamara = false;
+    const bool emPartes = buscaPorPartes_ && std::any_of(camaras.cbegin(), camaras.cend(),
+                                                         [&](qint64 c) { return c != camaras.first(); });
+    detalheSoDaCamara_.reset();
+    if (emPartes)
+        detalheSoDaCamara_ = camaras.first();
+    abrirDetalhe(emPartes ? narrowDetailToChambers(texto, {camaras.first()}) : sqlClassificadoDoRun_);
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::abrirDetalhe(const QStringList& sql)
+{
+    cds_classificado.close();
+    Q_Classificado.setSql(sql);
     vincularParametrosRun(Q_Classificado);
     cds_classificado.open();
+}
+
+// Before a chamber's header or carcass list reads the detail: a chamber other
+// than the first brings the rows of every chamber of the run, once.
+void TF_RMapeamentoCamaraResfriamentoV6::garantirDetalheDaCamaraAtual()
+{
+    if (!detalheSoDaCamara_ || !cds_Relatorio.active() || cds_Relatorio.isEmpty())
+        return;
+    if (integerValue(cds_Relatorio.fieldByName(QStringLiteral("ID_CAMARA")).value()) == *detalheSoDaCamara_)
+        return;
+    detalheSoDaCamara_.reset();
+    abrirDetalhe(sqlClassificadoDoRun_);
+}
+
+void TF_RMapeamentoCamaraResfriamentoV6::garantirResumo()
+{
+    if (!cds_Resumo.active())
+        cds_Resumo.open();
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::CarregarLegendas()
@@ -207,6 +247,20 @@ void TF_RMapeamentoCamaraResfriamentoV6::CarregarLegendas()
 void TF_RMapeamentoCamaraResfriamentoV6::mostrarPreview()
 {
     ppRel_->setDeviceType(QStringLiteral("Screen"));
+    // The statements the layout itself runs (the later chambers' carcass
+    // lists, the summary) hand the preview its turn, as the layout's pages
+    // do, so that it keeps painting and answering (a cancel is taken at the
+    // next page).
+    dataset::Connection* conexao = Q_Relatorio.connection();
+    if (conexao)
+        conexao->setBusyHandler([] {
+            QCoreApplication::processEvents();
+            return true;
+        });
+    const auto devolver = qScopeGuard([conexao] {
+        if (conexao)
+            conexao->setBusyHandler({});
+    });
     runPreview7(ppRel_->ppRel, this);  // owned by the report form
 }
 

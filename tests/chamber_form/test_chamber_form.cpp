@@ -22,6 +22,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -31,6 +33,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPageLayout>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QTimer>
@@ -585,6 +589,94 @@ private slots:
         if (QGuiApplication::platformName() == QLatin1String("xcb"))  // Qt offers the name on X only
             QVERIFY2(fileName.endsWith(expected + QStringLiteral(".pdf")), qPrintable(fileName));
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // The window's own print dialog shows the map's paper and orientation, A4
+    // landscape, as the preview's does, whatever paper the printer was left
+    // with: the page settings of the dialog's printer properties and the
+    // printer the dialog works on.
+    void printDialogShowsTheMapsLandscapePaper_data()
+    {
+        QTest::addColumn<int>("leftOrientation");
+        QTest::addColumn<int>("leftPaper");
+        QTest::newRow("left in A4 portrait") << int(QPageLayout::Portrait) << int(QPageSize::A4);
+        QTest::newRow("left in Letter portrait") << int(QPageLayout::Portrait) << int(QPageSize::Letter);
+        QTest::newRow("left in A3 landscape") << int(QPageLayout::Landscape) << int(QPageSize::A3);
+    }
+
+    void printDialogShowsTheMapsLandscapePaper()
+    {
+        QFETCH(int, leftOrientation);
+        QFETCH(int, leftPaper);
+        QVERIFY(ui::installQtTranslations());
+        LibraryOnDatabase db(whole_, 1);
+        auto w = openWindow();
+        w->cxDateEditDataAbate->setDate(kDay);
+        QPrinter* printer = w->printer();
+        printer->setOutputFormat(QPrinter::NativeFormat);
+        printer->setOutputFileName(QString());
+        printer->setPageSize(QPageSize(QPageSize::PageSizeId(leftPaper)));
+        printer->setPageOrientation(QPageLayout::Orientation(leftOrientation));
+        bool seen = false, propertiesSeen = false;
+        QPageLayout::Orientation dialogOrientation = QPageLayout::Portrait;
+        QPageSize::PageSizeId dialogPaper = QPageSize::Custom;
+        bool landscapeChecked = false, portraitChecked = true;
+        QString paperShown, widthShown, heightShown;
+        QPointer<QPrintDialog> printDialog;
+        QTimer poll;
+        poll.setInterval(20);
+        // The print dialog, then its printer's properties (the paper and the
+        // orientation), opened with its "Propriedades" button as a user does.
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
+                if (seen)
+                    return;
+                seen = true;
+                printDialog = dialog;
+                dialogOrientation = dialog->printer()->pageLayout().orientation();
+                dialogPaper = dialog->printer()->pageLayout().pageSize().id();
+                auto* properties = dialog->findChild<QPushButton*>(QStringLiteral("properties"));
+                if (!properties) {
+                    dialog->reject();
+                    return;
+                }
+                QTimer::singleShot(0, properties, [properties] { QTest::mouseClick(properties, Qt::LeftButton); });
+                return;
+            }
+            if (!seen || propertiesSeen || !printDialog)
+                return;
+            propertiesSeen = true;
+            if (auto* b = modal->findChild<QAbstractButton*>(QStringLiteral("landscape")))
+                landscapeChecked = b->isChecked();
+            if (auto* b = modal->findChild<QAbstractButton*>(QStringLiteral("portrait")))
+                portraitChecked = b->isChecked();
+            if (auto* c = modal->findChild<QComboBox*>(QStringLiteral("pageSizeCombo")))
+                paperShown = c->currentText();
+            if (auto* e = modal->findChild<QDoubleSpinBox*>(QStringLiteral("pageWidth")))
+                widthShown = e->text();
+            if (auto* e = modal->findChild<QDoubleSpinBox*>(QStringLiteral("pageHeight")))
+                heightShown = e->text();
+            if (auto* d = qobject_cast<QDialog*>(modal))
+                d->reject();
+            QTimer::singleShot(0, printDialog, [&] { printDialog->reject(); });
+            poll.stop();
+        });
+        poll.start();
+        ui::MessageRecorder messages;
+        QTest::mouseClick(w->B_Imprime, Qt::LeftButton);
+        QVERIFY(seen);
+        QVERIFY(propertiesSeen);
+        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(dialogOrientation, QPageLayout::Landscape);
+        QCOMPARE(dialogPaper, QPageSize::A4);
+        QVERIFY(landscapeChecked);
+        QVERIFY(!portraitChecked);
+        QVERIFY2(paperShown.startsWith(QStringLiteral("A4")), qPrintable(paperShown));
+        QVERIFY2(widthShown.startsWith(QStringLiteral("297")) && heightShown.startsWith(QStringLiteral("210")),
+                 qPrintable(widthShown + QStringLiteral(" x ") + heightShown));
     }
 
     // A print that takes longer than half a second shows the pages laid out so

@@ -547,8 +547,10 @@ void TppRelMapeamento::bindEvents() {
     };
     ppHeaderBand2->beforePrint = forward(ppHeaderBand2BeforePrint);
     ppGroupHeaderBand2->beforePrint = forward(ppGroupHeaderBand2BeforePrint);
+    ppDetailBand3->beforePrint = forward(ppDetailBand3BeforePrint);
     ppDetailBand6->beforePrint = forward(ppDetailBand6BeforePrint);
     ppSummaryBand6->beforePrint = forward(ppSummaryBand6BeforePrint);
+    ppSummaryBand4->beforePrint = forward(ppSummaryBand4BeforePrint);
     ppSummaryBand5->beforePrint = forward(ppSummaryBand5BeforePrint);
 
     // Bookmarks of an archived file: each chamber where its pages begin, then the summary.

@@ -40,8 +40,12 @@ public:
     // that chamber's row: the moment to reload cds_lotes so the header lists its lots
     // (the first chamber's included).
     std::function<void()> ppGroupHeaderBand2BeforePrint;
+    // Each chamber row, before its carcass list is laid out: what the list reads
+    // must hold that chamber's rows by then.
+    std::function<void()> ppDetailBand3BeforePrint;
     std::function<void()> ppDetailBand6BeforePrint;   // every carcass row
     std::function<void()> ppSummaryBand6BeforePrint;  // a chamber's carcass list is complete
+    std::function<void()> ppSummaryBand4BeforePrint;  // the summary, before its first row is read
     std::function<void()> ppSummaryBand5BeforePrint;  // after the summary rows, before the totals and legends
 
     // ---- Output.
