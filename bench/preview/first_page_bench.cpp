@@ -14,6 +14,7 @@
 #include "bench/support/DemoDay.h"
 #include "bench/support/Measures.h"
 #include "data/FormatoData.h"
+#include "data/HostSchemas.h"
 #include "data/U_Global_Library.h"
 #include "demo/HostRoutines.h"
 #include "platform/dataset/Connection.h"
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString rolePassword = QString::number(QRandomGenerator::system()->generate64(), 36).toUpper();
-    oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), {demo::installHostDatabase});
+    oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), hostSchemaNames(), {demo::installHostDatabase});
     SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
 
     std::vector<int> sizes = {1000, 10000, 30000};
