@@ -12,6 +12,7 @@
 // (3 by default); --sizes=N,M measures only those days. Not a test: the
 // machine's load moves these numbers.
 #include "bench/support/DemoDay.h"
+#include "bench/support/LayoutMarks.h"
 #include "bench/support/Measures.h"
 #include "data/FormatoData.h"
 #include "data/HostSchemas.h"
@@ -64,10 +65,12 @@ void measureDay(int carcasses, int runs, const QString& rolePassword, QTemporary
                 // The press's generation joins this one, so the layouts after it
                 // read the rows the press fetched, as its own layout did.
                 const dataset::Snapshot generation(connection);
+                report::Report& rel = window.ppRel().ppRel;
+                std::optional<benchsupport::LayoutMarks> marks(rel);
                 const auto start = Clock::now();
                 click();
-                report::Report& rel = window.ppRel().ppRel;
-                f.statements.push_back(ms(rel.lastOutputTimes().layoutStart - start));
+                f.statements.push_back(ms(marks->start() - start));
+                marks.reset();
                 // The run's datasets are still open: the same map again, watched and not.
                 const auto watched = Clock::now();
                 std::optional<Clock::time_point> first;

@@ -1,6 +1,6 @@
 #include "PdfArchive.h"
 
-#include "Report.h"
+#include "ReportError.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

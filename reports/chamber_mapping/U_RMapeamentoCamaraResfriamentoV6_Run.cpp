@@ -206,13 +206,11 @@ void TF_RMapeamentoCamaraResfriamentoV6::CarregarLegendas()
 
 void TF_RMapeamentoCamaraResfriamentoV6::mostrarPreview()
 {
-    ppRel_->setDeviceType(QStringLiteral("Screen"));
     runPreview7(ppRel_->ppRel, this);  // owned by the report form
 }
 
 void TF_RMapeamentoCamaraResfriamentoV6::imprimir()
 {
-    ppRel_->setDeviceType(QStringLiteral("Printer"));
     QPrinter* impressora = printer();
     // A printer aimed at a file prints without asking (unattended archiving).
     const bool paraArquivo = impressora->outputFormat() == QPrinter::PdfFormat &&
@@ -226,8 +224,8 @@ void TF_RMapeamentoCamaraResfriamentoV6::imprimir()
     ui::WaitCursor ocupado;  // laying the pages out and sending them
     PrintProgress progresso(this);
     try {
-        ppRel_->ppRel.printTo(*impressora, [&progresso](int paginas) { progresso(paginas); },
-                              [&progresso](int pagina, int total) { return progresso.written(pagina, total); });
+        ppRel_->printTo(*impressora, [&progresso](int paginas) { progresso(paginas); },
+                        [&progresso](int pagina, int total) { return progresso.written(pagina, total); });
     } catch (const report::OutputCancelled&) {
         // Cancelled while sending: nothing printed, no file left; nothing to say.
     }
