@@ -111,4 +111,4 @@ private slots:
 };
 
 QTEST_MAIN(TestQueryProgress)
-#include "test_query_progress.moc"
+#include "query_progress_test.moc"

@@ -108,4 +108,4 @@ private slots:
 };
 
 QTEST_MAIN(DemoLookupTest)
-#include "DemoLookupTest.moc"
+#include "demo_database_test.moc"
