@@ -2,6 +2,7 @@
 // library's connection code and prints the result as tab-separated text, each
 // row as it comes.
 #include "data/ConfiguracaoImplantacao.h"
+#include "data/HostSchemas.h"
 #include "demo/HostRoutines.h"
 #include "platform/dataset/Connection.h"
 #include "platform/io/StandardStreams.h"
@@ -200,7 +201,7 @@ int main(int argc, char** argv)
     }
 
     try {
-        oraclesqlite::registerDriver("SQLiteOra", {demo::installHostDatabase});
+        oraclesqlite::registerDriver("SQLiteOra", hostSchemaNames(), {demo::installHostDatabase});
         dataset::Connection connection;
         connection.setDriverName("SQLiteOra");
         connection.setDatabase(database);

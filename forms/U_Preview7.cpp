@@ -238,13 +238,13 @@ void TCF_Preview7::createPages(QVBoxLayout* layout)
     ppViewer1->scrollBox()->setFocusPolicy(Qt::NoFocus);
     ppViewer1->setZoomSetting(report::ZoomSetting::PageWidth);
     // The search bar over the pages, the thumbnails to their left.
-    BarraLocalizar = new PreviewSearchBar(this);
-    layout->addWidget(BarraLocalizar);
-    Miniaturas = new report::ThumbnailStrip(ppViewer1, this);
+    searchBar = new PreviewSearchBar(this);
+    layout->addWidget(searchBar);
+    thumbnails = new report::ThumbnailStrip(ppViewer1, this);
     auto* pages = new QHBoxLayout;
     pages->setContentsMargins(0, 0, 0, 0);
     pages->setSpacing(0);
-    pages->addWidget(Miniaturas);
+    pages->addWidget(thumbnails);
     pages->addWidget(ppViewer1, 1);
     layout->addLayout(pages, 1);
 }
@@ -288,10 +288,10 @@ QFrame* TCF_Preview7::createToolBar()
                            style()->standardIcon(QStyle::SP_DialogCloseButton));
     B_Imprime = toolBarButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"),
                               QStringLiteral("Imprimir o relatório"), printerGlyph());
-    B_SalvarPdf = toolBarButton(ToolBar1, "B_SalvarPdf", QStringLiteral("Salvar PDF"),
+    savePdfButton = toolBarButton(ToolBar1, "savePdfButton", QStringLiteral("Salvar PDF"),
                                 QStringLiteral("Salvar o relatório em um arquivo PDF"),
                                 style()->standardIcon(QStyle::SP_DialogSaveButton));
-    B_SalvarPdf->setFixedWidth(80);  // its caption is longer than the others'
+    savePdfButton->setFixedWidth(80);  // its caption is longer than the others'
     ToolButton7 = new Divider(ToolBar1);
     ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
     ToolButton7->setFixedSize(8, 50);
@@ -308,7 +308,7 @@ QFrame* TCF_Preview7::createToolBar()
 
     bar->addWidget(B_Sair);
     bar->addWidget(B_Imprime);
-    bar->addWidget(B_SalvarPdf);
+    bar->addWidget(savePdfButton);
     bar->addWidget(ToolButton7);
     bar->addWidget(Panel4);
     bar->addStretch();
@@ -381,20 +381,20 @@ void TCF_Preview7::createMenu()
         return a;
     };
     Imprime1 = item("Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    SalvarPdf1 = item("SalvarPdf1", QStringLiteral("Salvar PDF"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    savePdfAction = item("savePdfAction", QStringLiteral("Salvar PDF"), QKeySequence(Qt::CTRL | Qt::Key_S));
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
     Irparapgina1 = item("Irparapgina1", QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G));
     Zoom1 = item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    Localizar1 = item("Localizar1", QStringLiteral("Localizar ..."), QKeySequence(Qt::CTRL | Qt::Key_F));
-    N4 = PopupMenu1->addSeparator();
-    N4->setObjectName(QStringLiteral("N4"));
-    AumentarZoom1 = item("AumentarZoom1", QStringLiteral("Aumentar zoom"), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    findAction = item("findAction", QStringLiteral("Localizar ..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    zoomSeparator = PopupMenu1->addSeparator();
+    zoomSeparator->setObjectName(QStringLiteral("zoomSeparator"));
+    zoomInAction = item("zoomInAction", QStringLiteral("Aumentar zoom"), QKeySequence(Qt::CTRL | Qt::Key_Plus));
     // Ctrl+= is the same key as Ctrl++ without Shift on most layouts.
-    AumentarZoom1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    DiminuirZoom1 = item("DiminuirZoom1", QStringLiteral("Diminuir zoom"), QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    LarguraPagina1 =
-        item("LarguraPagina1", QStringLiteral("Largura da página"), QKeySequence(Qt::CTRL | Qt::Key_0));
+    zoomInAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    zoomOutAction = item("zoomOutAction", QStringLiteral("Diminuir zoom"), QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    pageWidthAction =
+        item("pageWidthAction", QStringLiteral("Largura da página"), QKeySequence(Qt::CTRL | Qt::Key_0));
     N3 = PopupMenu1->addSeparator();
     N3->setObjectName(QStringLiteral("N3"));
     Sair1 = item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
@@ -426,15 +426,15 @@ void TCF_Preview7::connectEvents()
     connect(Irparapgina1, &QAction::triggered, this, ui::guard([this] { Irparapgina1Click(Irparapgina1); }));
     connect(Zoom1, &QAction::triggered, this, ui::guard([this] { Zoom1Click(Zoom1); }));
     connect(Sair1, &QAction::triggered, this, ui::guard([this] { Sair1Click(Sair1); }));
-    connect(B_SalvarPdf, &QToolButton::clicked, this, ui::guard([this] { B_SalvarPdfClick(B_SalvarPdf); }));
-    connect(SalvarPdf1, &QAction::triggered, this, ui::guard([this] { SalvarPdf1Click(SalvarPdf1); }));
-    connect(Localizar1, &QAction::triggered, this, ui::guard([this] { Localizar1Click(Localizar1); }));
-    connect(AumentarZoom1, &QAction::triggered, this, ui::guard([this] { ppViewer1->zoomStep(1); }));
-    connect(DiminuirZoom1, &QAction::triggered, this, ui::guard([this] { ppViewer1->zoomStep(-1); }));
-    connect(LarguraPagina1, &QAction::triggered, this, ui::guard([this] { applyZoom(QString::fromUtf16(kPageWidthEntry.text)); }));
-    connect(BarraLocalizar, &PreviewSearchBar::findRequested, this,
+    connect(savePdfButton, &QToolButton::clicked, this, ui::guard([this] { savePdfClick(savePdfButton); }));
+    connect(savePdfAction, &QAction::triggered, this, ui::guard([this] { savePdfActionClick(savePdfAction); }));
+    connect(findAction, &QAction::triggered, this, ui::guard([this] { findActionClick(findAction); }));
+    connect(zoomInAction, &QAction::triggered, this, ui::guard([this] { ppViewer1->zoomStep(1); }));
+    connect(zoomOutAction, &QAction::triggered, this, ui::guard([this] { ppViewer1->zoomStep(-1); }));
+    connect(pageWidthAction, &QAction::triggered, this, ui::guard([this] { applyZoom(QString::fromUtf16(kPageWidthEntry.text)); }));
+    connect(searchBar, &PreviewSearchBar::findRequested, this,
             ui::guard([this](const QString& text, bool forward) { search(text, forward); }));
-    connect(BarraLocalizar, &PreviewSearchBar::closed, this, [this] {
+    connect(searchBar, &PreviewSearchBar::closed, this, [this] {
         ppViewer1->clearSearch();
         NumEdit1->setFocus(Qt::OtherFocusReason);
     });
@@ -445,8 +445,8 @@ void TCF_Preview7::connectEvents()
     connect(ppViewer1, &report::ReportViewer::pagesArrived, this, &TCF_Preview7::updateActions);
     // Pages that arrive while searching add their hits to the count shown.
     connect(ppViewer1, &report::ReportViewer::searchChanged, this, [this] {
-        if (BarraLocalizar->isVisible() && !ppViewer1->hits().empty())
-            BarraLocalizar->showResult(ppViewer1->currentHit() + 1, int(ppViewer1->hits().size()));
+        if (searchBar->isVisible() && !ppViewer1->hits().empty())
+            searchBar->showResult(ppViewer1->currentHit() + 1, int(ppViewer1->hits().size()));
     });
     connect(ppViewer1, &report::ReportViewer::zoomChanged, this, &TCF_Preview7::followZoom);
     // "Gerar novamente" after a cancel: a layout error is shown like any other.
@@ -547,7 +547,7 @@ void TCF_Preview7::NumEdit1Enter(QObject* /*Sender*/)
             Executed = true;
         });
         ppViewer1->renderReport();
-        if (isActiveWindow() && !BarraLocalizar->isVisible())
+        if (isActiveWindow() && !searchBar->isVisible())
             NumEdit1->setFocus(Qt::OtherFocusReason);
     }));
 }
@@ -676,16 +676,16 @@ void TCF_Preview7::B_SairClick(QObject* /*Sender*/)
     close();
 }
 
-void TCF_Preview7::B_SalvarPdfClick(QObject* /*Sender*/) { ppViewer1->savePdf(); }
+void TCF_Preview7::savePdfClick(QObject* /*Sender*/) { ppViewer1->savePdf(); }
 
-void TCF_Preview7::SalvarPdf1Click(QObject* /*Sender*/) { B_SalvarPdf->click(); }
+void TCF_Preview7::savePdfActionClick(QObject* /*Sender*/) { savePdfButton->click(); }
 
-void TCF_Preview7::Localizar1Click(QObject* /*Sender*/) { BarraLocalizar->open(); }
+void TCF_Preview7::findActionClick(QObject* /*Sender*/) { searchBar->open(); }
 
 void TCF_Preview7::search(const QString& text, bool forward)
 {
     ppViewer1->find(text, forward);
-    BarraLocalizar->showResult(ppViewer1->currentHit() + 1, int(ppViewer1->hits().size()));
+    searchBar->showResult(ppViewer1->currentHit() + 1, int(ppViewer1->hits().size()));
 }
 
 void TCF_Preview7::updateActions()
@@ -700,13 +700,13 @@ void TCF_Preview7::updateActions()
     SpeedButton4->setEnabled(pages && page > 1);
     SpeedButton5->setEnabled(pages && page < ppViewer1->pageCount());
     SpeedButton6->setEnabled(pages && page < ppViewer1->pageCount());
-    Localizar1->setEnabled(pages);
-    for (QAction* a : {Imprime1, SalvarPdf1})
+    findAction->setEnabled(pages);
+    for (QAction* a : {Imprime1, savePdfAction})
         a->setEnabled(whole);
-    for (QToolButton* b : {B_Imprime, B_SalvarPdf})
+    for (QToolButton* b : {B_Imprime, savePdfButton})
         b->setEnabled(whole);
-    if (!pages && BarraLocalizar->isVisible())
-        BarraLocalizar->hide();
+    if (!pages && searchBar->isVisible())
+        searchBar->hide();
 }
 
 void TCF_Preview7::followZoom()

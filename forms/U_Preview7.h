@@ -45,7 +45,7 @@ public:
     QFrame* ToolBar1;
     QToolButton* B_Sair;
     QToolButton* B_Imprime;
-    QToolButton* B_SalvarPdf;
+    QToolButton* savePdfButton;
     QWidget* ToolButton7;
     QFrame* Panel4;
     QFrame* Panel2;
@@ -58,23 +58,23 @@ public:
     QFrame* Panel3;
     QLabel* Label3;
     QComboBox* AdrockComboBox1;
-    PreviewSearchBar* BarraLocalizar;
-    report::ThumbnailStrip* Miniaturas;
+    PreviewSearchBar* searchBar;
+    report::ThumbnailStrip* thumbnails;
     report::ReportViewer* ppViewer1;
     QFrame* Panel1;
     QLabel* L_Status;
 
     QMenu* PopupMenu1;
     QAction* Imprime1;
-    QAction* SalvarPdf1;
+    QAction* savePdfAction;
     QAction* N1;
     QAction* Irparapgina1;
     QAction* Zoom1;
-    QAction* Localizar1;
-    QAction* N4;
-    QAction* AumentarZoom1;
-    QAction* DiminuirZoom1;
-    QAction* LarguraPagina1;
+    QAction* findAction;
+    QAction* zoomSeparator;
+    QAction* zoomInAction;
+    QAction* zoomOutAction;
+    QAction* pageWidthAction;
     QAction* N3;
     QAction* Sair1;
 
@@ -99,13 +99,13 @@ private:
     void AdrockComboBox1Change(QObject* Sender);
     void B_ImprimeClick(QObject* Sender);
     void B_SairClick(QObject* Sender);
-    void B_SalvarPdfClick(QObject* Sender);
+    void savePdfClick(QObject* Sender);
     void Imprime1Click(QObject* Sender);
     void Irparapgina1Click(QObject* Sender);
     void Zoom1Click(QObject* Sender);
     void Sair1Click(QObject* Sender);
-    void SalvarPdf1Click(QObject* Sender);
-    void Localizar1Click(QObject* Sender);
+    void savePdfActionClick(QObject* Sender);
+    void findActionClick(QObject* Sender);
 
     // The window built in steps, in this order.
     void setUpWindow();

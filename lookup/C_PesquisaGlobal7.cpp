@@ -76,10 +76,10 @@ QVariant TF_PesquisaGlobal7::Open(const QString& SQL, int ResultField, int Defau
     const auto close = qScopeGuard([this] { cdsMain->close(); });
 
     cdsMain->close();
-    QStringList linhas{QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"), lookup::MarcadorWhere,
-                       lookup::MarcadorOrderBy};
+    QStringList linhas{QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"), lookup::kWhereMarker,
+                       lookup::kOrderByMarker};
     if (!OrderField.trimmed().isEmpty())
-        linhas << QStringLiteral("ORDER BY ") + lookup::nomeEntreAspas(OrderField.trimmed());
+        linhas << QStringLiteral("ORDER BY ") + lookup::quotedName(OrderField.trimmed());
     openTable(linhas);
 
     if (Style == pgWordSearch) {
@@ -127,9 +127,9 @@ void TF_PesquisaGlobal7::B_LocalizaClick()
     {
         ui::WaitCursor ampulheta;
         QStringList linhas = query.sql();
-        const lookup::CondicaoPesquisa condicao = montarLinhaPesquisa();
-        lookup::substituirClausulaWhere(linhas, condicao.texto);
-        openTable(linhas, &condicao.valor);
+        const lookup::SearchCondition condicao = montarLinhaPesquisa();
+        lookup::replaceWhereClause(linhas, condicao.text);
+        openTable(linhas, &condicao.value);
     }
     contarLinhas(true);
 }
@@ -139,7 +139,7 @@ void TF_PesquisaGlobal7::DBGrid1TitleClick(int coluna)
     ui::WaitCursor ampulheta;
     const QString nome = modelo->headerData(coluna, Qt::Horizontal, Qt::DisplayRole).toString();
     QStringList linhas = query.sql();
-    lookup::substituirClausulaOrderBy(linhas, nome);
+    lookup::replaceOrderByClause(linhas, nome);
     openTable(linhas);  // the search value stays bound: the WHERE section is untouched
 }
 

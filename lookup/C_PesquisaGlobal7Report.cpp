@@ -145,7 +145,7 @@ void TF_PesquisaGlobal7Report::InicializarParametros() { parametrosPesquisa = TP
 QStringList TF_PesquisaGlobal7Report::linhasBase() const
 {
     return {QStringLiteral("SELECT T.*  FROM ("), parametrosPesquisa.Sql, QStringLiteral(") T "),
-            lookup::MarcadorWhere, lookup::MarcadorOrderBy};
+            lookup::kWhereMarker, lookup::kOrderByMarker};
 }
 
 void TF_PesquisaGlobal7Report::MontarConsulta(bool lerLinhas)
@@ -154,7 +154,7 @@ void TF_PesquisaGlobal7Report::MontarConsulta(bool lerLinhas)
     // Preparing the dialog needs only the columns: the search run when the
     // dialog shows reads the rows right after, so they are not read twice.
     if (!lerLinhas)
-        lookup::substituirClausulaWhere(linhas, QStringLiteral("WHERE 1 = 0"));
+        lookup::replaceWhereClause(linhas, QStringLiteral("WHERE 1 = 0"));
     openTable(linhas);
 }
 
@@ -340,8 +340,8 @@ void TF_PesquisaGlobal7Report::pesquisar(bool podeAceitar)
     QStringList linhas = linhasBase();
     {
         ui::WaitCursor ampulheta;
-        const lookup::CondicaoPesquisa condicao = montarLinhaPesquisa();
-        lookup::substituirClausulaWhere(linhas, condicao.texto);
+        const lookup::SearchCondition condicao = montarLinhaPesquisa();
+        lookup::replaceWhereClause(linhas, condicao.text);
         if (linhaSituacaoVisivel()) {
             const QString& campo = parametrosPesquisa.nomeCampoAtivo;
             if (chkAtivos->isChecked() && !chkInativos->isChecked())
@@ -351,7 +351,7 @@ void TF_PesquisaGlobal7Report::pesquisar(bool podeAceitar)
             else
                 linhas << QString();
         }
-        openTable(linhas, &condicao.valor);
+        openTable(linhas, &condicao.value);
     }
     if (!vAtualizandoCheck)
         contarLinhas(podeAceitar);

@@ -144,7 +144,7 @@ QWidget* LookupDialogBase::createSearchLine()
     ComboBox2 = new QComboBox(Panel5);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setFixedWidth(81);
-    ComboBox2->addItems(operadoresPesquisa());
+    ComboBox2->addItems(searchOperators());
     ui::keepEscapeInList(ComboBox1);  // Esc in an open list must not cancel the dialog
     ui::keepEscapeInList(ComboBox2);
     Word_Search = new QLineEdit(Panel5);
@@ -250,23 +250,23 @@ bool LookupDialogBase::Word_SearchKeyDown(int key)
     return true;
 }
 
-CondicaoPesquisa LookupDialogBase::Predicado(const QString& operador, const QString& valor) const
+SearchCondition LookupDialogBase::Predicado(const QString& operador, const QString& valor) const
 {
     return lookup::Predicado(operador, valor);
 }
 
-CaixaLetras LookupDialogBase::caixaEscolhida() const
+LetterCase LookupDialogBase::caixaEscolhida() const
 {
     if (RadioMinuscula->isChecked())
-        return CaixaLetras::Minusculas;
+        return LetterCase::Lower;
     if (RadioIdentico->isChecked())
-        return CaixaLetras::Identico;
-    return CaixaLetras::Maiusculas;
+        return LetterCase::AsTyped;
+    return LetterCase::Upper;
 }
 
-CondicaoPesquisa LookupDialogBase::montarLinhaPesquisa() const
+SearchCondition LookupDialogBase::montarLinhaPesquisa() const
 {
-    return linhaPesquisa(ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text(), caixaEscolhida());
+    return searchLine(ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text(), caixaEscolhida());
 }
 
 void LookupDialogBase::openTable(const QStringList& linhas, const QString* valor)
@@ -274,7 +274,7 @@ void LookupDialogBase::openTable(const QStringList& linhas, const QString* valor
     cdsMain->close();
     query.setSql(linhas);
     if (valor)
-        if (dataset::Param* p = query.findParam(ParametroPesquisa))
+        if (dataset::Param* p = query.findParam(kSearchParameter))
             p->setAsString(*valor);
     cdsMain->open();
 }

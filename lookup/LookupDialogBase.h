@@ -47,7 +47,7 @@ public:
 
     // The condition for one operator and one value (the search value is bound,
     // never part of the text).
-    CondicaoPesquisa Predicado(const QString& operador, const QString& valor) const;
+    SearchCondition Predicado(const QString& operador, const QString& valor) const;
 
 protected:
     LookupDialogBase(dataset::Connection& connection, QWidget* parent);
@@ -67,8 +67,8 @@ protected:
     template <class Handler>
     void evento(Handler&& handler);
 
-    CaixaLetras caixaEscolhida() const;
-    CondicaoPesquisa montarLinhaPesquisa() const;  // from the field, operator, text and case
+    LetterCase caixaEscolhida() const;
+    SearchCondition montarLinhaPesquisa() const;  // from the field, operator, text and case
     // Closes the result table, sets the statement and opens it; `valor` is bound
     // to the search parameter when the statement has one.
     void openTable(const QStringList& linhas, const QString* valor = nullptr);

@@ -4,92 +4,92 @@
 
 namespace lookup {
 
-const QStringList& operadoresPesquisa()
+const QStringList& searchOperators()
 {
-    static const QStringList operadores{
+    static const QStringList operators{
         QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
         QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
         QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
-    return operadores;
+    return operators;
 }
 
-CondicaoPesquisa Predicado(const QString& operador, const QString& valor)
+SearchCondition Predicado(const QString& operador, const QString& valor)
 {
     const QString v = valor.trimmed();
-    const QString parametro = QLatin1Char(':') + ParametroPesquisa + QLatin1Char(' ');
+    const QString parameter = QLatin1Char(':') + kSearchParameter + QLatin1Char(' ');
     if (operador == QLatin1String("Contendo"))
-        return {QStringLiteral("LIKE ") + parametro, QLatin1Char('%') + v + QLatin1Char('%')};
+        return {QStringLiteral("LIKE ") + parameter, QLatin1Char('%') + v + QLatin1Char('%')};
     if (operador == QLatin1String("Iniciado"))
-        return {QStringLiteral("LIKE ") + parametro, v + QLatin1Char('%')};
+        return {QStringLiteral("LIKE ") + parameter, v + QLatin1Char('%')};
     if (operador == QLatin1String("Finalizado"))
-        return {QStringLiteral("LIKE ") + parametro, QLatin1Char('%') + v};
-    if (operadoresPesquisa().indexOf(operador) >= 3)
-        return {operador + QLatin1Char(' ') + parametro, v};
+        return {QStringLiteral("LIKE ") + parameter, QLatin1Char('%') + v};
+    if (searchOperators().indexOf(operador) >= 3)
+        return {operador + QLatin1Char(' ') + parameter, v};
     throw std::invalid_argument("operador de pesquisa desconhecido: " + operador.toStdString());
 }
 
-QString nomeEntreAspas(const QString& coluna)
+QString quotedName(const QString& column)
 {
-    QString dobrado = coluna;
-    dobrado.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + dobrado + QLatin1Char('"');
+    QString doubled = column;
+    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
-QString expressaoColuna(const QString& coluna, CaixaLetras caixa)
+QString columnExpression(const QString& column, LetterCase letterCase)
 {
-    switch (caixa) {
-    case CaixaLetras::Maiusculas: return QStringLiteral("Upper(%1)").arg(nomeEntreAspas(coluna));
-    case CaixaLetras::Minusculas: return QStringLiteral("Lower(%1)").arg(nomeEntreAspas(coluna));
-    case CaixaLetras::Identico: break;
+    switch (letterCase) {
+    case LetterCase::Upper: return QStringLiteral("Upper(%1)").arg(quotedName(column));
+    case LetterCase::Lower: return QStringLiteral("Lower(%1)").arg(quotedName(column));
+    case LetterCase::AsTyped: break;
     }
-    return nomeEntreAspas(coluna);
+    return quotedName(column);
 }
 
-QString textoConformeCaixa(const QString& texto, CaixaLetras caixa)
+QString textInCase(const QString& text, LetterCase letterCase)
 {
-    switch (caixa) {
-    case CaixaLetras::Maiusculas: return texto.toUpper();
-    case CaixaLetras::Minusculas: return texto.toLower();
-    case CaixaLetras::Identico: break;
+    switch (letterCase) {
+    case LetterCase::Upper: return text.toUpper();
+    case LetterCase::Lower: return text.toLower();
+    case LetterCase::AsTyped: break;
     }
-    return texto;
+    return text;
 }
 
-CondicaoPesquisa linhaPesquisa(const QString& coluna, const QString& operador, const QString& texto,
-                               CaixaLetras caixa)
+SearchCondition searchLine(const QString& column, const QString& searchOperator, const QString& text,
+                           LetterCase letterCase)
 {
-    CondicaoPesquisa condicao = Predicado(operador, textoConformeCaixa(texto, caixa));
-    condicao.texto = QStringLiteral("WHERE ") + expressaoColuna(coluna, caixa) + QLatin1Char(' ') + condicao.texto;
-    return condicao;
+    SearchCondition condition = Predicado(searchOperator, textInCase(text, letterCase));
+    condition.text = QStringLiteral("WHERE ") + columnExpression(column, letterCase) + QLatin1Char(' ') + condition.text;
+    return condition;
 }
 
-int ultimaLinhaCom(const QStringList& linhas, const QString& marcador)
+int lastLineWith(const QStringList& lines, const QString& marker)
 {
-    for (int i = linhas.size() - 1; i >= 0; --i)
-        if (linhas.at(i).contains(marcador))
+    for (int i = lines.size() - 1; i >= 0; --i)
+        if (lines.at(i).contains(marker))
             return i;
     return -1;
 }
 
-void substituirClausulaWhere(QStringList& linhas, const QString& novaLinha)
+void replaceWhereClause(QStringList& lines, const QString& newLine)
 {
-    const int inicio = ultimaLinhaCom(linhas, MarcadorWhere);
-    const int fim = ultimaLinhaCom(linhas, MarcadorOrderBy);
-    if (inicio < 0 || fim < 0 || fim < inicio)
+    const int from = lastLineWith(lines, kWhereMarker);
+    const int to = lastLineWith(lines, kOrderByMarker);
+    if (from < 0 || to < 0 || to < from)
         throw std::runtime_error("A instrução da pesquisa não tem as marcas das cláusulas WHERE e ORDER BY.");
-    linhas.remove(inicio, fim - inicio);
-    linhas.insert(inicio, MarcadorWhere);
-    linhas.insert(inicio + 1, novaLinha);
+    lines.remove(from, to - from);
+    lines.insert(from, kWhereMarker);
+    lines.insert(from + 1, newLine);
 }
 
-void substituirClausulaOrderBy(QStringList& linhas, const QString& coluna)
+void replaceOrderByClause(QStringList& lines, const QString& column)
 {
-    const int marca = ultimaLinhaCom(linhas, MarcadorOrderBy);
-    if (marca < 0)
+    const int marker = lastLineWith(lines, kOrderByMarker);
+    if (marker < 0)
         throw std::runtime_error("A instrução da pesquisa não tem a marca da cláusula ORDER BY.");
-    linhas.remove(marca, linhas.size() - marca);
-    linhas.append(MarcadorOrderBy);
-    linhas.append(QStringLiteral("ORDER BY ") + nomeEntreAspas(coluna));
+    lines.remove(marker, lines.size() - marker);
+    lines.append(kOrderByMarker);
+    lines.append(QStringLiteral("ORDER BY ") + quotedName(column));
 }
 
 }  // namespace lookup

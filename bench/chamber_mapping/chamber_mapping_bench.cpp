@@ -24,8 +24,10 @@
 #include "bench/chamber_mapping/StatementReplay.h"
 #include "bench/support/BarePdf.h"
 #include "bench/support/DemoDay.h"
+#include "bench/support/LayoutMarks.h"
 #include "bench/support/Measures.h"
 #include "data/FormatoData.h"
+#include "data/HostSchemas.h"
 #include "data/U_Global_Library.h"
 #include "demo/HostRoutines.h"
 #include "platform/dataset/Connection.h"
@@ -82,6 +84,7 @@ Press press(dataset::Connection& connection, const chambermapping::ReportRequest
                 [&p](const QString& sql, const dataset::BoundParams& params, std::chrono::nanoseconds elapsed) {
                     p.ran.push_back({sql, params, Clock::now() - elapsed, elapsed});
                 });
+            const benchsupport::LayoutMarks marks(window.ppRel().ppRel);
             benchsupport::resetPeak();
             const auto start = Clock::now();
             click();
@@ -89,9 +92,9 @@ Press press(dataset::Connection& connection, const chambermapping::ReportRequest
             p.peakKb = benchsupport::peakKb();
             connection.setStatementObserver({});
             p.total = ms(end - start);
-            const auto& times = window.ppRel().ppRel.lastOutputTimes();
-            p.layout = ms(times.layoutEnd - times.layoutStart);
-            p.output = ms(times.outputEnd - times.layoutEnd);
+            // The writing follows the last page's close until the press returns.
+            p.layout = ms(marks.lastPage() - marks.start());
+            p.output = ms(end - marks.lastPage());
             for (const RanStatement& s : p.ran) p.queries += ms(s.elapsed);
             if (!keepPages) return;
             p.pages = window.ppRel().generate();
@@ -246,7 +249,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     const QString rolePassword = QString::number(QRandomGenerator::system()->generate64(), 36).toUpper();
-    oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), {demo::installHostDatabase});
+    oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), hostSchemaNames(), {demo::installHostDatabase});
     SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
 
     std::vector<int> sizes = {1000, 3000};

@@ -4,6 +4,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_lookup [rows] [repetitions]
 #include "bench/support/Measures.h"
+#include "data/HostSchemas.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Connection.h"
@@ -151,7 +152,8 @@ int main(int argc, char** argv)
     const QString path = dir.filePath(QStringLiteral("bench.db"));
     criarBanco(path, linhas);
     dataset::Connection connection;
-    oraclesqlite::registerDriver();  // the statements are Oracle SQL, as in the plant
+    // The statements are Oracle SQL, as in the plant.
+    oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), hostSchemaNames());
     connection.setDriverName(QStringLiteral("SQLiteOra"));
     connection.setDatabase(path);
     connection.open();

@@ -5,6 +5,7 @@
 // interleaved so that a busy machine weighs on both alike:
 //   oracle_sqlite_bench --benchmark_filter='OracleThrough|HandWritten'
 //     --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
+#include "data/HostSchemas.h"
 #include "platform/oracle_sqlite/ConnectionSetup.h"
 #include "platform/oracle_sqlite/Rewriter.h"
 #include "platform/oracle_sqlite/Schema.h"
@@ -112,7 +113,7 @@ struct Day {
         path = dir.filePath(QStringLiteral("day.db"));
         sqlite3_open(path.toUtf8().constData(), &db);
         generateDay(db, 3000);
-        oraclesqlite::prepareConnection(db, path, &state, {[](sqlite3* h) {
+        oraclesqlite::prepareConnection(db, path, &state, hostSchemaNames(), {[](sqlite3* h) {
             sqlite3_create_function_v2(h, "ZOLTA_PEC__PKG_DESTINO_ABATE__CONCATENA_DESTINO_CAMARA", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                        nullptr, destinations, nullptr, nullptr, nullptr);
         }});

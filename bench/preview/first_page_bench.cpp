@@ -20,6 +20,7 @@
 #include "bench/support/DemoDay.h"
 #include "bench/support/Measures.h"
 #include "data/FormatoData.h"
+#include "data/HostSchemas.h"
 #include "data/U_Global_Library.h"
 #include "demo/HostRoutines.h"
 #include "forms/U_Preview7.h"
@@ -157,7 +158,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     QApplication app(argc, argv);
     const QString rolePassword = QString::number(QRandomGenerator::system()->generate64(), 36).toUpper();
-    oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), {demo::installHostDatabase});
+    oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), hostSchemaNames(), {demo::installHostDatabase});
     SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
 
     std::vector<int> sizes = {1000, 10000, 30000};

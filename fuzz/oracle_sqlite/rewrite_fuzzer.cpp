@@ -6,6 +6,7 @@
 // repeats each segment between 0x02 marks n * 64 times, so "SELECT ␂(␂1␂)␂ FROM
 // DUAL" nests parentheses thousands deep and "SELECT 1␂ + 1␂ FROM DUAL" is a
 // chain thousands long (see corpus/deep_*).
+#include "data/HostSchemas.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/oracle_sqlite/ConnectionSetup.h"
 #include "platform/oracle_sqlite/Schema.h"
@@ -55,7 +56,7 @@ sqlite3* connection()
         sqlite3* d = nullptr;
         sqlite3_open(":memory:", &d);
         state.user = QStringLiteral("FUZZ");
-        oraclesqlite::prepareConnection(d, QStringLiteral(":memory:"), &state, {});
+        oraclesqlite::prepareConnection(d, QStringLiteral(":memory:"), &state, hostSchemaNames(), {});
         sqlite3_exec(d,
                      "CREATE TABLE A (ID NUMBER(5), D DATE, S VARCHAR2(10), C CHAR(3));"
                      "CREATE TABLE B (ID NUMBER(5), D DATE, S VARCHAR2(10), C CHAR(3));"

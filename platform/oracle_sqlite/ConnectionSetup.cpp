@@ -51,13 +51,8 @@ int traceStatement(unsigned, void* ctx, void* p, void*)
 
 }  // namespace
 
-const QStringList& hostSchemas()
-{
-    static const QStringList schemas = {"ZOLTA_PEC", "ZOLTA_MAT", "ZOLTA_PCP", "ZOLTA_FIS"};
-    return schemas;
-}
-
-void prepareConnection(sqlite3* db, const QString& path, SessionState* state, const std::vector<ConnectHook>& hooks)
+void prepareConnection(sqlite3* db, const QString& path, SessionState* state, const SchemaNames& schemas,
+                       const std::vector<ConnectHook>& hooks)
 {
     // A misspelt "Column" must fail instead of becoming a text literal.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -66,9 +61,10 @@ void prepareConnection(sqlite3* db, const QString& path, SessionState* state, co
     const QString file = mainFile && *mainFile ? QString::fromUtf8(mainFile) : path;
     if (file.isEmpty())
         throw dataset::DatabaseError(QStringLiteral("A conexão SQLite precisa de um arquivo de banco de dados"));
-    for (const QString& schema : hostSchemas())
+    for (const QString& schema : schemas.fileSchemas)
         attach(db, file, schema);
-    attach(db, QStringLiteral(":memory:"), QStringLiteral("ZOLTA"));
+    if (!schemas.sessionSchema.isEmpty())
+        attach(db, QStringLiteral(":memory:"), schemas.sessionSchema);
     exec(db, "CREATE TEMP VIEW IF NOT EXISTS DUAL AS SELECT 'X' AS DUMMY");
     if (!installFunctions(db, state))
         throw dataset::DatabaseError(QStringLiteral("Falha ao registrar as funções Oracle: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));

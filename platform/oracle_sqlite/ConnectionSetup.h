@@ -1,5 +1,6 @@
 #pragma once
 #include "Functions.h"
+#include "SchemaNames.h"
 
 #include <QString>
 #include <functional>
@@ -11,15 +12,13 @@ namespace oraclesqlite {
 
 using ConnectHook = std::function<void(sqlite3*)>;
 
-// The schema names the database file is attached under.
-const QStringList& hostSchemas();
-
-// Makes an open SQLite connection answer as the host's Oracle database does:
-// strict quoting, the file attached under the host schema names, a private
-// in-memory ZOLTA schema, DUAL, the Oracle built-ins; then runs the hooks.
+// Makes an open SQLite connection answer as an Oracle database does: strict
+// quoting, the file attached under each of `schemas.fileSchemas`, the private
+// in-memory session schema, DUAL, the Oracle built-ins; then runs the hooks.
 // `path` is used when SQLite does not know the main file's name. Throws
 // dataset::DatabaseError.
-void prepareConnection(sqlite3* db, const QString& path, SessionState* state, const std::vector<ConnectHook>& hooks);
+void prepareConnection(sqlite3* db, const QString& path, SessionState* state, const SchemaNames& schemas,
+                       const std::vector<ConnectHook>& hooks);
 
 // Stops the statement tracing that prepareConnection installed.
 void releaseConnection(sqlite3* db);

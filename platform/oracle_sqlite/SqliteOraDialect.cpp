@@ -40,13 +40,15 @@ QString missingReason(const QString& path)
 
 }  // namespace
 
-void registerDriver(const QString& name, std::vector<ConnectHook> connectHooks)
+void registerDriver(const QString& name, SchemaNames schemas, std::vector<ConnectHook> connectHooks)
 {
-    dataset::registerDriver(name, [hooks = std::move(connectHooks)] { return std::make_unique<SqliteOraDialect>(hooks); });
+    dataset::registerDriver(name, [schemas = std::move(schemas), hooks = std::move(connectHooks)] {
+        return std::make_unique<SqliteOraDialect>(schemas, hooks);
+    });
 }
 
-SqliteOraDialect::SqliteOraDialect(std::vector<ConnectHook> hooks)
-    : hooks_(std::move(hooks)), state_(std::make_unique<SessionState>())
+SqliteOraDialect::SqliteOraDialect(SchemaNames schemas, std::vector<ConnectHook> hooks)
+    : schemas_(std::move(schemas)), hooks_(std::move(hooks)), state_(std::make_unique<SessionState>())
 {
 }
 
@@ -97,7 +99,7 @@ void SqliteOraDialect::setUpConnection(sqlite3* db, const QString& path, const Q
     cache_.clear();
     schema_.reset();
     state_->user = user.toUpper();
-    prepareConnection(db_, path, state_.get(), hooks_);
+    prepareConnection(db_, path, state_.get(), schemas_, hooks_);
     schema_ = std::make_unique<SqliteSchemaInfo>(db_);
 }
 

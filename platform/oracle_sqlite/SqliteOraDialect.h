@@ -15,14 +15,14 @@ struct sqlite3;
 namespace oraclesqlite {
 
 // Registers the Oracle dialect on SQLite with the dataset layer under `name`.
-// On every connect the driver attaches the file under the host schema names,
-// attaches a private in-memory ZOLTA schema, installs the Oracle built-ins and
-// then runs each hook with the connection's handle.
-void registerDriver(const QString& name = QStringLiteral("SQLiteOra"), std::vector<ConnectHook> connectHooks = {});
+// On every connect the driver attaches the file under each of the schema
+// names, attaches the private in-memory session schema, installs the Oracle
+// built-ins and then runs each hook with the connection's handle.
+void registerDriver(const QString& name, SchemaNames schemas, std::vector<ConnectHook> connectHooks = {});
 
 class SqliteOraDialect : public dataset::SqlDialect {
 public:
-    explicit SqliteOraDialect(std::vector<ConnectHook> hooks = {});
+    explicit SqliteOraDialect(SchemaNames schemas, std::vector<ConnectHook> hooks = {});
     ~SqliteOraDialect() override;
 
     QString qtDriver() const override { return QStringLiteral("QSQLITE"); }
@@ -43,6 +43,7 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
+    SchemaNames schemas_;
     std::vector<ConnectHook> hooks_;
     sqlite3* db_ = nullptr;
     const std::function<bool()>* busy_ = nullptr;  // see setBusyHandler

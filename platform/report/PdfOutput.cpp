@@ -2,7 +2,7 @@
 
 #include "PageRenderer.h"
 #include "PdfArchive.h"
-#include "Report.h"
+#include "ReportError.h"
 
 #include <QPageLayout>
 #include <QPainter>

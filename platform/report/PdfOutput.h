@@ -1,5 +1,6 @@
 #pragma once
 #include "DisplayList.h"
+#include "OutputProgress.h"
 
 #include <QPagedPaintDevice>
 #include <QString>

@@ -1,12 +1,6 @@
 #include "Report.h"
 
 #include "LayoutEngine.h"
-#include "PdfOutput.h"
-#include "PrinterOutput.h"
-#include "ReportViewer.h"
-
-#include <QDialog>
-#include <QVBoxLayout>
 
 namespace report {
 
@@ -92,51 +86,6 @@ Component* Report::findComponent(const QString& name) {
 Document Report::generate(const std::function<void(int)>& onPage,
                           const std::function<void(const Document&, int)>& onSettled) {
     return layoutReport(*this, onPage, onSettled);
-}
-
-void Report::setDeviceType(const QString& name) {
-    device = name.compare(QStringLiteral("Printer"), Qt::CaseInsensitive) == 0 ? DeviceType::Printer
-                                                                               : DeviceType::Screen;
-}
-
-void Report::print(QWidget* parent) {
-    if (device == DeviceType::Printer) {
-        const Document doc = timedLayout();
-        printDocument(doc, parent, showPrintDialog);
-        outputWritten();
-        return;
-    }
-    QDialog dialog(parent);
-    dialog.setWindowTitle(page.documentName);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* viewer = new ReportViewer(&dialog);
-    layout->addWidget(viewer);
-    viewer->setReport(this);
-    viewer->renderReport();
-    dialog.resize(1000, 700);
-    dialog.exec();
-}
-
-Document Report::timedLayout(const std::function<void(int)>& onPage) {
-    outputTimes_ = {};
-    outputTimes_.layoutStart = std::chrono::steady_clock::now();
-    Document doc = generate(onPage);
-    outputTimes_.layoutEnd = std::chrono::steady_clock::now();
-    return doc;
-}
-
-void Report::outputWritten() { outputTimes_.outputEnd = std::chrono::steady_clock::now(); }
-
-void Report::printToPdf(const QString& fileName) {
-    writePdf(timedLayout(), fileName);
-    outputWritten();
-}
-
-void Report::printTo(QPrinter& printer, const std::function<void(int)>& onPage, const OutputProgress& written) {
-    // The end is marked only when the writer itself reported every page
-    // delivered (a file renamed into place, or written whole to its device);
-    // a failure or a cancel throws past it, and a range with no page wrote nothing.
-    if (printDocument(timedLayout(onPage), printer, written)) outputWritten();
 }
 
 }  // namespace report

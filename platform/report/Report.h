@@ -2,19 +2,15 @@
 #include "DisplayList.h"
 #include "Elements.h"
 #include "Format.h"
-#include "platform/UserError.h"
+#include "ReportError.h"
 
 #include <QMarginsF>
 #include <QSizeF>
 #include <QString>
-#include <chrono>
+#include <algorithm>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
-
-class QPrinter;
-class QWidget;
 
 namespace report {
 
@@ -66,7 +62,6 @@ private:
 };
 
 enum class Orientation { Portrait, Landscape };
-enum class DeviceType { Screen, Printer };
 
 struct PageSetup {
     QSizeF paperSize{210, 297};  // portrait dimensions, mm
@@ -83,22 +78,6 @@ struct PageSetup {
     }
     double printableWidth() const { return pageSize().width() - margins.left() - margins.right(); }
 };
-
-// The error raised when generation cannot end, in words for the user.
-class ReportError : public platform::UserError {
-public:
-    using platform::UserError::UserError;
-};
-
-// Ends an output (file, printer) that its progress callback called off; the
-// output has left no file behind and the earlier one stands.
-struct OutputCancelled {};
-
-// Told after each page an output has written (1-based, of `total`); returns
-// false to cancel the output.
-using OutputProgress = std::function<bool(int page, int total)>;
-
-class ReportViewer;
 
 // A banded report: the root one printed on pages, or the child of a SubReport.
 class Report : public Component {
@@ -147,33 +126,15 @@ public:
     Document generate(const std::function<void(int pagesLaidOut)>& onPage = {},
                       const std::function<void(const Document& sofar, int settledPages)>& onSettled = {});
 
-    // Output.
-    DeviceType device = DeviceType::Screen;
-    void setDeviceType(const QString& name);  // "Screen" or "Printer"
+    // Whether printing asks for printer and page range first (the outputs
+    // themselves, which take the laid-out Document, are in ReportOutput.h).
     bool showPrintDialog = true;
-    // Screen: a modal preview; Printer: the print dialog (when enabled), then the printer.
-    void print(QWidget* parent = nullptr);
-    void printToPdf(const QString& fileName);
-    // Honours the printer's page range; `onPage` as for generate(), `written`
-    // as for printDocument() (a cancel there throws OutputCancelled).
-    void printTo(QPrinter& printer, const std::function<void(int pagesLaidOut)>& onPage = {},
-                 const OutputProgress& written = {});
-
-    // When the last paper or file output laid its pages out and finished
-    // writing them (event handlers run inside the layout): for profiling.
-    struct OutputTimes {
-        std::chrono::steady_clock::time_point layoutStart, layoutEnd, outputEnd;
-    };
-    const OutputTimes& lastOutputTimes() const { return outputTimes_; }
 
     double columnX(int column) const;
     int columnCount() const { return std::max(1, columns); }
 
 private:
     Band& ensure(BandType type);
-    Document timedLayout(const std::function<void(int)>& onPage = {});
-    void outputWritten();
-    OutputTimes outputTimes_;
     std::vector<std::unique_ptr<Band>> bands_;
     std::vector<std::unique_ptr<Group>> groups_;
 };

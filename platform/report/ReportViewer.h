@@ -1,5 +1,6 @@
 #pragma once
 #include "DisplayList.h"
+#include "OutputProgress.h"
 #include "Report.h"
 #include "TextSearch.h"
 

@@ -246,7 +246,6 @@ void TF_RMapeamentoCamaraResfriamentoV6::CarregarLegendas()
 
 void TF_RMapeamentoCamaraResfriamentoV6::mostrarPreview()
 {
-    ppRel_->setDeviceType(QStringLiteral("Screen"));
     // The statements the layout itself runs (the later chambers' carcass
     // lists, the summary) hand the preview its turn, as the layout's pages
     // do, so that it keeps painting and answering (a cancel is taken at the
@@ -266,7 +265,6 @@ void TF_RMapeamentoCamaraResfriamentoV6::mostrarPreview()
 
 void TF_RMapeamentoCamaraResfriamentoV6::imprimir()
 {
-    ppRel_->setDeviceType(QStringLiteral("Printer"));
     QPrinter* impressora = printer();
     // A printer aimed at a file prints without asking (unattended archiving).
     const bool paraArquivo = impressora->outputFormat() == QPrinter::PdfFormat &&
@@ -280,8 +278,8 @@ void TF_RMapeamentoCamaraResfriamentoV6::imprimir()
     ui::WaitCursor ocupado;  // laying the pages out and sending them
     PrintProgress progresso(this);
     try {
-        ppRel_->ppRel.printTo(*impressora, [&progresso](int paginas) { progresso(paginas); },
-                              [&progresso](int pagina, int total) { return progresso.written(pagina, total); });
+        ppRel_->printTo(*impressora, [&progresso](int paginas) { progresso(paginas); },
+                        [&progresso](int pagina, int total) { return progresso.written(pagina, total); });
     } catch (const report::OutputCancelled&) {
         // Cancelled while sending: nothing printed, no file left; nothing to say.
     }

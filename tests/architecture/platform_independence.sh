@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # platform/ sits at the bottom of the tree: it includes nothing above it and does
-# not name the product built on it; the system's setup hands such names in.
+# not name the product built on it nor the host database's schemas; the
+# system's setup hands such names in.
 # Fails with each offending line.
 #   platform_independence.sh SOURCE_DIR
 set -euo pipefail
@@ -21,5 +22,9 @@ if hits=$(grep -nE '^\s*#\s*include\s*[<"](data|forms|lookup|reports|library|api
 fi
 if hits=$(grep -niE '\bR08\b|Mapeamento de C' "${sources[@]}"); then
   report "platform/ nomeia o produto" "$hits"
+fi
+# The host's schemas (ZOLTA, ZOLTA_PEC, ...) in any case, in code or comment.
+if hits=$(grep -niE '\bZOLTA' "${sources[@]}"); then
+  report "platform/ nomeia os esquemas do banco do host" "$hits"
 fi
 exit $status

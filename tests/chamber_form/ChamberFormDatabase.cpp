@@ -1,5 +1,6 @@
 #include "ChamberFormDatabase.h"
 
+#include "data/HostSchemas.h"
 #include "data/U_Global_Library.h"
 #include "demo/HostRoutines.h"
 #include "demo/HostSchema.h"
@@ -98,7 +99,7 @@ void execFile(const QString& path, const QString& sql)
 LibraryOnDatabase::LibraryOnDatabase(const QString& path, int company)
 {
     static const bool registered = [] {
-        oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), {demo::installHostDatabase});
+        oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), hostSchemaNames(), {demo::installHostDatabase});
         return true;
     }();
     (void)registered;

@@ -103,14 +103,14 @@ private slots:
         QString result;
         whenPreviewIsModal([&](TCF_Preview7* p) {
             QTest::keyClick(p->NumEdit1, Qt::Key_F, Qt::ControlModifier);
-            QTest::keyClicks(p->BarraLocalizar->textBox(), wanted);
+            QTest::keyClicks(p->searchBar->textBox(), wanted);
             shownPage = p->ppViewer1->absolutePageNo();
             box = p->NumEdit1->Value();
             hits = int(p->ppViewer1->hits().size());
-            result = p->BarraLocalizar->resultLabel()->text();
+            result = p->searchBar->resultLabel()->text();
             p->ppViewer1->setFileChooser([&](const QString&) { return saved; });
-            QTest::mouseClick(p->B_SalvarPdf, Qt::LeftButton);
-            QTest::keyClick(p->BarraLocalizar->textBox(), Qt::Key_Escape);  // the bar
+            QTest::mouseClick(p->savePdfButton, Qt::LeftButton);
+            QTest::keyClick(p->searchBar->textBox(), Qt::Key_Escape);  // the bar
             QTest::keyClick(p->NumEdit1, Qt::Key_Escape);                   // the window
         });
         QTest::mouseClick(w.B_Visualiza, Qt::LeftButton);

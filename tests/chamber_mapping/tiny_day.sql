@@ -1,5 +1,5 @@
 -- A tiny slaughter day on 05/03/2026 in the demo host schema, small enough to
--- count every row of the report by hand (see ReportQueriesTest.cpp).
+-- count every row of the report by hand (see report_queries_test.cpp).
 INSERT INTO EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, SIF, CIDADE, UF) VALUES
   (1, 'Frigorífico Um', '1234', 'Goiânia', 'GO'),
   (2, 'Frigorífico Dois', '5678', 'Cuiabá', 'MT'),

@@ -2,6 +2,7 @@
 // the Oracle dialect. The host routines are stood in by recording functions, so
 // the tests see which session set-up statements ran, in which order, with what.
 #include "data/Currency.h"
+#include "data/HostSchemas.h"
 #include "data/RotinasBanco.h"
 #include "data/U_Global_Library.h"
 #include "data/ConfiguracaoConexao.h"
@@ -127,7 +128,10 @@ void criarBanco(const QString& arquivo)
 
 class BancoTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { oraclesqlite::registerDriver(QString::fromLatin1(kDriver), {ganchoConexao}); }
+    static void SetUpTestSuite()
+    {
+        oraclesqlite::registerDriver(QString::fromLatin1(kDriver), hostSchemaNames(), {ganchoConexao});
+    }
 
     void SetUp() override
     {

@@ -1,5 +1,6 @@
 #include "LookupFixture.h"
 
+#include "data/HostSchemas.h"
 #include "platform/oracle_sqlite/SqliteOraDialect.h"
 
 #include <QAbstractButton>
@@ -46,7 +47,7 @@ ItemDatabase::ItemDatabase()
 
     // The dialog's statements are Oracle SQL: they run on the Oracle dialect.
     static const bool registrado = [] {
-        oraclesqlite::registerDriver();
+        oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), hostSchemaNames());
         return true;
     }();
     (void)registrado;

@@ -2,6 +2,7 @@
 // A real SQLite file prepared as the Oracle dialect prepares its connections,
 // plus a plain SQLite connection to the same file, for running Oracle
 // statements through the rewriter with the sqlite3 C API.
+#include "data/HostSchemas.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/oracle_sqlite/ConnectionSetup.h"
 #include "platform/oracle_sqlite/Rewriter.h"
@@ -97,12 +98,14 @@ public:
         db_ = open();
         state_ = std::make_unique<oraclesqlite::SessionState>();
         state_->user = QStringLiteral("ZOLTA_APP");
-        oraclesqlite::prepareConnection(db_, path_, state_.get(), hooks);
+        const oraclesqlite::SchemaNames schemas = hostSchemaNames();
+        oraclesqlite::prepareConnection(db_, path_, state_.get(), schemas, hooks);
         schema_ = std::make_unique<oraclesqlite::SqliteSchemaInfo>(db_);
         plain_ = open();
-        for (const QString& s : oraclesqlite::hostSchemas())
+        for (const QString& s : schemas.fileSchemas)
             exec(plain_, QStringLiteral("ATTACH DATABASE '%1' AS %2").arg(path_, s).toUtf8().constData());
-        exec(plain_, "ATTACH DATABASE ':memory:' AS ZOLTA; CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY");
+        exec(plain_, QStringLiteral("ATTACH DATABASE ':memory:' AS %1; CREATE TEMP VIEW DUAL AS SELECT 'X' AS DUMMY")
+                         .arg(schemas.sessionSchema).toUtf8().constData());
     }
     ~OraTestDb()
     {

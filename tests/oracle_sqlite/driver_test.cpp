@@ -1,6 +1,7 @@
 // The SQLiteOra driver through the dataset layer's Connection, as the library
 // uses it: session set-up, binds of any case, dates both ways, result
 // metadata, the private scratch schema, SET ROLE.
+#include "data/HostSchemas.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/oracle_sqlite/SqliteOraDialect.h"
@@ -47,7 +48,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("host.db"));
         createFile(path);
-        oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), {hostDatabase});
+        oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), hostSchemaNames(), {hostDatabase});
     }
 
     std::unique_ptr<dataset::Connection> connect(const QString& password = QString::fromLatin1(kPassword))

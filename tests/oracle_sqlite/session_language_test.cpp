@@ -1,6 +1,7 @@
 // The session's date language through the dataset layer's Connection, as a
 // library statement would set it: it lasts for its own connection only, and a
 // language Oracle does not know changes nothing.
+#include "data/HostSchemas.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/oracle_sqlite/SqliteOraDialect.h"
@@ -20,7 +21,7 @@ TEST(SessionLanguage, AlterSessionLastsForItsOwnConnection)
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE X (ID NUMBER)", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
-    oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"));
+    oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), hostSchemaNames());
     auto connect = [&] {
         auto c = std::make_unique<dataset::Connection>();
         c->setDriverName(QStringLiteral("SQLiteOra"));

@@ -100,16 +100,16 @@ private slots:
         };
         for (const Button& e : {Button{preview->B_Sair, "&Sair", "Fechar a janela"},
                                 Button{preview->B_Imprime, "&Imprime", "Imprimir o relatório"},
-                                Button{preview->B_SalvarPdf, "Salvar PDF", "Salvar o relatório em um arquivo PDF"}}) {
-            QCOMPARE(e.b->size(), QSize(e.b == preview->B_SalvarPdf ? 80 : 65, 50));
+                                Button{preview->savePdfButton, "Salvar PDF", "Salvar o relatório em um arquivo PDF"}}) {
+            QCOMPARE(e.b->size(), QSize(e.b == preview->savePdfButton ? 80 : 65, 50));
             QCOMPARE(e.b->text(), e.caption);
             QCOMPARE(e.b->toolTip(), e.hint);
             QVERIFY(e.b->font().bold());
             QCOMPARE(e.b->palette().color(QPalette::ButtonText), QColor(0, 0, 128));
         }
         QVERIFY(preview->B_Sair->x() < preview->B_Imprime->x());
-        QVERIFY(preview->B_Imprime->x() < preview->B_SalvarPdf->x());
-        QVERIFY(preview->B_SalvarPdf->x() < preview->ToolButton7->x());
+        QVERIFY(preview->B_Imprime->x() < preview->savePdfButton->x());
+        QVERIFY(preview->savePdfButton->x() < preview->ToolButton7->x());
         QCOMPARE(preview->ToolButton7->width(), 8);
         QCOMPARE(preview->Label2->text(), QStringLiteral("Paginação"));
         QCOMPARE(preview->Label3->text(), QStringLiteral("Zoom"));
@@ -159,8 +159,8 @@ private slots:
         QCOMPARE(menu, (QStringList{"Imprime|Ctrl+P", "Salvar PDF|Ctrl+S", "-", "Ir para página ...|Ctrl+G",
                                     "Zoom|Ctrl+Z", "Localizar ...|Ctrl+F", "-", "Aumentar zoom|Ctrl++",
                                     "Diminuir zoom|Ctrl+-", "Largura da página|Ctrl+0", "-", "Sair|Esc"}));
-        for (QAction* a : {preview->Imprime1, preview->SalvarPdf1, preview->Irparapgina1, preview->Zoom1,
-                           preview->Localizar1, preview->Sair1})
+        for (QAction* a : {preview->Imprime1, preview->savePdfAction, preview->Irparapgina1, preview->Zoom1,
+                           preview->findAction, preview->Sair1})
             QVERIFY(preview->actions().contains(a));
         // The viewer fills the space between tool bar and status bar.
         QVERIFY(preview->ppViewer1->geometry().top() >= preview->ToolBar1->geometry().bottom());

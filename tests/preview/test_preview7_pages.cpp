@@ -144,10 +144,10 @@ private slots:
             s.pages = arrived;
             s.generating = viewer()->isGenerating();
             s.imprime = preview->B_Imprime->isEnabled() || preview->Imprime1->isEnabled();
-            s.salvar = preview->B_SalvarPdf->isEnabled() || preview->SalvarPdf1->isEnabled();
+            s.salvar = preview->savePdfButton->isEnabled() || preview->savePdfAction->isEnabled();
             s.last = preview->SpeedButton6->isEnabled();
             s.box = int(preview->NumEdit1->Value());
-            s.thumbnails = preview->Miniaturas->model()->rowCount();
+            s.thumbnails = preview->thumbnails->model()->rowCount();
             s.status = preview->L_Status->text();
             s.firstFooter = pageText(viewer()->document(), 0);
             s.panel = panel()->isVisible() ? panel()->text() : QString();
@@ -190,9 +190,9 @@ private slots:
         }
         // Once laid out: the real count everywhere, printing open, the cursor back.
         QCOMPARE(preview->L_Status->text(), QStringLiteral("Página 1 de %1").arg(total));
-        QCOMPARE(preview->Miniaturas->model()->rowCount(), total);
+        QCOMPARE(preview->thumbnails->model()->rowCount(), total);
         QVERIFY(!panel()->isVisible());
-        QVERIFY(preview->B_Imprime->isEnabled() && preview->B_SalvarPdf->isEnabled());
+        QVERIFY(preview->B_Imprime->isEnabled() && preview->savePdfButton->isEnabled());
         QCOMPARE(preview->cursor().shape(), Qt::ArrowCursor);
         const QStringList shown = allPageTexts(viewer()->document());
         for (int i = 0; i < total; ++i)
@@ -212,8 +212,8 @@ private slots:
                 QTest::mouseClick(preview->SpeedButton6, Qt::LeftButton);  // last page so far
                 wentTo = page();
                 QTest::keyClick(preview->NumEdit1, Qt::Key_F, Qt::ControlModifier);
-                QTest::keyClicks(preview->BarraLocalizar->textBox(), QStringLiteral("linha 1"));
-                QTest::keyClick(preview->BarraLocalizar->textBox(), Qt::Key_Return);
+                QTest::keyClicks(preview->searchBar->textBox(), QStringLiteral("linha 1"));
+                QTest::keyClick(preview->searchBar->textBox(), Qt::Key_Return);
             }
             if (wentTo > 0)
                 hitsSeen << int(viewer()->hits().size());
@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(int(viewer()->hits().size()), 1 + 10 + 100);
         QVERIFY(viewer()->currentHit() >= 0);
         QCOMPARE(page(), viewer()->hits()[size_t(viewer()->currentHit())].page + 1);
-        QCOMPARE(preview->BarraLocalizar->resultLabel()->text(),
+        QCOMPARE(preview->searchBar->resultLabel()->text(),
                  QStringLiteral("%1 de 111").arg(viewer()->currentHit() + 1));
     }
 
@@ -266,7 +266,7 @@ private slots:
 
         // Neither printed nor saved: no button, no key, no call writes a file.
         QVERIFY(!preview->B_Imprime->isEnabled() && !preview->Imprime1->isEnabled());
-        QVERIFY(!preview->B_SalvarPdf->isEnabled() && !preview->SalvarPdf1->isEnabled());
+        QVERIFY(!preview->savePdfButton->isEnabled() && !preview->savePdfAction->isEnabled());
         const QString printed = folder.filePath(QStringLiteral("incompleto-impresso.pdf"));
         const QString saved = folder.filePath(QStringLiteral("incompleto-salvo.pdf"));
         viewer()->setPrinterSetup([&](QPrinter& p) {
@@ -370,7 +370,7 @@ private slots:
                                           disabled = !preview->B_Imprime->isEnabled() && !preview->SpeedButton5->isEnabled();
                                           QTest::mouseClick(panel()->button(), Qt::LeftButton);
                                       });
-            QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
+            QTest::mouseClick(preview->savePdfButton, Qt::LeftButton);
             disconnect(conn);
             QCOMPARE(text, QStringLiteral("Gravando o PDF...\nPágina 2 de %1").arg(pages()));
             QCOMPARE(cursor, Qt::BusyCursor);
@@ -386,7 +386,7 @@ private slots:
             }
         }
         // Not cancelled: the whole file.
-        QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
+        QTest::mouseClick(preview->savePdfButton, Qt::LeftButton);
         QCOMPARE(pdfPages(path).size(), pages());
     }
 
@@ -443,7 +443,7 @@ private slots:
                 sent = true;
             }
         });
-        QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
+        QTest::mouseClick(preview->savePdfButton, Qt::LeftButton);
         disconnect(conn);
         QVERIFY(sent);
         QCoreApplication::processEvents();

@@ -102,7 +102,7 @@ class TestPreview7Sign : public QObject {
         preview->show();
         QVERIFY(QTest::qWaitForWindowActive(preview.get()));
         QTRY_VERIFY(preview->executed());
-        QTRY_VERIFY(preview->B_SalvarPdf->isEnabled());
+        QTRY_VERIFY(preview->savePdfButton->isEnabled());
     }
 
 private slots:
@@ -133,7 +133,7 @@ private slots:
         QFile::remove(file);
         open(file);
         PasswordAnswerer answer(QString::fromUtf8(kPassword));
-        QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
+        QTest::mouseClick(preview->savePdfButton, Qt::LeftButton);
 
         QCOMPARE(answer.shown, 1);
         QCOMPARE(answer.title, QStringLiteral("Assinatura do PDF"));
@@ -178,7 +178,7 @@ private slots:
             QVERIFY(writeBytes(file, old));
             ui::MessageRecorder messages;
             PasswordAnswerer answer(c.answer);
-            QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
+            QTest::mouseClick(preview->savePdfButton, Qt::LeftButton);
             QVERIFY2(answer.shown == 1, c.what);
             QVERIFY2(contents(file) == old, c.what);
             const QDir folder = QFileInfo(file).absoluteDir();
@@ -205,7 +205,7 @@ private slots:
         QFile::remove(file);
         open(file);
         PasswordAnswerer answer(QString::fromUtf8(kPassword));
-        QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
+        QTest::mouseClick(preview->savePdfButton, Qt::LeftButton);
         QCOMPARE(answer.shown, 0);
         QVERIFY(QFileInfo::exists(file));
         QVERIFY(report::checkPdfSignatures(file).empty());

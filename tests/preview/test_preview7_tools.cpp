@@ -122,16 +122,16 @@ private slots:
         const int expectedPage = pageOf(QStringLiteral("120"));
         QVERIFY(expectedPage > 2);
 
-        QVERIFY(!preview->BarraLocalizar->isVisible());
+        QVERIFY(!preview->searchBar->isVisible());
         QTest::keyClick(preview->NumEdit1, Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(preview->BarraLocalizar->isVisible());
-        QLineEdit* box = preview->BarraLocalizar->textBox();
+        QVERIFY(preview->searchBar->isVisible());
+        QLineEdit* box = preview->searchBar->textBox();
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
         QTest::keyClicks(box, QStringLiteral("linha 120"));
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(page(), expectedPage);
         QCOMPARE(preview->NumEdit1->Value(), double(expectedPage));
-        QCOMPARE(preview->BarraLocalizar->resultLabel()->text(), QStringLiteral("1 de 1"));
+        QCOMPARE(preview->searchBar->resultLabel()->text(), QStringLiteral("1 de 1"));
         // The hit's box stands where poppler read the number.
         const report::TextHit hit = viewer()->hits().at(0);
         QCOMPARE(hit.page, expectedPage - 1);
@@ -151,13 +151,13 @@ private slots:
         QCOMPARE(page(), pageOf(QStringLiteral("140")));
         QStringList walked, expected;
         for (int i = 0; i < 11; ++i) {
-            walked << preview->BarraLocalizar->resultLabel()->text();
+            walked << preview->searchBar->resultLabel()->text();
             expected << QStringLiteral("%1 de 11").arg((i + 1) % 11 + 1);
-            QTest::mouseClick(preview->BarraLocalizar->nextButton(), Qt::LeftButton);
+            QTest::mouseClick(preview->searchBar->nextButton(), Qt::LeftButton);
         }
         QCOMPARE(walked, expected);
-        QCOMPARE(preview->BarraLocalizar->resultLabel()->text(), QStringLiteral("2 de 11"));  // round
-        QTest::mouseClick(preview->BarraLocalizar->previousButton(), Qt::LeftButton);
+        QCOMPARE(preview->searchBar->resultLabel()->text(), QStringLiteral("2 de 11"));  // round
+        QTest::mouseClick(preview->searchBar->previousButton(), Qt::LeftButton);
         QCOMPARE(page(), 1);  // "Linha 14"
         QTest::keyClick(box, Qt::Key_Return, Qt::ShiftModifier);
         const int back = viewer()->currentHit();
@@ -174,10 +174,10 @@ private slots:
         box->selectAll();
         QTest::keyClicks(box, QStringLiteral("Linha 9999"));
         QTest::keyClick(box, Qt::Key_Return);
-        QCOMPARE(preview->BarraLocalizar->resultLabel()->text(), QStringLiteral("Texto não encontrado"));
+        QCOMPARE(preview->searchBar->resultLabel()->text(), QStringLiteral("Texto não encontrado"));
         QTest::keyClick(box, Qt::Key_Escape);
         QVERIFY(preview->isVisible());
-        QVERIFY(!preview->BarraLocalizar->isVisible());
+        QVERIFY(!preview->searchBar->isVisible());
         QVERIFY(viewer()->hits().empty());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(preview->NumEdit1));
         QCOMPARE(hitPixels(viewer()), 0);
@@ -187,7 +187,7 @@ private slots:
     void thumbnailsFollowThePage()
     {
         open();
-        report::ThumbnailStrip* strip = preview->Miniaturas;
+        report::ThumbnailStrip* strip = preview->thumbnails;
         QVERIFY(strip->isVisible());
         QVERIFY(strip->geometry().right() <= viewer()->geometry().left());
         QCOMPARE(strip->model()->rowCount(), pages());
@@ -245,7 +245,7 @@ private slots:
             offered = suggested;
             return saved;
         });
-        QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
+        QTest::mouseClick(preview->savePdfButton, Qt::LeftButton);
         // The name offered comes from the report's title, made safe for a file name.
         QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("R08 Linha 2 15-12-2026.pdf"));
         QVERIFY(QFileInfo::exists(saved));
@@ -268,11 +268,11 @@ private slots:
         // Cancelled: nothing written. A file that cannot be written: a message in Portuguese.
         QFile::remove(saved);
         viewer()->setFileChooser([](const QString&) { return QString(); });
-        QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
+        QTest::mouseClick(preview->savePdfButton, Qt::LeftButton);
         QVERIFY(!QFileInfo::exists(saved));
         ui::MessageRecorder messages;
         viewer()->setFileChooser([](const QString&) { return QStringLiteral("/nao/existe/pasta/x.pdf"); });
-        QTest::mouseClick(preview->B_SalvarPdf, Qt::LeftButton);
+        QTest::mouseClick(preview->savePdfButton, Qt::LeftButton);
         QCOMPARE(messages.texts().size(), 1);
         QVERIFY(messages.texts().first().contains(QStringLiteral("Não foi possível gravar")));
         QVERIFY(preview->isVisible());

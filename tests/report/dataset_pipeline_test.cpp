@@ -10,6 +10,7 @@
 #include "platform/dataset/SqlDialect.h"
 #include "platform/report/DataSetPipeline.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportOutput.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -122,7 +123,7 @@ TEST(DataSetPipeline, ReportPrintsEachChambersOwnRowsAndAReloadedDataset) {
     text.field = "DESCRICAO";
     text.setGeometry(0, 0, 60, 4);
 
-    r.printToPdf("datasets.pdf");
+    printToPdf(r, "datasets.pdf");
     const auto pages = readPdf("datasets.pdf");
     ASSERT_EQ(pages.size(), 3);
     int printed = 0;

@@ -7,6 +7,7 @@
 
 #include "platform/report/PdfOutput.h"
 #include "platform/report/PrinterOutput.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/report/ReportViewer.h"
 #include "tests/support/FileSizeLimit.h"
 
@@ -33,12 +34,12 @@ struct Way {
 };
 
 const Way kWays[] = {
-    {"pdf", [](SampleReport& s, const QString& f) { s.report.printToPdf(f); }},
+    {"pdf", [](SampleReport& s, const QString& f) { printToPdf(s.report, f); }},
     {"printer to file",
      [](SampleReport& s, const QString& f) {
          QPrinter printer(QPrinter::HighResolution);
          printer.setOutputFileName(f);
-         s.report.printTo(printer);
+         printReport(s.report, printer);
      }},
     {"viewer print to file",
      [](SampleReport& s, const QString& f) {

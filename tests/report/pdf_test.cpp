@@ -4,10 +4,11 @@
 
 #include "platform/report/PdfArchive.h"
 #include "platform/report/PdfOutput.h"
+#include "platform/report/ReportOutput.h"
 
 #include <QDir>
-#include <chrono>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QGuiApplication>
@@ -27,7 +28,7 @@ struct Printed {
 Printed print(const SampleOptions& o, const QString& file) {
     Printed p;
     p.sample = std::make_unique<SampleReport>(o);
-    p.sample->report.printToPdf(file);
+    printToPdf(p.sample->report, file);
     QString error;
     p.pages = readPdf(file, &error);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
@@ -348,7 +349,7 @@ TEST(PdfOutput, BlockTallerThanAPageIsSplitAcrossPages) {
     memo.field = "TEXT";
     memo.setGeometry(0, 0, 100, 4);
     r.detail().height = 4;
-    r.printToPdf("tall.pdf");
+    printToPdf(r, "tall.pdf");
     const auto pages = readPdf("tall.pdf");
     ASSERT_GT(pages.size(), 2);
     QMap<QString, int> seen;
@@ -369,23 +370,27 @@ int main(int argc, char** argv) {
     return RUN_ALL_TESTS();
 }
 
-// The last output's times bracket the layout (handlers included) and the writing.
-TEST(SampleReportPdf, LastOutputTimesBracketLayoutAndWriting) {
+// Printing says it delivered exactly when the file holds every page of the
+// printer's range: over ranges before, across, at and past the last page.
+TEST(SampleReportPdf, PrintReportSaysWhetherEveryPageOfTheRangeWasDelivered) {
     SampleReport sample{SampleOptions{}};
-    EXPECT_EQ(sample.report.lastOutputTimes().outputEnd.time_since_epoch().count(), 0) << "nothing printed yet";
-    std::chrono::steady_clock::time_point handlerRan;
-    auto previous = sample.report.beforePrint;
-    sample.report.beforePrint = [&] {
-        if (previous) previous();
-        handlerRan = std::chrono::steady_clock::now();
-    };
-    const auto before = std::chrono::steady_clock::now();
-    sample.report.printToPdf("times.pdf");
-    const auto after = std::chrono::steady_clock::now();
-    const auto& t = sample.report.lastOutputTimes();
-    EXPECT_LE(before, t.layoutStart);
-    EXPECT_LE(t.layoutStart, handlerRan);
-    EXPECT_LE(handlerRan, t.layoutEnd);
-    EXPECT_LT(t.layoutEnd, t.outputEnd) << "writing the pages takes time";
-    EXPECT_LE(t.outputEnd, after);
+    const int total = sample.report.generate().pageCount();
+    ASSERT_GE(total, 3);
+    const std::pair<int, int> ranges[] = {{1, 1}, {1, total}, {2, total - 1}, {total, total},
+                                          {total - 1, total + 5}, {total + 1, total + 3}, {total + 4, total + 4}};
+    for (const auto& [from, to] : ranges) {
+        SCOPED_TRACE(testing::Message() << "pages " << from << "-" << to << " of " << total);
+        const QString file = QStringLiteral("range_%1_%2.pdf").arg(from).arg(to);
+        QFile::remove(file);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFileName(file);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(from, to);
+        const int expected = std::max(0, std::min(to, total) - from + 1);
+        EXPECT_EQ(printReport(sample.report, printer), expected > 0);
+        if (expected > 0)
+            EXPECT_EQ(readPdf(file).size(), expected);
+        else
+            EXPECT_FALSE(QFile::exists(file)) << "nothing written for a range with no page";
+    }
 }

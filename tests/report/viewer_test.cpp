@@ -4,6 +4,7 @@
 #include "SampleReport.h"
 
 #include "platform/report/PrinterOutput.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/report/ReportViewer.h"
 
 #include <QApplication>
@@ -147,19 +148,6 @@ private slots:
         QVERIFY(seen);
     }
 
-    void screenDeviceShowsTheReportInAModalPreview() {
-        sample->report.setDeviceType("Screen");
-        int shown = -1;
-        QTimer::singleShot(0, this, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            auto* v = modal ? modal->findChild<ReportViewer*>() : nullptr;
-            shown = v ? v->pageCount() : 0;
-            if (modal) modal->close();
-        });
-        sample->report.print();
-        QVERIFY(shown >= 5);
-    }
-
     void printerHonoursThePageRange() {
         const Document doc = sample->report.generate();
         QPrinter printer(QPrinter::HighResolution);
@@ -179,16 +167,12 @@ private slots:
         QVERIFY(std::abs(q[0].x0 - 6.35) < 0.5);
     }
 
-    void printerDevicePathWritesThePages() {
-        // Printing to a file through the "Printer" device path, with no dialog.
-        sample->report.setDeviceType("Printer");
-        QCOMPARE(sample->report.device, DeviceType::Printer);
+    void printingTheReportWritesThePages() {
+        // Laid out and printed to a file in one call, with no dialog.
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFileName("device.pdf");
-        sample->report.printTo(printer);
+        QVERIFY(printReport(sample->report, printer));
         QVERIFY(readPdf("device.pdf").size() >= 5);
-        sample->report.setDeviceType("Screen");
-        QCOMPARE(sample->report.device, DeviceType::Screen);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "ppRel.h"
 
+#include "platform/report/ReportOutput.h"
+
 #include <QColor>
 #include <QRectF>
 #include <tuple>
@@ -576,16 +578,13 @@ void TppRelMapeamento::describeDocument() {
     ppRel.info.author = first("USUARIO").toString();
 }
 
-void TppRelMapeamento::setDeviceType(const QString& name) { ppRel.setDeviceType(name); }
+void TppRelMapeamento::printToPdf(const QString& fileName) { report::printToPdf(ppRel, fileName); }
 
-QString TppRelMapeamento::deviceType() const {
-    return ppRel.device == DeviceType::Printer ? QStringLiteral("Printer") : QStringLiteral("Screen");
+void TppRelMapeamento::printTo(QPrinter& printer, const std::function<void(int)>& onPage,
+                               const OutputProgress& written) {
+    // Cleared first: a failure or a cancel throws past the mark.
+    lastOutputDelivered_ = false;
+    lastOutputDelivered_ = report::printReport(ppRel, printer, onPage, written);
 }
-
-void TppRelMapeamento::print(QWidget* parent) { ppRel.print(parent); }
-
-void TppRelMapeamento::printToPdf(const QString& fileName) { ppRel.printToPdf(fileName); }
-
-void TppRelMapeamento::printTo(QPrinter& printer) { ppRel.printTo(printer); }
 
 Document TppRelMapeamento::generate() { return ppRel.generate(); }

@@ -6,6 +6,7 @@
 // its pipelines and does no database work of its own.
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/report/DataSetPipeline.h"
+#include "platform/report/OutputProgress.h"
 #include "platform/report/Report.h"
 
 #include <QString>
@@ -49,11 +50,12 @@ public:
     std::function<void()> ppSummaryBand5BeforePrint;  // after the summary rows, before the totals and legends
 
     // ---- Output.
-    void setDeviceType(const QString& name);  // "Screen" or "Printer"
-    QString deviceType() const;
-    void print(QWidget* parent = nullptr);    // Screen: modal preview; Printer: the printer
     void printToPdf(const QString& fileName);
-    void printTo(QPrinter& printer);
+    // Lays the map out and prints it (report::printReport); remembers whether
+    // the writer delivered every page, for those who drive the window unattended.
+    void printTo(QPrinter& printer, const std::function<void(int pagesLaidOut)>& onPage = {},
+                 const report::OutputProgress& written = {});
+    bool lastOutputDelivered() const { return lastOutputDelivered_; }
     report::Document generate();
 
     // ---- The report and its pipelines.
@@ -112,4 +114,6 @@ private:
     void buildPageFooter();
     void bindEvents();
     void describeDocument();
+
+    bool lastOutputDelivered_ = false;
 };

@@ -144,8 +144,8 @@ ReportOutcome runReportWindow(const ReportRequest& request, const AroundPrint& a
     QApplication::processEvents();
     janela.activateWindow();
 
-    // Success is what the writer itself reported: the report marks the end of
-    // its last output only when the writer returned with every page delivered
+    // Success is what the writer itself reported: the design marks its last
+    // output delivered only when the writer returned with every page delivered
     // (the file renamed into place, or written whole to a device or pipe); a
     // failure throws past the mark, and each output clears it first. What
     // stands at the path afterwards proves nothing: another writer may have
@@ -153,8 +153,7 @@ ReportOutcome runReportWindow(const ReportRequest& request, const AroundPrint& a
     bool pressed = false;
     auto finish = [&] {
         outcome.messages = recorder.texts();
-        outcome.pdfWritten = outcome.messages.isEmpty() && pressed &&
-                             janela.ppRel().ppRel.lastOutputTimes().outputEnd != std::chrono::steady_clock::time_point{};
+        outcome.pdfWritten = outcome.messages.isEmpty() && pressed && janela.ppRel().lastOutputDelivered();
         return outcome;
     };
     if (!recorder.texts().isEmpty())

@@ -9,6 +9,7 @@
 #include "data/ConfiguracaoConexao.h"
 #include "data/ConfiguracaoImplantacao.h"
 #include "data/FormatoData.h"
+#include "data/HostSchemas.h"
 #include "data/SettingsText.h"
 #include "data/U_Global_Library.h"
 #include "platform/dataset/Connection.h"
@@ -159,7 +160,7 @@ int main(int argc, char** argv)
             TConfiguracaoImplantacao::Ler(QCoreApplication::applicationDirPath() + QStringLiteral("/r08.ini"));
 #if R08_WITH_DEMO
         if (cfg.Driver == QLatin1String("SQLiteOra"))
-            oraclesqlite::registerDriver(cfg.Driver, {demo::installHostDatabase});
+            oraclesqlite::registerDriver(cfg.Driver, hostSchemaNames(), {demo::installHostDatabase});
 #endif
         SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
         const QString rolePassword = cfg.RolePassword;

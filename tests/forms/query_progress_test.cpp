@@ -2,6 +2,7 @@
 // runs on the one UI thread, its "Cancelar" is answered inside the statement,
 // which ends with StatementInterrupted; a statement that ends first shows no
 // box, and the connection is left without the handler.
+#include "data/HostSchemas.h"
 #include "forms/QueryProgress.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DatabaseError.h"
@@ -60,7 +61,7 @@ private slots:
                  SQLITE_OK);
         sqlite3_close(db);
         static const bool registered = [] {
-            oraclesqlite::registerDriver();
+            oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), hostSchemaNames());
             return true;
         }();
         Q_UNUSED(registered);
@@ -110,4 +111,4 @@ private slots:
 };
 
 QTEST_MAIN(TestQueryProgress)
-#include "test_query_progress.moc"
+#include "query_progress_test.moc"

@@ -1,6 +1,7 @@
 // Every stored statement of the report run through the data-access layer on
 // the Oracle dialect over a tiny demo day (tiny_day.sql), compared with what
 // that day holds when counted by hand.
+#include "data/HostSchemas.h"
 #include "reports/chamber_mapping/ChamberMappingSql.h"
 #include "reports/chamber_mapping/LegendItems.h"
 
@@ -73,7 +74,7 @@ class ReportQueries : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), {demo::installHostDatabase});
+        oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), hostSchemaNames(), {demo::installHostDatabase});
         wholePath_ = new QString(writeTinyDay(false));
         halvesPath_ = new QString(writeTinyDay(true));
     }

@@ -128,4 +128,4 @@ void TestGlobalForm7Flags::setFlagKey()
 }
 
 QTEST_MAIN(TestGlobalForm7Flags)
-#include "test_global_form7_flags.moc"
+#include "global_form7_flags_test.moc"

@@ -263,4 +263,4 @@ void TestUiServices::releaseFocusRunsExitHandlerAndLetsItsErrorThrough()
 }
 
 QTEST_MAIN(TestUiServices)
-#include "test_ui_services.moc"
+#include "services_test.moc"

@@ -1,5 +1,6 @@
 // The report's statements on a generated demo day, checked against counts
 // made with plain SQLite straight from the demo tables.
+#include "data/HostSchemas.h"
 #include "reports/chamber_mapping/ChamberMappingSql.h"
 
 #include "demo/DayGenerator.h"
@@ -94,7 +95,7 @@ class GeneratedDay : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), {demo::installHostDatabase});
+        oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), hostSchemaNames(), {demo::installHostDatabase});
         path_ = new QString(QDir::current().absoluteFilePath(QStringLiteral("generated_day.db")));
         demo::DayOptions options;
         options.seed = 8;

@@ -1,6 +1,7 @@
 // The report's own statements, as stored with the report, run through the
 // Oracle dialect on a generated demo day: every table and column they read
 // is in the demo schema and the day gives them rows of every kind.
+#include "data/HostSchemas.h"
 #include "demo/DayGenerator.h"
 #include "demo/HostRoutines.h"
 #include "platform/dataset/Connection.h"
@@ -37,7 +38,7 @@ protected:
         o.carcasses = 180;
         o.rolePassword = kPassword;
         demo::writeDemoDatabase(path_.toStdString(), o);
-        oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), {demo::installHostDatabase});
+        oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), hostSchemaNames(), {demo::installHostDatabase});
     }
 
     // A session as the library prepares it.

@@ -399,4 +399,4 @@ void TestPrintForm7::emptyFormPicture()
 }
 
 QTEST_MAIN(TestPrintForm7)
-#include "test_print_form7.moc"
+#include "print_form7_test.moc"

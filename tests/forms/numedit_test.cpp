@@ -391,4 +391,4 @@ void TestNumEdit::noMoreCharactersThanFit()
 }
 
 QTEST_MAIN(TestNumEdit)
-#include "test_numedit.moc"
+#include "numedit_test.moc"

@@ -771,4 +771,4 @@ private slots:
 };
 
 QTEST_MAIN(ReportDialogTest)
-#include "ReportDialogTest.moc"
+#include "report_dialog_test.moc"

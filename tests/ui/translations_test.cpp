@@ -78,4 +78,4 @@ private slots:
 };
 
 QTEST_MAIN(UiTranslations)
-#include "test_ui_translations.moc"
+#include "translations_test.moc"

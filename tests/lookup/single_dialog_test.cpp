@@ -221,4 +221,4 @@ private slots:
 };
 
 QTEST_MAIN(SingleDialogTest)
-#include "SingleDialogTest.moc"
+#include "single_dialog_test.moc"

@@ -223,4 +223,4 @@ void TestGlobalForm7::enterInAnotherWindowIsLeftAlone()
 }
 
 QTEST_MAIN(TestGlobalForm7)
-#include "test_global_form7.moc"
+#include "global_form7_test.moc"

@@ -42,4 +42,4 @@ private slots:
 };
 
 QTEST_MAIN(UiComboEscape)
-#include "test_ui_combo_escape.moc"
+#include "combo_escape_test.moc"

@@ -1,6 +1,7 @@
 // The multi-select dialog on a generated demo database, with the statement the
 // report's destination picker gives it.
 #include "LookupFixture.h"
+#include "data/HostSchemas.h"
 #include "demo/DayGenerator.h"
 #include "demo/HostRoutines.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
@@ -59,7 +60,7 @@ private slots:
         demo::DayOptions opcoes;
         opcoes.rolePassword = "senha-de-teste";
         demo::writeDemoDatabase(path.toStdString(), opcoes);
-        oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), {demo::installHostDatabase});
+        oraclesqlite::registerDriver(QStringLiteral("SQLiteOra"), hostSchemaNames(), {demo::installHostDatabase});
         connection.setDriverName(QStringLiteral("SQLiteOra"));
         connection.setDatabase(path);
     }
@@ -107,4 +108,4 @@ private slots:
 };
 
 QTEST_MAIN(DemoLookupTest)
-#include "DemoLookupTest.moc"
+#include "demo_database_test.moc"
