@@ -3,26 +3,17 @@
 #include "OracleFormat.h"
 #include "Parser.h"
 #include "Rownum.h"
-#include "Schema.h"
 #include "TranslateError.h"
-#include "WithClause.h"
+#include "Writer.h"
 
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <map>
-#include <optional>
-#include <unordered_map>
-#include <utility>
 
 namespace oraclesqlite {
 
-using namespace ast;
-
-namespace {
-
-// What Oracle knows of a value's type at parse time. Unknown: a routine's
-// result, a column of a table the schema does not describe, NULL, a condition.
-enum class Type { Unknown, Date, Number, Text };
+namespace rewriter {
 
 const char* typeName(Type t)
 {
@@ -35,7 +26,6 @@ const char* typeName(Type t)
     return "?";
 }
 
-// Oracle refuses to mix a DATE and a NUMBER where one type is needed.
 dataset::DatabaseError inconsistent(Type expected, Type got)
 {
     return dataset::DatabaseError(QStringLiteral("ORA-00932: inconsistent datatypes: expected %1 got %2")
@@ -67,37 +57,12 @@ const char* declOf(Type t)
     return "";
 }
 
-// A text that Oracle reads as a number: the form TO_NUMBER accepts without a
-// format, read by the same function as at run time.
 bool isNumberText(const QString& text)
 {
     double ignored = 0;
     return format::parseNumber(text, ignored);
 }
 
-QString quoteIdent(const QString& name)
-{
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
-QString quoteIdent(const Ident& id) { return quoteIdent(id.normalized()); }
-
-QString quoteString(const QString& text)
-{
-    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
-QString dottedName(const std::vector<Ident>& parts)
-{
-    QStringList out;
-    for (const Ident& p : parts)
-        out << p.normalized();
-    return out.join(u'.');
-}
-
-// A 'dd/mm/yyyy [hh24:mi[:ss]]' text as the stored date-time text, or empty
-// when the session format does not read it: then it is converted at run time,
-// by the same reader, which raises Oracle's error for it.
 QString dmyToIso(const QString& text)
 {
     static const QRegularExpression shape(QStringLiteral(R"(^\s*\d{1,2}/\d{1,2}/\d{4}(\s+\d{1,2}:\d{2}(:\d{2})?)?\s*$)"));
@@ -110,2264 +75,2150 @@ QString dmyToIso(const QString& text)
     }
 }
 
-struct Source {
-    QString key;     // name the block refers to it by (alias, else table name)
-    QString schema;  // base tables only
-    QString table;
-    bool aliased = false;
-    bool known = false;
-    std::vector<ColumnDef> columns;
-
-    // A quoted name matches its column with its case; an unquoted one (folded
-    // to upper case) a column declared in any case, as SQLite files declare them.
-    const ColumnDef* column(const QString& name, bool quoted = false) const
-    {
-        for (const ColumnDef& c : columns)
-            if (quoted ? c.name == name : c.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &c;
-        return nullptr;
+Translation Writer::statement(Statement& st)
+{
+    Translation t;
+    Scope empty;
+    switch (st.kind) {
+    case Statement::Select: t.sql = query(*st.query, nullptr); break;
+    case Statement::Insert: t.sql = insert(st); break;
+    case Statement::Update: t.sql = update(st); break;
+    case Statement::Delete: t.sql = remove(st); break;
+    case Statement::Call: {
+        QStringList calls;
+        for (ExprPtr& c : st.values)
+            calls << routineCall(*c, empty);
+        t.sql = QStringLiteral("SELECT ") + calls.join(QStringLiteral(", "));
+        break;
     }
-};
-
-struct Scope {
-    std::vector<Source> sources;
-    const Scope* parent = nullptr;
-};
-
-// Where a column reference points.
-struct Resolved {
-    enum Where { Here, Outer, Unknown, Ambiguous, Routine } where = Unknown;
-    int source = -1;                  // index in the scope, when Here
-    const ColumnDef* column = nullptr;  // when the definition is known
-    bool known = false;                 // a qualified name: its table's columns are known
-};
-
-class Writer {
-public:
-    Writer(const SchemaInfo* schema, const BindTypes& binds) : schema_(schema), binds_(binds) {}
-
-    Translation statement(Statement& st)
-    {
-        Translation t;
-        Scope empty;
-        switch (st.kind) {
-        case Statement::Select: t.sql = query(*st.query, nullptr); break;
-        case Statement::Insert: t.sql = insert(st); break;
-        case Statement::Update: t.sql = update(st); break;
-        case Statement::Delete: t.sql = remove(st); break;
-        case Statement::Call: {
-            QStringList calls;
-            for (ExprPtr& c : st.values)
-                calls << routineCall(*c, empty);
-            t.sql = QStringLiteral("SELECT ") + calls.join(QStringLiteral(", "));
-            break;
-        }
-        case Statement::SetRole: {
-            t.cacheable = false;
-            t.sql = QStringLiteral("SELECT ORA_SET_ROLE(%1, X'%2')")
-                        .arg(quoteString(st.role), QString::fromLatin1(st.password.toUtf8().toHex()));
-            break;
-        }
-        case Statement::AlterSession: t.sql = alterSession(st); break;
-        }
-        return t;
+    case Statement::SetRole: {
+        t.cacheable = false;
+        t.sql = QStringLiteral("SELECT ORA_SET_ROLE(%1, X'%2')")
+                    .arg(quoteString(st.role), QString::fromLatin1(st.password.toUtf8().toHex()));
+        break;
     }
-
-private:
-    // Of the session's settings only the language of month and day names
-    // changes anything here; the others would change answers the dialect
-    // does not follow, so they are refused.
-    static QString alterSession(const Statement& st)
-    {
-        if (st.setting != u"NLS_DATE_LANGUAGE")
-            throw translateError(QStringLiteral("ALTER SESSION SET %1").arg(st.setting), 0);
-        return QStringLiteral("SELECT ORA_SET_NLS('NLS_DATE_LANGUAGE', %1)").arg(quoteString(st.settingValue));
+    case Statement::AlterSession: t.sql = alterSession(st); break;
     }
+    return t;
+}
 
-    // ---- scopes ----------------------------------------------------------
-    Source sourceOf(const TableRef& ref, const Scope* parent)
-    {
-        Source s;
-        if (ref.derived) {
-            s.known = outputColumns(*ref.derived, parent, s.columns);
-        } else {
-            s.table = ref.table.back().normalized();
-            if (ref.table.size() > 2)
-                throw translateError(QStringLiteral("nome de tabela com mais de duas partes (%1)").arg(dottedName(ref.table)), ref.pos);
-            if (ref.table.size() == 2)
-                s.schema = ref.table.front().normalized();
-            if (const Factored* named = ref.table.size() == 1 ? named_.find(s.table, ref.pos) : nullptr) {
-                s.known = namedColumns(*named, s.columns);
-            } else if (s.schema.isEmpty() && s.table == u"DUAL") {
+// Of the session's settings only the language of month and day names
+// changes anything here; the others would change answers the dialect
+// does not follow, so they are refused.
+QString Writer::alterSession(const Statement& st)
+{
+    if (st.setting != u"NLS_DATE_LANGUAGE")
+        throw translateError(QStringLiteral("ALTER SESSION SET %1").arg(st.setting), 0);
+    return QStringLiteral("SELECT ORA_SET_NLS('NLS_DATE_LANGUAGE', %1)").arg(quoteString(st.settingValue));
+}
+
+Source Writer::sourceOf(const TableRef& ref, const Scope* parent)
+{
+    Source s;
+    if (ref.derived) {
+        s.known = outputColumns(*ref.derived, parent, s.columns);
+    } else {
+        s.table = ref.table.back().normalized();
+        if (ref.table.size() > 2)
+            throw translateError(QStringLiteral("nome de tabela com mais de duas partes (%1)").arg(dottedName(ref.table)), ref.pos);
+        if (ref.table.size() == 2)
+            s.schema = ref.table.front().normalized();
+        if (const Factored* named = ref.table.size() == 1 ? named_.find(s.table, ref.pos) : nullptr) {
+            s.known = namedColumns(*named, s.columns);
+        } else if (s.schema.isEmpty() && s.table == u"DUAL") {
+            s.known = true;
+            s.columns.push_back(ColumnDef{QStringLiteral("DUMMY"), QStringLiteral("VARCHAR2(1)")});
+        } else if (schema_) {
+            if (auto cols = schema_->tableColumns(s.schema, s.table)) {
                 s.known = true;
-                s.columns.push_back(ColumnDef{QStringLiteral("DUMMY"), QStringLiteral("VARCHAR2(1)")});
-            } else if (schema_) {
-                if (auto cols = schema_->tableColumns(s.schema, s.table)) {
-                    s.known = true;
-                    s.columns = std::move(*cols);
-                }
+                s.columns = std::move(*cols);
             }
-            s.key = s.table;
         }
-        if (ref.alias) {
-            s.key = ref.alias->normalized();
-            s.aliased = true;
-        }
-        return s;
+        s.key = s.table;
     }
-
-    // The columns of a named query: its own, renamed by its column list.
-    bool namedColumns(const Factored& f, std::vector<ColumnDef>& out)
-    {
-        const bool known = outputColumns(*f.query, nullptr, out);
-        if (f.columns.empty())
-            return known;
-        if (known && out.size() != f.columns.size())
-            throw dataset::DatabaseError(
-                QStringLiteral("ORA-32038: number of WITH clause column names does not match number of elements in select list"));
-        out.resize(f.columns.size());
-        for (size_t i = 0; i < f.columns.size(); ++i)
-            out[i].name = f.columns[i].normalized();
-        return true;
+    if (ref.alias) {
+        s.key = ref.alias->normalized();
+        s.aliased = true;
     }
+    return s;
+}
 
-    Scope scopeOf(std::vector<TableRef>& from, const Scope* parent)
-    {
-        Scope scope;
-        scope.parent = parent;
-        for (TableRef& ref : from) {
-            if (ref.derived && !ref.alias)
-                ref.alias = Ident{QStringLiteral("ORA_DT%1").arg(++derivedCount_), true};
-            scope.sources.push_back(sourceOf(ref, parent));
-        }
-        return scope;
+// The columns of a named query: its own, renamed by its column list.
+bool Writer::namedColumns(const Factored& f, std::vector<ColumnDef>& out)
+{
+    const bool known = outputColumns(*f.query, nullptr, out);
+    if (f.columns.empty())
+        return known;
+    if (known && out.size() != f.columns.size())
+        throw dataset::DatabaseError(
+            QStringLiteral("ORA-32038: number of WITH clause column names does not match number of elements in select list"));
+    out.resize(f.columns.size());
+    for (size_t i = 0; i < f.columns.size(); ++i)
+        out[i].name = f.columns[i].normalized();
+    return true;
+}
+
+Scope Writer::scopeOf(std::vector<TableRef>& from, const Scope* parent)
+{
+    Scope scope;
+    scope.parent = parent;
+    for (TableRef& ref : from) {
+        if (ref.derived && !ref.alias)
+            ref.alias = Ident{QStringLiteral("ORA_DT%1").arg(++derivedCount_), true};
+        scope.sources.push_back(sourceOf(ref, parent));
     }
+    return scope;
+}
 
-    // Output column names (and types) of a query, as its first block names them.
-    // Worked out once per query: a derived table's columns are asked for by
-    // every block around it, and nesting must not make that quadratic.
-    bool outputColumns(Query& q, const Scope* parent, std::vector<ColumnDef>& out)
-    {
-        auto it = columns_.find(&q);
-        if (it == columns_.end()) {
-            std::vector<ColumnDef> cols;
-            const bool known = outputColumnsUncached(q, parent, cols);
-            it = columns_.emplace(&q, std::make_pair(known, std::move(cols))).first;
-        }
-        out.insert(out.end(), it->second.second.begin(), it->second.second.end());
-        return it->second.first;
+// Output column names (and types) of a query, as its first block names them.
+// Worked out once per query: a derived table's columns are asked for by
+// every block around it, and nesting must not make that quadratic.
+bool Writer::outputColumns(Query& q, const Scope* parent, std::vector<ColumnDef>& out)
+{
+    auto it = columns_.find(&q);
+    if (it == columns_.end()) {
+        std::vector<ColumnDef> cols;
+        const bool known = outputColumnsUncached(q, parent, cols);
+        it = columns_.emplace(&q, std::make_pair(known, std::move(cols))).first;
     }
+    out.insert(out.end(), it->second.second.begin(), it->second.second.end());
+    return it->second.first;
+}
 
-    bool outputColumnsUncached(Query& q, const Scope* parent, std::vector<ColumnDef>& out)
-    {
-        NamedQueries::Entered named(named_, q, true);
-        Query::Term& first = q.terms.front();
-        if (first.nested)
-            return outputColumns(*first.nested, parent, out);
-        SelectBlock& b = *first.block;
-        Scope scope = scopeOf(b.from, parent);
-        for (SelectItem& item : b.items) {
-            if (item.expr->kind == Expr::Star) {
-                std::vector<std::pair<QString, ColumnDef>> cols;
-                if (!expandStar(*item.expr, scope, cols))
-                    return false;
-                for (auto& c : cols)
-                    out.push_back(c.second);
-                continue;
-            }
-            ColumnDef c;
-            c.name = outputName(item, scope);
-            c.declType = QLatin1String(declOf(typeOf(*item.expr, scope)));
-            if (item.expr->kind == Expr::Column) {
-                const Resolved r = resolve(*item.expr, scope);
-                if (r.column)
-                    c.declType = r.column->declType;
-            }
-            out.push_back(c);
-        }
-        return true;
-    }
-
-    bool expandStar(const Expr& star, const Scope& scope, std::vector<std::pair<QString, ColumnDef>>& out)
-    {
-        for (const Source& s : scope.sources) {
-            if (!star.names.empty()) {
-                const QString q = star.names.back().normalized();
-                if (s.key != q || (star.names.size() == 2 && s.schema != star.names.front().normalized()))
-                    continue;
-            }
-            if (!s.known)
+bool Writer::outputColumnsUncached(Query& q, const Scope* parent, std::vector<ColumnDef>& out)
+{
+    NamedQueries::Entered named(named_, q, true);
+    Query::Term& first = q.terms.front();
+    if (first.nested)
+        return outputColumns(*first.nested, parent, out);
+    SelectBlock& b = *first.block;
+    Scope scope = scopeOf(b.from, parent);
+    for (SelectItem& item : b.items) {
+        if (item.expr->kind == Expr::Star) {
+            std::vector<std::pair<QString, ColumnDef>> cols;
+            if (!expandStar(*item.expr, scope, cols))
                 return false;
-            for (const ColumnDef& c : s.columns)
-                out.emplace_back(s.key, c);
+            for (auto& c : cols)
+                out.push_back(c.second);
+            continue;
         }
-        return !out.empty();
+        ColumnDef c;
+        c.name = outputName(item, scope);
+        c.declType = QLatin1String(declOf(typeOf(*item.expr, scope)));
+        if (item.expr->kind == Expr::Column) {
+            const Resolved r = resolve(*item.expr, scope);
+            if (r.column)
+                c.declType = r.column->declType;
+        }
+        out.push_back(c);
     }
+    return true;
+}
 
-    bool isRoutineName(const Expr& col, const Scope& scope) const
-    {
-        const Resolved r = resolve(col, scope);
-        return r.where == Resolved::Routine;
+bool Writer::expandStar(const Expr& star, const Scope& scope, std::vector<std::pair<QString, ColumnDef>>& out)
+{
+    for (const Source& s : scope.sources) {
+        if (!star.names.empty()) {
+            const QString q = star.names.back().normalized();
+            if (s.key != q || (star.names.size() == 2 && s.schema != star.names.front().normalized()))
+                continue;
+        }
+        if (!s.known)
+            return false;
+        for (const ColumnDef& c : s.columns)
+            out.emplace_back(s.key, c);
     }
+    return !out.empty();
+}
 
-    Resolved resolve(const Expr& col, const Scope& scope) const
-    {
-        Resolved r;
-        const auto& n = col.names;
-        if (n.size() == 1) {
-            const QString name = n[0].normalized();
-            const bool quoted = n[0].quoted;
-            for (const Scope* sc = &scope; sc; sc = sc->parent) {
-                int found = -1, count = 0;
-                bool unknown = false;
-                for (size_t i = 0; i < sc->sources.size(); ++i) {
-                    const Source& s = sc->sources[i];
-                    if (!s.known)
-                        unknown = true;
-                    else if (s.column(name, quoted)) {
-                        if (count++ == 0)
-                            found = int(i);
-                    }
-                }
-                if (count > 0) {
-                    r.where = count > 1 ? Resolved::Ambiguous : (sc == &scope ? Resolved::Here : Resolved::Outer);
-                    r.source = sc == &scope ? found : -1;
-                    r.column = sc->sources[size_t(found)].column(name, quoted);
-                    return r;
-                }
-                if (unknown) {
-                    r.where = sc == &scope ? Resolved::Unknown : Resolved::Outer;
-                    return r;
-                }
-            }
-            return r;  // Unknown: the database will report it
-        }
-        const QString qualifier = n[n.size() - 2].normalized();
-        const QString name = n.back().normalized();
-        const QString schemaPart = n.size() == 3 ? n[0].normalized() : QString();
-        if (n.size() > 3) {
-            r.where = Resolved::Routine;
-            return r;
-        }
+bool Writer::isRoutineName(const Expr& col, const Scope& scope) const
+{
+    const Resolved r = resolve(col, scope);
+    return r.where == Resolved::Routine;
+}
+
+Resolved Writer::resolve(const Expr& col, const Scope& scope) const
+{
+    Resolved r;
+    const auto& n = col.names;
+    if (n.size() == 1) {
+        const QString name = n[0].normalized();
+        const bool quoted = n[0].quoted;
         for (const Scope* sc = &scope; sc; sc = sc->parent) {
+            int found = -1, count = 0;
+            bool unknown = false;
             for (size_t i = 0; i < sc->sources.size(); ++i) {
                 const Source& s = sc->sources[i];
-                if (s.key != qualifier)
-                    continue;
-                if (n.size() == 3 && (s.aliased || s.schema != schemaPart))
-                    continue;
-                r.where = sc == &scope ? Resolved::Here : Resolved::Outer;
-                r.source = sc == &scope ? int(i) : -1;
-                r.column = s.column(name, n.back().quoted);
-                r.known = s.known;
+                if (!s.known)
+                    unknown = true;
+                else if (s.column(name, quoted)) {
+                    if (count++ == 0)
+                        found = int(i);
+                }
+            }
+            if (count > 0) {
+                r.where = count > 1 ? Resolved::Ambiguous : (sc == &scope ? Resolved::Here : Resolved::Outer);
+                r.source = sc == &scope ? found : -1;
+                r.column = sc->sources[size_t(found)].column(name, quoted);
+                return r;
+            }
+            if (unknown) {
+                r.where = sc == &scope ? Resolved::Unknown : Resolved::Outer;
                 return r;
             }
         }
-        // Not a table of any enclosing block: a three-part name is always a
-        // routine; a two-part one when its first part is a schema.
-        // The schemas are the ones the connection has: the translator knows no names of its own.
-        if (n.size() == 3 || (schema_ && schema_->isSchema(qualifier)))
-            r.where = Resolved::Routine;
+        return r;  // Unknown: the database will report it
+    }
+    const QString qualifier = n[n.size() - 2].normalized();
+    const QString name = n.back().normalized();
+    const QString schemaPart = n.size() == 3 ? n[0].normalized() : QString();
+    if (n.size() > 3) {
+        r.where = Resolved::Routine;
         return r;
     }
-
-    // A node always stands in the same scope, so its type is worked out once:
-    // without this, every step of a long chain would retype the steps before it.
-    Type typeOf(const Expr& e, const Scope& scope) const
-    {
-        auto it = types_.find(&e);
-        if (it != types_.end())
-            return it->second;
-        const Type t = typeOfUncached(e, scope);
-        types_.emplace(&e, t);
-        return t;
-    }
-
-    // The type after one step of an additive chain.
-    static Type additiveType(Type left, const QString& op, Type right)
-    {
-        if (op == u"||")
-            return Type::Text;
-        if (left == Type::Date && right != Type::Date)
-            return Type::Date;
-        if (op == u"+" && right == Type::Date && left != Type::Date)
-            return Type::Date;
-        if (left == Type::Unknown || right == Type::Unknown)
-            return Type::Unknown;  // may be a DATE the schema does not show
-        return Type::Number;
-    }
-
-    Type typeOfUncached(const Expr& e, const Scope& scope) const
-    {
-        switch (e.kind) {
-        case Expr::Number: return Type::Number;
-        case Expr::String: return e.text.isEmpty() ? Type::Unknown : Type::Text;  // '' is NULL
-        case Expr::DateLiteral: return Type::Date;
-        case Expr::Bind: {
-            switch (binds_.value(e.text.toUpper(), BindType::Unknown)) {
-            case BindType::Date: return Type::Date;
-            case BindType::Number: return Type::Number;
-            case BindType::Text: return Type::Text;
-            case BindType::Unknown: break;
-            }
-            return Type::Unknown;
-        }
-        case Expr::Pseudo: return e.text == u"USER" ? Type::Text : e.text == u"ROWNUM" ? Type::Number : Type::Date;
-        case Expr::Column: {
-            if (isRoutineName(e, scope))
-                return Type::Unknown;
-            const Resolved r = resolve(e, scope);
-            return r.column ? declaredType(r.column->declType) : Type::Unknown;
-        }
-        case Expr::Paren: return typeOf(*e.args[0], scope);
-        case Expr::Unary: return typeOf(*e.args[0], scope) == Type::Unknown ? Type::Unknown : Type::Number;
-        case Expr::Cast: return declaredType(e.text);
-        case Expr::Chain: {
-            const QString& op = e.ops.front();
-            if (op == u"AND" || op == u"OR")
-                return Type::Unknown;
-            if (op == u"*" || op == u"/")
-                return Type::Number;
-            Type t = typeOf(*e.args[0], scope);
-            for (size_t i = 1; i < e.args.size(); ++i)
-                t = additiveType(t, e.ops[i - 1], typeOf(*e.args[i], scope));
-            return t;
-        }
-        case Expr::Case: return caseResultType(e, scope);
-        case Expr::Subquery: {
-            Query::Term& t = e.query->terms.front();
-            if (!t.block || t.block->items.empty() || t.block->items[0].expr->kind == Expr::Star)
-                return Type::Unknown;
-            Scope inner = const_cast<Writer*>(this)->scopeOf(t.block->from, &scope);
-            return typeOf(*t.block->items[0].expr, inner);
-        }
-        case Expr::Call: return callType(e, scope);
-        default: return Type::Unknown;
+    for (const Scope* sc = &scope; sc; sc = sc->parent) {
+        for (size_t i = 0; i < sc->sources.size(); ++i) {
+            const Source& s = sc->sources[i];
+            if (s.key != qualifier)
+                continue;
+            if (n.size() == 3 && (s.aliased || s.schema != schemaPart))
+                continue;
+            r.where = sc == &scope ? Resolved::Here : Resolved::Outer;
+            r.source = sc == &scope ? int(i) : -1;
+            r.column = s.column(name, n.back().quoted);
+            r.known = s.known;
+            return r;
         }
     }
+    // Not a table of any enclosing block: a three-part name is always a
+    // routine; a two-part one when its first part is a schema.
+    // The schemas are the ones the connection has: the translator knows no names of its own.
+    if (n.size() == 3 || (schema_ && schema_->isSchema(qualifier)))
+        r.where = Resolved::Routine;
+    return r;
+}
 
-    // The first result that is not NULL gives a CASE its type.
-    Type caseResultType(const Expr& e, const Scope& scope) const
-    {
-        const size_t end = e.args.size() - (e.hasElse ? 1 : 0);
-        for (size_t i = e.hasOperand ? 2 : 1; i < end; i += 2)
-            if (const Type t = typeOf(*e.args[i], scope); t != Type::Unknown)
-                return t;
-        return e.hasElse ? typeOf(*e.args.back(), scope) : Type::Unknown;
-    }
+// A node always stands in the same scope, so its type is worked out once:
+// without this, every step of a long chain would retype the steps before it.
+Type Writer::typeOf(const Expr& e, const Scope& scope) const
+{
+    auto it = types_.find(&e);
+    if (it != types_.end())
+        return it->second;
+    const Type t = typeOfUncached(e, scope);
+    types_.emplace(&e, t);
+    return t;
+}
 
-    Type callType(const Expr& e, const Scope& scope) const
-    {
-        if (e.names.size() != 1)
-            return Type::Unknown;  // a routine of the host database
-        static const QSet<QString> text = {"TO_CHAR", "SUBSTR", "UPPER", "LOWER", "INITCAP", "TRIM", "LTRIM", "RTRIM",
-                                           "LPAD", "RPAD", "REPLACE", "CONCAT", "CHR", "WM_CONCAT", "LISTAGG"};
-        static const QSet<QString> number = {"TO_NUMBER", "LENGTH", "INSTR", "MOD", "ABS", "SIGN", "FLOOR", "CEIL",
-                                             "COUNT", "SUM", "AVG", "ASCII", "ROW_NUMBER", "RANK", "DENSE_RANK"};
-        const QString f = e.names[0].normalized();
-        if (text.contains(f))
-            return Type::Text;
-        if (number.contains(f))
-            return Type::Number;
-        if (f == u"TO_DATE" || f == u"ADD_MONTHS" || f == u"LAST_DAY" || f == u"NEXT_DAY")
-            return Type::Date;
-        if (f == u"EXTRACT" || f == u"MONTHS_BETWEEN")
-            return Type::Number;
-        if (e.args.empty())
-            return Type::Unknown;
-        if (f == u"TRUNC" || f == u"ROUND") {
-            const Type t = typeOf(*e.args[0], scope);
-            return t == Type::Date ? Type::Date : t == Type::Unknown ? Type::Unknown : Type::Number;
+// The type after one step of an additive chain.
+Type Writer::additiveType(Type left, const QString& op, Type right)
+{
+    if (op == u"||")
+        return Type::Text;
+    if (left == Type::Date && right != Type::Date)
+        return Type::Date;
+    if (op == u"+" && right == Type::Date && left != Type::Date)
+        return Type::Date;
+    if (left == Type::Unknown || right == Type::Unknown)
+        return Type::Unknown;  // may be a DATE the schema does not show
+    return Type::Number;
+}
+
+Type Writer::typeOfUncached(const Expr& e, const Scope& scope) const
+{
+    switch (e.kind) {
+    case Expr::Number: return Type::Number;
+    case Expr::String: return e.text.isEmpty() ? Type::Unknown : Type::Text;  // '' is NULL
+    case Expr::DateLiteral: return Type::Date;
+    case Expr::Bind: {
+        switch (binds_.value(e.text.toUpper(), BindType::Unknown)) {
+        case BindType::Date: return Type::Date;
+        case BindType::Number: return Type::Number;
+        case BindType::Text: return Type::Text;
+        case BindType::Unknown: break;
         }
-        if (f == u"NVL" || f == u"COALESCE" || f == u"MAX" || f == u"MIN" || f == u"GREATEST" || f == u"LEAST" || f == u"NULLIF")
-            return typeOf(*e.args[0], scope);
-        if (f == u"LAG" || f == u"LEAD")
-            return typeOf(*e.args[0], scope);
-        if (f == u"NVL2" && e.args.size() > 1)
-            return typeOf(*e.args[1], scope);
-        if (f == u"DECODE" && e.args.size() >= 3)
-            return decodeResultType(e, scope);
         return Type::Unknown;
     }
-
-    // DECODE returns the type of its first result; a NULL first result makes
-    // it VARCHAR2, the numbers after it converted to text.
-    Type decodeResultType(const Expr& e, const Scope& scope) const
-    {
-        const Expr& first = *e.args[2];
-        if (first.kind == Expr::Null || (first.kind == Expr::String && first.text.isEmpty()))
-            return Type::Text;
-        return typeOf(first, scope);
-    }
-
-    QString outputName(const SelectItem& item, const Scope& scope) const
-    {
-        if (item.alias)
-            return item.alias->normalized();
-        if (item.expr->kind == Expr::Column && !isRoutineName(*item.expr, scope))
-            return item.expr->names.back().normalized();
-        if (item.expr->kind == Expr::Pseudo)
-            return item.expr->text;
-        return item.oracleName;
-    }
-
-    // ---- Oracle's checks before a statement runs ---------------------------
-    // SQLite accepts what Oracle refuses: these checks refuse it with Oracle's
-    // error, so a statement that runs here also runs on the server.
-
-    static bool allKnown(const Scope& scope)
-    {
-        for (const Scope* sc = &scope; sc; sc = sc->parent)
-            for (const Source& s : sc->sources)
-                if (!s.known)
-                    return false;
-        return true;
-    }
-
-    // ORA-00904 for a name no table of the statement has (a select alias in
-    // WHERE, a quoted name in another case), where every table is known.
-    void checkName(const Expr& e, const Scope& scope) const
-    {
-        // ROWID is Oracle's pseudocolumn of every table (SQLite's rowid here).
-        const bool rowid = e.kind == Expr::Column && !e.names.back().quoted && e.names.back().normalized() == u"ROWID";
-        if (e.kind == Expr::Column && e.names.size() <= 2 && !rowid && !isRoutineName(e, scope)) {
-            const Resolved r = resolve(e, scope);
-            const bool unknownSingle = e.names.size() == 1 && r.where == Resolved::Unknown && allKnown(scope);
-            const bool unknownQualified = e.names.size() == 2 && (r.where == Resolved::Here || r.where == Resolved::Outer) && r.known && !r.column;
-            if (unknownSingle || unknownQualified) {
-                QStringList parts;
-                for (const Ident& p : e.names)
-                    parts << quoteIdent(p);
-                throw dataset::DatabaseError(QStringLiteral("ORA-00904: %1: invalid identifier").arg(parts.join(u'.')));
-            }
-            if (r.where == Resolved::Ambiguous)
-                throw dataset::DatabaseError(QStringLiteral("ORA-00918: column ambiguously defined"));
-        }
-        if (e.query)
-            return;  // its own blocks are checked where they are written
-        for (const ExprPtr& a : e.args)
-            checkName(*a, scope);
-        if (e.over) {
-            for (const ExprPtr& a : e.over->partitionBy)
-                checkName(*a, scope);
-            for (const OrderItem& o : e.over->orderBy)
-                checkName(*o.expr, scope);
-        }
-    }
-
-    void checkNames(const SelectBlock& b, const Scope& scope) const
-    {
-        for (const SelectItem& item : b.items)
-            if (item.expr->kind != Expr::Star)
-                checkName(*item.expr, scope);
-        if (b.where)
-            checkName(*b.where, scope);
-        for (const ExprPtr& g : b.groupBy)
-            checkName(*g, scope);
-        if (b.having)
-            checkName(*b.having, scope);
-        for (const TableRef& ref : b.from)
-            if (ref.on)
-                checkName(*ref.on, scope);
-    }
-
-    static bool isAggregate(const Expr& e)
-    {
-        static const QSet<QString> aggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT", "LISTAGG"};
-        return e.kind == Expr::Call && !e.over && e.names.size() == 1 && aggregates.contains(e.names[0].normalized());
-    }
-
-    static bool hasAggregate(const Expr& e)
-    {
-        if (isAggregate(e))
-            return true;
-        if (e.query)
-            return false;
-        for (const ExprPtr& a : e.args)
-            if (hasAggregate(*a))
-                return true;
-        return false;
-    }
-
-    // Two expressions Oracle takes for the same: the same form, with column
-    // names that point at the same column.
-    bool sameExpr(const Expr& a, const Expr& b, const Scope& scope) const
-    {
-        if (a.kind == Expr::Paren)
-            return sameExpr(*a.args[0], b, scope);
-        if (b.kind == Expr::Paren)
-            return sameExpr(a, *b.args[0], scope);
-        if (a.kind != b.kind || a.query || b.query || a.over || b.over || a.withinGroup || b.withinGroup)
-            return false;
-        if (a.kind == Expr::Column) {
-            const Resolved ra = resolve(a, scope), rb = resolve(b, scope);
-            if (ra.column && rb.column)
-                return ra.where == rb.where && ra.source == rb.source && ra.column == rb.column;
-        }
-        if (a.names.size() != b.names.size() || a.text != b.text || a.ops != b.ops || a.args.size() != b.args.size()
-            || a.negated != b.negated || a.distinct != b.distinct || a.star != b.star || a.outerMark != b.outerMark)
-            return false;
-        for (size_t i = 0; i < a.names.size(); ++i)
-            if (a.names[i].normalized() != b.names[i].normalized())
-                return false;
-        for (size_t i = 0; i < a.args.size(); ++i)
-            if (!sameExpr(*a.args[i], *b.args[i], scope))
-                return false;
-        return true;
-    }
-
-    // In a grouped block every column outside an aggregate must be (part of)
-    // an expression of the GROUP BY: ORA-00979, or ORA-00937 without GROUP BY.
-    void checkGrouped(const Expr& e, const SelectBlock& b, const Scope& scope) const
-    {
-        for (const ExprPtr& g : b.groupBy)
-            if (sameExpr(e, *g, scope))
-                return;
-        if (isAggregate(e)) {
-            for (const ExprPtr& a : e.args)
-                if (hasAggregate(*a)) {
-                    if (b.groupBy.empty())
-                        throw dataset::DatabaseError(QStringLiteral("ORA-00978: nested group function without GROUP BY"));
-                    throw translateError(QStringLiteral("função de agregação aninhada (%1 de outra agregação)").arg(e.names[0].normalized()), e.pos);
-                }
-            return;
-        }
-        if (e.kind == Expr::Column && !isRoutineName(e, scope)) {
-            const Resolved r = resolve(e, scope);
-            if (r.where == Resolved::Here && r.column)
-                throw dataset::DatabaseError(b.groupBy.empty() ? QStringLiteral("ORA-00937: not a single-group group function")
-                                                               : QStringLiteral("ORA-00979: not a GROUP BY expression"));
-            return;
-        }
-        if (e.query)
-            return;
-        for (const ExprPtr& a : e.args)
-            checkGrouped(*a, b, scope);
-        if (e.over) {
-            for (const ExprPtr& a : e.over->partitionBy)
-                checkGrouped(*a, b, scope);
-            for (const OrderItem& o : e.over->orderBy)
-                checkGrouped(*o.expr, b, scope);
-        }
-    }
-
-    // A select alias or position in ORDER BY stands for its item, checked there.
-    static bool namesSelectItem(const Expr& e, const SelectBlock& b)
-    {
-        if (e.kind == Expr::Number)
-            return true;
-        if (e.kind == Expr::Column && e.names.size() == 1)
-            for (const SelectItem& item : b.items)
-                if (item.alias && item.alias->normalized() == e.names[0].normalized())
-                    return true;
-        return false;
-    }
-
-    void checkGrouping(const SelectBlock& b, const Scope& scope, const std::vector<OrderItem>* order) const
-    {
-        bool grouped = !b.groupBy.empty() || (b.having != nullptr);
-        for (const SelectItem& item : b.items)
-            grouped = grouped || (item.expr->kind != Expr::Star && hasAggregate(*item.expr));
-        if (order)
-            for (const OrderItem& o : *order)
-                grouped = grouped || hasAggregate(*o.expr);
-        if (!grouped)
-            return;
-        if (!order) {
-            for (const SelectItem& item : b.items) {
-                if (item.expr->kind == Expr::Star)
-                    throw dataset::DatabaseError(b.groupBy.empty() ? QStringLiteral("ORA-00937: not a single-group group function")
-                                                                   : QStringLiteral("ORA-00979: not a GROUP BY expression"));
-                checkGrouped(*item.expr, b, scope);
-            }
-            if (b.having)
-                checkGrouped(*b.having, b, scope);
-            return;
-        }
-        for (const OrderItem& o : *order) {
-            if (namesSelectItem(*o.expr, b))
-                continue;
-            bool selected = false;
-            for (const SelectItem& item : b.items)
-                selected = selected || (item.expr->kind != Expr::Star && sameExpr(*o.expr, *item.expr, scope));
-            if (!selected)
-                checkGrouped(*o.expr, b, scope);
-        }
-    }
-
-    // SELECT DISTINCT orders only by what it selects: ORA-01791.
-    void checkDistinctOrder(const SelectBlock& b, const Scope& scope, const std::vector<OrderItem>& order) const
-    {
-        if (!b.distinct)
-            return;
-        for (const OrderItem& o : order) {
-            const Expr& e = *o.expr;
-            if (namesSelectItem(e, b) || e.kind == Expr::String || e.kind == Expr::Null)
-                continue;
-            bool selected = false;
-            for (const SelectItem& item : b.items) {
-                if (item.expr->kind == Expr::Star) {
-                    // t.* or * selects every column of its tables.
-                    const Resolved r = e.kind == Expr::Column ? resolve(e, scope) : Resolved{};
-                    if (r.where == Resolved::Here && r.column
-                        && (item.expr->names.empty() || scope.sources[size_t(r.source)].key == item.expr->names.back().normalized()))
-                        selected = true;
-                } else if (sameExpr(e, *item.expr, scope)) {
-                    selected = true;
-                }
-            }
-            if (!selected)
-                throw dataset::DatabaseError(QStringLiteral("ORA-01791: not a SELECTed expression"));
-        }
-    }
-
-    // The types of a set-operation term's columns (Unknown where not known),
-    // or nothing when its columns are not all known.
-    std::optional<std::vector<Type>> termTypes(Query::Term& t, const Scope* parent)
-    {
-        if (t.nested)
-            return t.nested->terms.empty() ? std::nullopt : termTypes(t.nested->terms.front(), parent);
-        SelectBlock& b = *t.block;
-        Scope scope = scopeOf(b.from, parent);
-        std::vector<Type> out;
-        for (const SelectItem& item : b.items) {
-            if (item.expr->kind == Expr::Star) {
-                std::vector<std::pair<QString, ColumnDef>> cols;
-                if (!expandStar(*item.expr, scope, cols))
-                    return std::nullopt;
-                for (auto& c : cols)
-                    out.push_back(declaredType(c.second.declType));
-                continue;
-            }
-            out.push_back(typeOf(*item.expr, scope));
-        }
-        return out;
-    }
-
-    // UNION/INTERSECT/MINUS: the terms have as many columns (ORA-01789), each
-    // of one type (ORA-01790: Oracle converts nothing between the terms).
-    void checkSetOperation(Query& q, const Scope* parent)
-    {
-        if (q.terms.size() < 2)
-            return;
-        const auto first = termTypes(q.terms.front(), parent);
-        for (size_t i = 1; first && i < q.terms.size(); ++i) {
-            const auto other = termTypes(q.terms[i], parent);
-            if (!other)
-                continue;
-            if (other->size() != first->size())
-                throw dataset::DatabaseError(QStringLiteral("ORA-01789: query block has incorrect number of result columns"));
-            for (size_t c = 0; c < first->size(); ++c)
-                if ((*first)[c] != Type::Unknown && (*other)[c] != Type::Unknown && (*first)[c] != (*other)[c])
-                    throw dataset::DatabaseError(QStringLiteral("ORA-01790: expression must have same datatype as corresponding expression"));
-        }
-    }
-
-    // ---- queries ---------------------------------------------------------
-    QString query(Query& q, const Scope* parent)
-    {
-        NamedQueries::Entered named(named_, q, false);
-        // A ROWNUM block reading this query asked for its order as a column.
-        const bool orderColumn = orderColumnFor_ == &q;
-        if (orderColumn)
-            orderColumnFor_ = nullptr;
-        QString out = withClause(q, named);
-        const Scope* orderScope = parent;
-        Scope firstScope;
-        for (Query::Term& t : q.terms) {
-            if (!t.op.isEmpty())
-                out += u' ' + t.op + u' ';
-            if (t.nested) {
-                Query& n = *t.nested;
-                if (n.terms.size() == 1 && n.terms[0].block && n.orderBy.empty() && n.with.empty())
-                    out += block(*n.terms[0].block, parent, nullptr, Place::Compound);
-                else
-                    out += QStringLiteral("SELECT * FROM (") + query(n, parent) + u')';
-            } else {
-                const bool single = q.terms.size() == 1;
-                const Place place = !single ? Place::Compound : q.orderBy.empty() ? Place::Alone : Place::Ordered;
-                out += block(*t.block, parent, single ? &firstScope : nullptr, place, orderColumn ? &q.orderBy : nullptr);
-                if (single)
-                    orderScope = &firstScope;
-            }
-        }
-        checkSetOperation(q, parent);
-        if (!q.orderBy.empty() && q.terms.size() == 1 && q.terms.front().block) {
-            checkGrouping(*q.terms.front().block, firstScope, &q.orderBy);
-            checkDistinctOrder(*q.terms.front().block, firstScope, q.orderBy);
-        }
-        if (!q.orderBy.empty()) {
-            Scope fallback;
-            fallback.parent = parent;
-            // ROWNUM belongs to a block; the ORDER BY after it has none.
-            const QString savedRownum = std::exchange(rownum_, QString());
-            out += QStringLiteral(" ORDER BY ") + orderBy(q.orderBy, orderScope ? *orderScope : fallback);
-            rownum_ = savedRownum;
-        }
-        return out;
-    }
-
-    // WITH a [(columns)] AS (...), b AS (...): each named query written with
-    // the ones before it in scope; SQLite runs the clause as it is.
-    QString withClause(Query& q, NamedQueries::Entered& named)
-    {
-        if (q.with.empty())
-            return {};
-        QStringList parts;
-        for (size_t i = 0; i < q.with.size(); ++i) {
-            Factored& f = q.with[i];
-            named.writing(i);
-            std::vector<ColumnDef> cols;
-            namedColumns(f, cols);
-            QString head = quoteIdent(f.name);
-            if (!f.columns.empty()) {
-                QStringList names;
-                for (const Ident& c : f.columns)
-                    names << quoteIdent(c);
-                head += u'(' + names.join(QStringLiteral(", ")) + u')';
-            }
-            parts << head + QStringLiteral(" AS (") + query(*f.query, nullptr) + u')';
-            named.written(i);
-        }
-        return QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ';
-    }
-
-    // A value that sorts above every value of a qualified column of this
-    // block, or empty: infinity above numbers, an empty BLOB above texts
-    // (dates are texts). Only a qualified name, which no select-list alias or
-    // position can stand for.
-    QString nullStandIn(const Expr& e, const Scope& scope) const
-    {
-        if (e.kind != Expr::Column || e.names.size() < 2 || e.outerMark)
-            return {};
-        const Resolved r = resolve(e, scope);
-        if (r.where != Resolved::Here || !r.column)
-            return {};
-        switch (declaredType(r.column->declType)) {
-        case Type::Number: return QStringLiteral("9e999");
-        case Type::Text:
-        case Type::Date: return QStringLiteral("X''");
-        case Type::Unknown: break;
-        }
-        return {};
-    }
-
-    QString orderBy(std::vector<OrderItem>& items, const Scope& scope)
-    {
-        QStringList parts;
-        for (OrderItem& it : items) {
-            QString s = expr(*it.expr, scope);
-            // Oracle puts NULLs last going up and first going down.
-            OrderItem::Nulls nulls = it.nulls;
-            if (nulls == OrderItem::Default)
-                nulls = it.desc ? OrderItem::First : OrderItem::Last;
-            // NULLs above every value: SQLite sorts them below. A typed column
-            // gets a stand-in above all its values instead of the NULLS clause,
-            // which keeps SQLite's fast sorter.
-            const bool above = (nulls == OrderItem::Last) != it.desc;
-            const QString standIn = above ? nullStandIn(*it.expr, scope) : QString();
-            if (!standIn.isEmpty())
-                s = QStringLiteral("IFNULL(%1, %2)").arg(s, standIn);
-            if (it.desc)
-                s += QStringLiteral(" DESC");
-            if (standIn.isEmpty())
-                s += nulls == OrderItem::First ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
-            parts << s;
-        }
-        return parts.join(QStringLiteral(", "));
-    }
-
-    // Where a block stands: alone in its query, alone but under the query's
-    // ORDER BY, or one term of UNION/INTERSECT/MINUS.
-    enum class Place { Alone, Ordered, Compound };
-
-    QString block(SelectBlock& b, const Scope* parent, Scope* keepScope, Place place = Place::Alone,
-                  std::vector<OrderItem>* orderColumn = nullptr)
-    {
-        Scope scope = scopeOf(b.from, parent);
-        checkNames(b, scope);
-        checkGrouping(b, scope, nullptr);
-        const bool savedMarks = marksAllowed_;
-        marksAllowed_ = false;
-        const QString savedRownum = std::exchange(rownum_, QString());
-        QString out = rownumBlock(b, scope, place, orderColumn);
-        if (out.isEmpty())
-            out = plainBlock(b, scope, orderColumn);
-        rownum_ = savedRownum;
-        marksAllowed_ = savedMarks;
-        if (keepScope)
-            *keepScope = std::move(scope);
-        return out;
-    }
-
-    // `orderColumn`: the ORDER BY of the query, added as the column ORA_ORDER
-    // (its row number in that order) for a ROWNUM block that reads the query.
-    QString selectList(SelectBlock& b, const Scope& scope, std::vector<OrderItem>* orderColumn = nullptr)
-    {
-        QString out = QStringLiteral("SELECT ");
-        if (b.distinct)
-            out += QStringLiteral("DISTINCT ");
-        QStringList items;
-        for (SelectItem& item : b.items) {
-            if (item.expr->kind == Expr::Star) {
-                std::vector<std::pair<QString, ColumnDef>> cols;
-                if (expandStar(*item.expr, scope, cols)) {
-                    for (auto& [key, col] : cols)
-                        items << quoteIdent(key) + u'.' + quoteIdent(col.name) + QStringLiteral(" AS ") + quoteIdent(col.name);
-                } else if (item.expr->names.empty()) {
-                    items << QStringLiteral("*");
-                } else {
-                    items << quoteIdent(item.expr->names.back()) + QStringLiteral(".*");
-                }
-                continue;
-            }
-            items << expr(*item.expr, scope) + QStringLiteral(" AS ") + quoteIdent(outputName(item, scope));
-        }
-        if (orderColumn) {
-            std::vector<OrderItem> keys = selectOrder(b, *orderColumn);
-            items << QStringLiteral("ROW_NUMBER() OVER (ORDER BY %1) AS \"ORA_ORDER\"").arg(orderBy(keys, scope));
-        }
-        return out + items.join(QStringLiteral(", "));
-    }
-
-    // The ORDER BY of a one-block query with positions and select-list aliases
-    // replaced by the items they name, as a window's ORDER BY needs them.
-    static std::vector<OrderItem> selectOrder(SelectBlock& b, std::vector<OrderItem>& order)
-    {
-        std::vector<OrderItem> out;
-        for (OrderItem& it : order) {
-            const Expr* key = it.expr.get();
-            if (key->kind == Expr::Number) {
-                const int k = key->text.toInt();
-                if (k < 1 || size_t(k) > b.items.size() || b.items[size_t(k) - 1].expr->kind == Expr::Star)
-                    throw dataset::DatabaseError(QStringLiteral("ORA-01785: ORDER BY item must be the number of a SELECT-list expression"));
-                key = b.items[size_t(k) - 1].expr.get();
-            } else if (key->kind == Expr::Column && key->names.size() == 1) {
-                for (const SelectItem& item : b.items)
-                    if (item.alias && item.alias->normalized() == key->names[0].normalized())
-                        key = item.expr.get();
-            }
-            out.push_back(OrderItem{clone(*key), it.desc, it.nulls});
-        }
-        return out;
-    }
-
-    // A copy of an expression without subqueries or windows (an ORDER BY key
-    // that has them is refused where it is copied).
-    static ExprPtr clone(const Expr& e)
-    {
-        if (e.query || e.over || e.withinGroup)
-            throw translateError(QStringLiteral("ROWNUM sobre consulta ordenada por subconsulta ou função analítica"), e.pos);
-        auto c = std::make_unique<Expr>();
-        c->kind = e.kind;
-        c->text = e.text;
-        c->names = e.names;
-        c->ops = e.ops;
-        c->outerMark = e.outerMark;
-        c->negated = e.negated;
-        c->distinct = e.distinct;
-        c->star = e.star;
-        c->hasOperand = e.hasOperand;
-        c->hasElse = e.hasElse;
-        c->pos = e.pos;
-        for (const ExprPtr& a : e.args)
-            c->args.push_back(clone(*a));
-        return c;
-    }
-
-    QString groupAndHaving(SelectBlock& b, const Scope& scope)
-    {
-        QString out;
-        if (!b.groupBy.empty()) {
-            QStringList g;
-            // A number in Oracle's GROUP BY is a constant, not a position of
-            // the select list as SQLite reads a bare integer.
-            for (ExprPtr& e : b.groupBy)
-                g << (e->kind == Expr::Number ? QStringLiteral("ORA_NUM(%1)").arg(e->text) : expr(*e, scope));
-            out += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
-        }
-        if (b.having)
-            out += QStringLiteral(" HAVING ") + expr(*b.having, scope);
-        return out;
-    }
-
-    QString plainBlock(SelectBlock& b, const Scope& scope, std::vector<OrderItem>* orderColumn = nullptr)
-    {
-        QString out = selectList(b, scope, orderColumn);
-        out += QStringLiteral(" FROM ") + fromAndWhere(b, scope);
-        return out + groupAndHaving(b, scope);
-    }
-
-    // Whether the items aggregate or use windows, which Oracle computes over the
-    // rows numbered by ROWNUM, after the count has stopped.
-    static bool aggregatesRows(const Expr& e)
-    {
-        static const QSet<QString> aggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT", "LISTAGG"};
-        if (e.kind == Expr::Call && (e.over || (e.names.size() == 1 && aggregates.contains(e.names[0].normalized()))))
-            return true;
-        for (const ExprPtr& a : e.args)
-            if (aggregatesRows(*a))
-                return true;
-        return false;
-    }
-
-    // The ordered inline view a ROWNUM block reads alone, or null. Refuses an
-    // order it cannot carry: of a set operation or of a named query.
-    const Query* orderedView(const SelectBlock& b, const Scope& scope)
-    {
-        if (b.from.size() != 1)
-            return nullptr;
-        const TableRef& ref = b.from.front();
-        if (!ref.derived) {
-            if (ref.table.size() == 1)
-                if (const Factored* named = named_.find(ref.table.front().normalized(), ref.pos); named && !named->query->orderBy.empty())
-                    throw translateError(QStringLiteral("ROWNUM sobre consulta do WITH com ORDER BY"), ref.pos);
-            return nullptr;
-        }
-        const Query& q = *ref.derived;
-        if (q.orderBy.empty())
-            return nullptr;
-        if (q.terms.size() != 1 || !q.terms.front().block)
-            throw translateError(QStringLiteral("ROWNUM sobre consulta com UNION/INTERSECT/MINUS e ORDER BY"), ref.pos);
-        for (const SelectItem& item : b.items)
-            if (item.expr->kind == Expr::Star && !scope.sources.front().known)
-                throw translateError(QStringLiteral("ROWNUM com * de tabela de colunas desconhecidas"), item.expr->pos);
-        return &q;
-    }
-
-    // A block that uses ROWNUM, or empty when it does not. Rows are numbered as
-    // they pass the WHERE clause, so the bounds on ROWNUM become a LIMIT on the
-    // rows that pass the rest of it, and ROWNUM itself their ROW_NUMBER() in
-    // the order they come. When the block groups, aggregates, removes
-    // duplicates, sorts or is one term of a set operation, that happens after
-    // the numbering: the one table of the block is then read through a
-    // subquery that numbers and limits its rows, under the same name.
-    QString rownumBlock(SelectBlock& b, const Scope& scope, Place place, std::vector<OrderItem>* orderColumn)
-    {
-        if (b.having && rownum::mentions(*b.having))
-            throw translateError(QStringLiteral("ROWNUM em HAVING"), b.having->pos);
-        for (const TableRef& ref : b.from)
-            if (ref.on && rownum::mentions(*ref.on))
-                throw translateError(QStringLiteral("ROWNUM em cláusula ON"), ref.pos);
-        bool numbered = false, aggregated = false;
-        for (const SelectItem& item : b.items) {
-            numbered = numbered || rownum::mentions(*item.expr);
-            aggregated = aggregated || aggregatesRows(*item.expr);
-        }
-        for (const ExprPtr& g : b.groupBy)
-            numbered = numbered || rownum::mentions(*g);
-        std::vector<ExprPtr> bounds = rownum::takeBounds(b.where);
-        if (!numbered && bounds.empty())
-            return {};
-        QString limit = bounds.empty() ? QString()
-                                       : QStringLiteral(" LIMIT ") + rownum::limitCall(bounds, [&](const Expr& v) { return expr(v, scope); });
-        // Rows come from an ordered inline view in its order: SQLite keeps no
-        // order of a subquery, so the view numbers its rows (ORA_ORDER) and
-        // they are read in that order.
-        QString order;
-        if (const Query* view = orderedView(b, scope)) {
-            orderColumnFor_ = view;
-            order = QStringLiteral("ORDER BY ") + quoteIdent(scope.sources.front().key) + QStringLiteral(".\"ORA_ORDER\"");
-            limit = u' ' + order + limit;
-        }
-        const bool later = aggregated || b.distinct || !b.groupBy.empty() || b.having;
-        if (!later && place != Place::Ordered) {
-            rownum_ = QStringLiteral("ROW_NUMBER() OVER (%1)").arg(order);
-            const QString out = plainBlock(b, scope, orderColumn) + limit;
-            // SQLite takes LIMIT only after the last term of a set operation.
-            return place == Place::Compound ? QStringLiteral("SELECT * FROM (") + out + u')' : out;
-        }
-        if (b.from.size() != 1)
-            throw translateError(QStringLiteral("ROWNUM em consulta de várias tabelas com GROUP BY, DISTINCT, agregação, "
-                                                "ORDER BY ou UNION"),
-                                 b.from.front().pos);
-        const Source& source = scope.sources.front();
-        for (const SelectItem& item : b.items)
-            if (numbered && item.expr->kind == Expr::Star && !source.known)
-                throw translateError(QStringLiteral("ROWNUM com * de tabela de colunas desconhecidas"), item.expr->pos);
-        QString numberedRows = QStringLiteral("SELECT *");
-        if (numbered)
-            numberedRows += QStringLiteral(", ROW_NUMBER() OVER (%1) AS \"ORA_ROWNUM\"").arg(order);
-        numberedRows += QStringLiteral(" FROM ") + fromAndWhere(b, scope) + limit;
-        rownum_ = quoteIdent(source.key) + QStringLiteral(".\"ORA_ROWNUM\"");
-        QString out = selectList(b, scope, orderColumn);
-        out += QStringLiteral(" FROM (") + numberedRows + QStringLiteral(") ") + quoteIdent(source.key);
-        out += groupAndHaving(b, scope);
-        return place == Place::Compound ? QStringLiteral("SELECT * FROM (") + out + u')' : out;
-    }
-
-    QString sourceText(TableRef& ref, const Scope& scope)
-    {
-        QString s;
-        if (ref.derived) {
-            s = u'(' + query(*ref.derived, scope.parent) + u')';
-        } else {
-            QStringList parts;
-            for (const Ident& p : ref.table)
-                parts << quoteIdent(p);
-            s = parts.join(u'.');
-        }
-        if (ref.alias)
-            s += u' ' + quoteIdent(*ref.alias);
-        return s;
-    }
-
-    static void conjuncts(ExprPtr& e, std::vector<ExprPtr*>& out)
-    {
-        if (e->isChainOf("AND")) {
-            for (ExprPtr& a : e->args)
-                conjuncts(a, out);
-        } else if (e->kind == Expr::Paren && e->args[0]->isChainOf("AND")) {
-            conjuncts(e->args[0], out);
-        } else {
-            out.push_back(&e);
-        }
-    }
-
-    struct MarkInfo {
-        std::vector<const Expr*> marked;
-        std::vector<const Expr*> plain;
-        bool hasOr = false;
-        bool hasSubquery = false;
-    };
-
-    static void collect(const Expr& e, MarkInfo& info)
-    {
-        if (e.kind == Expr::Column)
-            (e.outerMark ? info.marked : info.plain).push_back(&e);
-        if (e.isChainOf("OR"))
-            info.hasOr = true;
-        if (e.query)
-            info.hasSubquery = true;
-        for (const ExprPtr& a : e.args)
-            collect(*a, info);
-        if (e.over) {
-            for (const ExprPtr& a : e.over->partitionBy)
-                collect(*a, info);
-            for (const OrderItem& o : e.over->orderBy)
-                collect(*o.expr, info);
-        }
-    }
-
-    static bool hasMark(const Expr& e)
-    {
-        if (e.kind == Expr::Column && e.outerMark)
-            return true;
-        for (const ExprPtr& a : e.args)
-            if (hasMark(*a))
-                return true;
-        return false;
-    }
-
-    QString columnText(const Expr& c) const { return dottedName(c.names); }
-
-    // FROM and WHERE of a block, with (+) conditions turned into LEFT JOINs.
-    //
-    // Each top-level AND condition that carries (+) must mark columns of exactly
-    // one table of this block: the inner table. The unmarked tables of this block
-    // in it are its outer tables; references to an enclosing query are constants.
-    // Such a condition goes into the ON clause of the inner table. A marked
-    // condition on the inner table and constants alone goes into ON only when
-    // that table has an outer table, else it stays in WHERE. Tables are then
-    // ordered so each inner table follows all of its outer tables.
-    QString fromAndWhere(SelectBlock& b, const Scope& scope)
-    {
-        const size_t n = b.from.size();
-        std::vector<ExprPtr*> conds;
-        if (b.where)
-            conjuncts(b.where, conds);
-
-        std::vector<std::vector<int>> outerOf(n);  // outer tables of each inner table
-        std::vector<std::vector<size_t>> onConds(n);
-        std::vector<std::pair<int, size_t>> constConds;  // (inner table, condition)
-        std::vector<bool> inWhere(conds.size(), true);
-        bool anyMark = false;
-
-        for (size_t ci = 0; ci < conds.size(); ++ci) {
-            const Expr& c = **conds[ci];
-            MarkInfo info;
-            collect(c, info);
-            if (info.marked.empty())
-                continue;
-            anyMark = true;
-            if (info.hasOr)
-                throw translateError(QStringLiteral("(+) em condição com OR"), c.pos);
-            if (info.hasSubquery)
-                throw translateError(QStringLiteral("(+) em condição com subconsulta"), c.pos);
-            int inner = -1;
-            for (const Expr* m : info.marked) {
-                const Resolved r = resolve(*m, scope);
-                if (r.where == Resolved::Outer)
-                    throw translateError(QStringLiteral("(+) em coluna da consulta externa (%1)").arg(columnText(*m)), m->pos);
-                if (r.where != Resolved::Here)
-                    throw translateError(QStringLiteral("(+) em coluna de tabela não identificada (%1)").arg(columnText(*m)), m->pos);
-                if (inner >= 0 && inner != r.source)
-                    throw translateError(QStringLiteral("(+) em mais de uma tabela na mesma condição"), c.pos);
-                inner = r.source;
-            }
-            std::vector<int> outers;
-            for (const Expr* p : info.plain) {
-                const Resolved r = resolve(*p, scope);
-                if (r.where == Resolved::Outer || r.where == Resolved::Routine)
-                    continue;
-                if (r.where != Resolved::Here)
-                    throw translateError(QStringLiteral("coluna de tabela não identificada em condição com (+) (%1)").arg(columnText(*p)), p->pos);
-                if (r.source == inner)
-                    throw translateError(QStringLiteral("coluna da tabela interna sem (+) em condição com (+) (%1)").arg(columnText(*p)), p->pos);
-                if (std::find(outers.begin(), outers.end(), r.source) == outers.end())
-                    outers.push_back(r.source);
-            }
-            if (b.from[size_t(inner)].join != TableRef::Comma)
-                throw translateError(QStringLiteral("(+) junto com JOIN ANSI"), c.pos);
-            inWhere[ci] = false;
-            if (outers.empty()) {
-                constConds.emplace_back(inner, ci);
-                continue;
-            }
-            for (int o : outers)
-                if (std::find(outerOf[size_t(inner)].begin(), outerOf[size_t(inner)].end(), o) == outerOf[size_t(inner)].end())
-                    outerOf[size_t(inner)].push_back(o);
-            onConds[size_t(inner)].push_back(ci);
-        }
-        if (anyMark) {
-            for (const TableRef& ref : b.from)
-                if (ref.join != TableRef::Comma)
-                    throw translateError(QStringLiteral("(+) junto com JOIN ANSI"), ref.pos);
-        }
-        for (const TableRef& ref : b.from)
-            if (ref.on && hasMark(*ref.on))
-                throw translateError(QStringLiteral("(+) em cláusula ON"), ref.pos);
-        for (auto& [inner, ci] : constConds) {
-            if (outerOf[size_t(inner)].empty())
-                inWhere[ci] = true;
-            else
-                onConds[size_t(inner)].push_back(ci);
-        }
-        for (auto& list : onConds)
-            std::sort(list.begin(), list.end());
-
-        // Order: tables that are nobody's inner table, as written; then the inner
-        // tables, each once all of its outer tables are placed.
-        std::vector<size_t> order;
-        std::vector<bool> placed(n, false);
-        for (size_t i = 0; i < n; ++i)
-            if (outerOf[i].empty()) {
-                order.push_back(i);
-                placed[i] = true;
-            }
-        while (order.size() < n) {
-            bool progress = false;
-            for (size_t i = 0; i < n && !progress; ++i) {
-                if (placed[i])
-                    continue;
-                bool ready = true;
-                for (int o : outerOf[i])
-                    ready = ready && placed[size_t(o)];
-                if (ready) {
-                    order.push_back(i);
-                    placed[i] = true;
-                    progress = true;
-                }
-            }
-            if (!progress) {
-                QStringList cycle;
-                for (size_t i = 0; i < n; ++i)
-                    if (!placed[i])
-                        cycle << scope.sources[i].key;
-                throw translateError(QStringLiteral("junções externas (+) em ciclo entre %1").arg(cycle.join(QStringLiteral(", "))),
-                                     b.from.front().pos);
-            }
-        }
-
-        QString out;
-        for (size_t k = 0; k < order.size(); ++k) {
-            TableRef& ref = b.from[order[k]];
-            if (!onConds[order[k]].empty()) {
-                QStringList on;
-                marksAllowed_ = true;
-                for (size_t ci : onConds[order[k]])
-                    on << expr(**conds[ci], scope);
-                marksAllowed_ = false;
-                out += QStringLiteral(" LEFT JOIN ") + sourceText(ref, scope) + QStringLiteral(" ON ") + logical(on, QStringLiteral("AND"));
-                continue;
-            }
-            if (k > 0) {
-                switch (ref.join) {
-                case TableRef::Comma: out += QStringLiteral(", "); break;
-                case TableRef::Inner: out += QStringLiteral(" JOIN "); break;
-                case TableRef::Left: out += QStringLiteral(" LEFT JOIN "); break;
-                case TableRef::Right: out += QStringLiteral(" RIGHT JOIN "); break;
-                case TableRef::Full: out += QStringLiteral(" FULL JOIN "); break;
-                case TableRef::Cross: out += QStringLiteral(" JOIN "); break;
-                }
-            }
-            out += sourceText(ref, scope);
-            if (ref.on)
-                out += QStringLiteral(" ON ") + expr(*ref.on, scope);
-            if (!ref.usingColumns.empty()) {
-                QStringList cols;
-                for (const Ident& c : ref.usingColumns)
-                    cols << quoteIdent(c);
-                out += QStringLiteral(" USING (") + cols.join(QStringLiteral(", ")) + u')';
-            }
-        }
-        QStringList where;
-        marksAllowed_ = true;
-        for (size_t ci = 0; ci < conds.size(); ++ci)
-            if (inWhere[ci])
-                where << expr(**conds[ci], scope);
-        marksAllowed_ = false;
-        if (!where.isEmpty())
-            out += QStringLiteral(" WHERE ") + logical(where, QStringLiteral("AND"));
-        return out;
-    }
-
-    // ---- DML -------------------------------------------------------------
-    QString tableName(const std::vector<Ident>& parts, int pos)
-    {
-        if (parts.size() > 2)
-            throw translateError(QStringLiteral("nome de tabela com mais de duas partes (%1)").arg(dottedName(parts)), pos);
-        QStringList q;
-        for (const Ident& p : parts)
-            q << quoteIdent(p);
-        return q.join(u'.');
-    }
-
-    Scope dmlScope(Statement& st)
-    {
-        TableRef ref;
-        ref.table = st.table;
-        ref.alias = st.alias;
-        Scope scope;
-        scope.sources.push_back(sourceOf(ref, nullptr));
-        return scope;
-    }
-
-    QString insert(Statement& st)
-    {
-        Scope scope = dmlScope(st);
-        QString out = QStringLiteral("INSERT INTO ") + tableName(st.table, 0);
-        if (!st.columns.empty()) {
-            QStringList cols;
-            for (const Ident& c : st.columns)
-                cols << quoteIdent(c);
-            out += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
-        }
-        const Source& target = scope.sources.front();
-        auto columnAt = [&](size_t i) -> const ColumnDef* {
-            if (i < st.columns.size())
-                return target.column(st.columns[i].normalized(), st.columns[i].quoted);
-            if (st.columns.empty() && i < target.columns.size())
-                return &target.columns[i];
-            return nullptr;
-        };
-        if (st.query)
-            return out + u' ' + insertQuery(st, columnAt);
-        QStringList vals;
-        for (size_t i = 0; i < st.values.size(); ++i) {
-            Expr& v = *st.values[i];
-            const ColumnDef* col = columnAt(i);
-            vals << (col ? stored(as(v, declaredType(col->declType), scope), *col, st.table) : expr(v, scope));
-        }
-        return out + QStringLiteral(" VALUES (") + vals.join(QStringLiteral(", ")) + u')';
-    }
-
-    // INSERT ... SELECT: each selected value goes into its column's type, so
-    // the query is read through a derived table whose columns are stored one
-    // by one.
-    template <typename ColumnAt>
-    QString insertQuery(Statement& st, ColumnAt columnAt)
-    {
-        std::vector<ColumnDef> cols;
-        const bool known = outputColumns(*st.query, nullptr, cols);
-        const QString inner = query(*st.query, nullptr);
-        bool typed = false;
-        for (size_t i = 0; i < cols.size(); ++i)
-            typed = typed || (columnAt(i) && !storedAs(*columnAt(i)).isEmpty());
-        if (!typed)
-            return inner;
-        QSet<QString> names;
-        for (const ColumnDef& c : cols)
-            names.insert(c.name.toUpper());
-        if (!known || names.size() != qsizetype(cols.size()))
-            throw translateError(QStringLiteral("INSERT ... SELECT em tabela de tipos declarados com colunas do SELECT sem nome único"), 0);
-        QStringList items;
-        for (size_t i = 0; i < cols.size(); ++i) {
-            const QString value = QStringLiteral("\"ORA_INS\".") + quoteIdent(cols[i].name);
-            const ColumnDef* col = columnAt(i);
-            items << (col ? stored(value, *col, st.table) : value);
-        }
-        return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + inner + QStringLiteral(") AS \"ORA_INS\"");
-    }
-
-    // The wrapper that makes a value what its column's declared type holds,
-    // as Oracle stores it; empty when the type asks for nothing.
-    //   VARCHAR2(n), CHAR(n): ORA-12899 past n bytes (or characters, n CHAR); CHAR blank-padded.
-    //   NUMBER(p[, s]): rounded to s decimals, ORA-01438 past p digits.
-    //   DATE: a valid date (ORA-01839, ORA-01847, ... otherwise).
-    static QString storedAs(const ColumnDef& col)
-    {
-        static const QRegularExpression text(QStringLiteral(R"(^\s*(N?VARCHAR2?|N?CHAR|CHARACTER)\s*(?:\(\s*(\d+)\s*(BYTE|CHAR)?\s*\))?\s*$)"),
-                                             QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression number(QStringLiteral(R"(^\s*(?:NUMBER|NUMERIC|DECIMAL)\s*\(\s*(\d+)\s*(?:,\s*(-?\d+)\s*)?\)\s*$)"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        if (const auto m = text.match(col.declType); m.hasMatch()) {
-            const bool isChar = !m.captured(1).contains(QLatin1String("VARCHAR"), Qt::CaseInsensitive);
-            if (m.captured(2).isEmpty() && !isChar)
-                return {};
-            return QStringLiteral("ORA_STORE_TEXT(%1, ") + (m.captured(2).isEmpty() ? QStringLiteral("1") : m.captured(2))
-                + (isChar ? QStringLiteral(", 1, ") : QStringLiteral(", 0, "))
-                + (m.captured(3).compare(QLatin1String("CHAR"), Qt::CaseInsensitive) == 0 ? QStringLiteral("1, ") : QStringLiteral("0, "));
-        }
-        if (const auto m = number.match(col.declType); m.hasMatch())
-            return QStringLiteral("ORA_CAST_NUMBER(ORA_TO_NUMBER(%1), ") + m.captured(1) + QStringLiteral(", ")
-                + (m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2)) + u')';
-        if (declaredType(col.declType) == Type::Date)
-            return QStringLiteral("ORA_STORE_DATE(%1)");
-        return {};
-    }
-
-    static QString stored(const QString& value, const ColumnDef& col, const std::vector<Ident>& table)
-    {
-        const QString wrapper = storedAs(col);
-        if (wrapper.isEmpty())
-            return value;
-        if (!wrapper.startsWith(QLatin1String("ORA_STORE_TEXT")))
-            return wrapper.arg(value);
-        QStringList name;
-        for (const Ident& p : table)
-            name << quoteIdent(p);
-        name << quoteIdent(col.name);
-        return wrapper.arg(value) + quoteString(name.join(u'.')) + u')';
-    }
-
-    QString update(Statement& st)
-    {
-        Scope scope = dmlScope(st);
-        QString out = QStringLiteral("UPDATE ") + tableName(st.table, 0);
-        if (st.alias)
-            out += QStringLiteral(" AS ") + quoteIdent(*st.alias);
-        QStringList sets;
-        const Source& target = scope.sources.front();
-        for (Assignment& a : st.sets) {
-            const ColumnDef* col = target.column(a.column.normalized(), a.column.quoted);
-            sets << quoteIdent(a.column) + QStringLiteral(" = ")
-                    + (col ? stored(as(*a.value, declaredType(col->declType), scope), *col, st.table) : expr(*a.value, scope));
-        }
-        out += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
-        if (st.where) {
-            marksAllowed_ = true;
-            out += QStringLiteral(" WHERE ") + expr(*st.where, scope);
-            marksAllowed_ = false;
-        }
-        return out;
-    }
-
-    QString remove(Statement& st)
-    {
-        Scope scope = dmlScope(st);
-        QString out = QStringLiteral("DELETE FROM ") + tableName(st.table, 0);
-        if (st.alias)
-            out += QStringLiteral(" AS ") + quoteIdent(*st.alias);
-        if (st.where) {
-            marksAllowed_ = true;
-            out += QStringLiteral(" WHERE ") + expr(*st.where, scope);
-            marksAllowed_ = false;
-        }
-        return out;
-    }
-
-    // ---- expressions -------------------------------------------------------
-    // ---- implicit conversions ---------------------------------------------
-    // `e` as a value of type `target`, converted as Oracle converts implicitly:
-    // text to DATE by the session format (dd/mm/yyyy [hh24:mi[:ss]], ORA-01858/
-    // ORA-01861 otherwise), text to NUMBER (ORA-01722 otherwise), NUMBER and
-    // DATE to text. A value of unknown type is left as it is.
-    QString as(const Expr& e, Type target, const Scope& scope)
-    {
-        const Type t = typeOf(e, scope);
-        if (t == target || t == Type::Unknown || target == Type::Unknown)
-            return expr(e, scope);
-        if (t == Type::Text && target == Type::Date) {
-            if (e.kind == Expr::String) {
-                const QString iso = dmyToIso(e.text);
-                if (!iso.isEmpty())
-                    return quoteString(iso);
-            }
-            return QStringLiteral("ORA_SESSION_DATE(%1)").arg(expr(e, scope));
-        }
-        if (t == Type::Text && target == Type::Number) {
-            if (e.kind == Expr::String && isNumberText(e.text))
-                return u'(' + e.text.trimmed() + u')';
-            return QStringLiteral("ORA_TO_NUMBER(%1)").arg(expr(e, scope));
-        }
-        if (target == Type::Text)
-            return QStringLiteral("ORA_TO_CHAR(%1)").arg(expr(e, scope));
-        throw inconsistent(target, t);
-    }
-
-    // The type two compared values meet in: a text compared with a DATE or a
-    // NUMBER is read as one; a DATE against a NUMBER is ORA-00932.
-    static Type meetingType(Type a, Type b)
-    {
-        if (a == b || a == Type::Unknown || b == Type::Unknown)
+    case Expr::Pseudo: return e.text == u"USER" ? Type::Text : e.text == u"ROWNUM" ? Type::Number : Type::Date;
+    case Expr::Column: {
+        if (isRoutineName(e, scope))
             return Type::Unknown;
-        if (a == Type::Text)
-            return b;
-        if (b == Type::Text)
-            return a;
-        throw inconsistent(a, b);
-    }
-
-    bool isComputed(const Expr& e, const Scope& scope) const
-    {
-        return e.kind == Expr::Call || e.kind == Expr::Subquery || (e.kind == Expr::Column && isRoutineName(e, scope));
-    }
-
-    // One side of a comparison. A routine's result against a number is read as
-    // a number, as Oracle would whatever the routine returns; against a
-    // 'dd/mm/yyyy' text it may be a DATE or a text, and the answer would depend
-    // on which: refused.
-    // A long number compares right with any number of 15 digits (its double
-    // is never one of theirs, and rounding keeps the order), not with another
-    // long number that may share its double.
-    QString comparedSide(const Expr& e, const Expr& other, const Scope& scope)
-    {
-        const QString value = comparedValue(e, other, scope);
-        return mayBeLong(other, scope) ? exact(e, value, scope) : value;
-    }
-
-    QString comparedValue(const Expr& e, const Expr& other, const Scope& scope)
-    {
-        const Type t = typeOf(e, scope), ot = typeOf(other, scope);
-        const Type meet = meetingType(t, ot);
-        if (meet != Type::Unknown)
-            return as(e, meet, scope);
-        if (t == Type::Unknown && isComputed(e, scope)) {
-            if (ot == Type::Number)
-                return QStringLiteral("ORA_TO_NUMBER(%1)").arg(expr(e, scope));
-            if (other.kind == Expr::String && !dmyToIso(other.text).isEmpty())
-                throw translateError(QStringLiteral("comparação de '%1' com valor de tipo desconhecido (DATE ou texto?)").arg(other.text), e.pos);
-        }
-        return expr(e, scope);
-    }
-
-    // Two text literals are CHAR values: Oracle compares them blank-padded
-    // ('A ' = 'A'), so the comparison is settled here. A VARCHAR2 on either
-    // side compares non-padded, as SQLite does.
-    static QString literalComparison(const QString& op, const QString& a, const QString& b)
-    {
-        if (a.isEmpty() || b.isEmpty())
-            return QStringLiteral("(NULL %1 NULL)").arg(op);  // '' is NULL
-        const qsizetype n = std::max(a.size(), b.size());
-        const QByteArray x = a.leftJustified(n, u' ').toUtf8(), y = b.leftJustified(n, u' ').toUtf8();
-        const int c = x < y ? -1 : x > y ? 1 : 0;
-        const bool r = op == u"=" ? c == 0 : op == u"<>" ? c != 0 : op == u"<" ? c < 0 : op == u">" ? c > 0 : op == u"<=" ? c <= 0 : c >= 0;
-        return r ? QStringLiteral("(1 = 1)") : QStringLiteral("(1 = 0)");
-    }
-
-    // The declared length of a CHAR(n) column (not VARCHAR2), else 0.
-    int charLength(const Expr& e, const Scope& scope) const
-    {
-        if (e.kind == Expr::Paren)
-            return charLength(*e.args[0], scope);
-        if (e.kind != Expr::Column)
-            return 0;
         const Resolved r = resolve(e, scope);
-        if (!r.column)
-            return 0;
-        static const QRegularExpression re(QStringLiteral(R"(^\s*N?CHAR(?:ACTER)?\s*(?:\(\s*(\d+)[^)]*\))?\s*$)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-        const auto m = re.match(r.column->declType);
-        return m.hasMatch() ? std::max(1, m.captured(1).toInt()) : 0;
+        return r.column ? declaredType(r.column->declType) : Type::Unknown;
     }
-
-    // Oracle compares two CHAR values blank-padded: a CHAR column against a
-    // text literal or another CHAR column. A VARCHAR2 on either side (a column,
-    // a bind, a function's result) compares non-padded.
-    QString padded(const Expr& a, const Expr& b, const Scope& scope) const
-    {
-        auto isChar = [&](const Expr& x) {
-            return (x.kind == Expr::String && !x.text.isEmpty()) || charLength(x, scope) > 0
-                || (x.kind == Expr::Cast && (x.text.startsWith(QLatin1String("CHAR")) || x.text.startsWith(QLatin1String("NCHAR"))));
-        };
-        const bool literals = a.kind == Expr::String && b.kind == Expr::String;
-        return !literals && isChar(a) && isChar(b) ? QStringLiteral(" COLLATE ORA_CHAR") : QString();
-    }
-
-    // x IN (a, b): x = a OR x = b, each pair converted on its own. When x is
-    // written the same way against every item the IN form is kept.
-    QString inList(const Expr& e, const Scope& scope)
-    {
-        const Expr& subject = *e.args[0];
-        QStringList subjects, items, pads;
-        bool literals = subject.kind == Expr::String;
-        for (size_t i = 1; i < e.args.size(); ++i) {
-            subjects << comparedSide(subject, *e.args[i], scope);
-            items << comparedSide(*e.args[i], subject, scope);
-            pads << padded(subject, *e.args[i], scope);
-            literals = literals && e.args[i]->kind == Expr::String;
-        }
-        if (literals) {
-            QStringList pairs;
-            for (size_t i = 1; i < e.args.size(); ++i)
-                pairs << literalComparison(e.negated ? QStringLiteral("<>") : QStringLiteral("="), subject.text, e.args[i]->text);
-            return logical(pairs, e.negated ? QStringLiteral("AND") : QStringLiteral("OR"));
-        }
-        if (subjects.count(subjects.front()) == subjects.size() && pads.count(pads.front()) == pads.size())
-            return u'(' + subjects.front() + pads.front() + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
-                + items.join(QStringLiteral(", ")) + QStringLiteral("))");
-        QStringList pairs;
-        for (qsizetype i = 0; i < items.size(); ++i)
-            pairs << u'(' + subjects[i] + (e.negated ? QStringLiteral(" <> ") : QStringLiteral(" = ")) + items[i] + pads[i] + u')';
-        return logical(pairs, e.negated ? QStringLiteral("AND") : QStringLiteral("OR"));
-    }
-
-    // x BETWEEN a AND b: x >= a AND x <= b, each pair converted on its own.
-    QString between(const Expr& e, const Scope& scope)
-    {
-        const Expr& x = *e.args[0];
-        const QString low = comparedSide(x, *e.args[1], scope), high = comparedSide(x, *e.args[2], scope);
-        const QString a = comparedSide(*e.args[1], x, scope), b = comparedSide(*e.args[2], x, scope);
-        const QString padLow = padded(x, *e.args[1], scope), padHigh = padded(x, *e.args[2], scope);
-        if (low == high && padLow.isEmpty() && padHigh.isEmpty())
-            return u'(' + low + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) + a + QStringLiteral(" AND ") + b + u')';
-        const QString both = QStringLiteral("(%1 >= %2 AND %3 <= %4)").arg(low, a + padLow, high, b + padHigh);
-        return e.negated ? QStringLiteral("(NOT ") + both + u')' : both;
-    }
-
-    // Oracle converts nothing in a CASE: the compared values, and the results,
-    // must each be of one type (NULLs aside), else ORA-00932.
-    void sameType(const std::vector<const Expr*>& values, const Scope& scope)
-    {
-        Type first = Type::Unknown;
-        for (const Expr* v : values) {
-            const Type t = typeOf(*v, scope);
-            if (t == Type::Unknown)
-                continue;
-            if (first == Type::Unknown)
-                first = t;
-            else if (t != first)
-                throw inconsistent(first, t);
-        }
-    }
-
-    QString caseExpr(const Expr& e, const Scope& scope)
-    {
-        const size_t end = e.args.size() - (e.hasElse ? 1 : 0);
-        std::vector<const Expr*> compared, results;
-        if (e.hasOperand)
-            compared.push_back(e.args[0].get());
-        for (size_t i = e.hasOperand ? 1 : 0; i + 1 < end; i += 2) {
-            if (e.hasOperand)
-                compared.push_back(e.args[i].get());
-            results.push_back(e.args[i + 1].get());
-        }
-        if (e.hasElse)
-            results.push_back(e.args.back().get());
-        sameType(compared, scope);
-        sameType(results, scope);
-        QString s = QStringLiteral("CASE");
-        size_t i = 0;
-        if (e.hasOperand)
-            s += u' ' + expr(*e.args[i++], scope);
-        for (; i + 1 < end; i += 2)
-            s += QStringLiteral(" WHEN ") + expr(*e.args[i], scope) + QStringLiteral(" THEN ") + expr(*e.args[i + 1], scope);
-        if (e.hasElse)
-            s += QStringLiteral(" ELSE ") + expr(*e.args.back(), scope);
-        return s + QStringLiteral(" END");
-    }
-
-    QString args(const Expr& e, const Scope& scope, size_t from = 0)
-    {
-        QStringList a;
-        for (size_t i = from; i < e.args.size(); ++i)
-            a << expr(*e.args[i], scope);
-        return a.join(QStringLiteral(", "));
-    }
-
-    QString expr(const Expr& e, const Scope& scope)
-    {
-        switch (e.kind) {
-        case Expr::Number: return e.text;
-        case Expr::String: return e.text.isEmpty() ? QStringLiteral("NULL") : quoteString(e.text);
-        case Expr::Null: return QStringLiteral("NULL");
-        case Expr::DateLiteral: {
-            static const QRegularExpression re(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}$)"));
-            if (!re.match(e.text).hasMatch())
-                throw translateError(QStringLiteral("literal DATE '%1' fora do formato AAAA-MM-DD").arg(e.text), e.pos);
-            return quoteString(e.text + QStringLiteral(" 00:00:00"));
-        }
-        case Expr::Bind: return u':' + e.text.toUpper();
-        case Expr::Pseudo:
-            if (isTimestamp(e))
-                throw translateError(QStringLiteral("%1 fora de TO_CHAR(%1, formato) (TIMESTAMP com frações de segundo e fuso horário)").arg(e.text), e.pos);
-            if (e.text == u"ROWNUM") {
-                if (rownum_.isEmpty())
-                    throw translateError(QStringLiteral("ROWNUM fora da lista do SELECT, do WHERE e do GROUP BY"), e.pos);
-                return rownum_;
-            }
-            return e.text == u"USER" ? QStringLiteral("ORA_USER()") : QStringLiteral("ORA_SYSDATE()");
-        case Expr::Column: {
-            if (e.outerMark && !marksAllowed_)
-                throw translateError(QStringLiteral("(+) fora da cláusula WHERE"), e.pos);
-            if (isRoutineName(e, scope))
-                return routineCall(e, scope);
-            QStringList parts;
-            for (const Ident& p : e.names)
-                parts << quoteIdent(p);
-            // A CHAR(n) value is n long, whatever the file holds.
-            if (const int n = charLength(e, scope))
-                return QStringLiteral("ORA_CHAR_PAD(%1, %2)").arg(parts.join(u'.')).arg(n);
-            return parts.join(u'.');
-        }
-        case Expr::Star: throw translateError(QStringLiteral("* fora da lista do SELECT"), e.pos);
-        case Expr::Unary: return u'(' + e.text + as(*e.args[0], Type::Number, scope) + u')';
-        case Expr::Binary:
-            if (e.args[0]->kind == Expr::String && e.args[1]->kind == Expr::String)
-                return literalComparison(e.text, e.args[0]->text, e.args[1]->text);
-            return u'(' + comparedSide(*e.args[0], *e.args[1], scope) + u' ' + e.text + u' ' + comparedSide(*e.args[1], *e.args[0], scope)
-                + padded(*e.args[0], *e.args[1], scope) + u')';
-        case Expr::Chain: return chainExpr(e, scope);
-        case Expr::Not: return QStringLiteral("(NOT ") + expr(*e.args[0], scope) + u')';
-        case Expr::IsNull:
-            return u'(' + expr(*e.args[0], scope) + (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
-        case Expr::InList: return inList(e, scope);
-        case Expr::InQuery:
-            return u'(' + expr(*e.args[0], scope) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
-                + query(*e.query, &scope) + QStringLiteral("))");
-        case Expr::Like: {
-            QString s = u'(' + as(*e.args[0], Type::Text, scope) + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
-                + as(*e.args[1], Type::Text, scope);
-            if (e.args.size() > 2)
-                s += QStringLiteral(" ESCAPE ") + expr(*e.args[2], scope);
-            return s + u')';
-        }
-        case Expr::Between: return between(e, scope);
-        case Expr::Exists: return QStringLiteral("EXISTS (") + query(*e.query, &scope) + u')';
-        case Expr::Subquery: return scalarSubquery(e, scope);
-        case Expr::Case: return caseExpr(e, scope);
-        // Every composite form is written in parentheses already; one more pair
-        // per Oracle pair would spend SQLite's parser stack for nothing.
-        case Expr::Paren: return expr(*e.args[0], scope);
-        case Expr::Row: return u'(' + args(e, scope) + u')';
-        case Expr::Cast: return castExpr(e, scope);
-        case Expr::Call: return callExpr(e, scope);
-        }
-        return {};
-    }
-
-    // A scalar subquery gives one value: SQLite takes the first of its rows,
-    // Oracle raises ORA-01427 at a second one (ORA_SCALAR).
-    QString scalarSubquery(const Expr& e, const Scope& scope)
-    {
-        if (atMostOneRow(*e.query))
-            return u'(' + query(*e.query, &scope) + u')';
-        std::vector<ColumnDef> cols;
-        outputColumns(*e.query, &scope, cols);
-        if (cols.empty() || cols.front().name.isEmpty())
-            throw translateError(QStringLiteral("subconsulta escalar com * de tabela de colunas desconhecidas"), e.pos);
-        return QStringLiteral("(SELECT ORA_SCALAR(\"ORA_SQ\".%1) FROM (%2) AS \"ORA_SQ\")")
-            .arg(quoteIdent(cols.front().name), query(*e.query, &scope));
-    }
-
-    // A query that cannot return two rows: one block that aggregates without
-    // GROUP BY, or reads DUAL alone.
-    static bool atMostOneRow(const Query& q)
-    {
-        if (q.terms.size() != 1 || !q.terms.front().block)
-            return false;
-        const SelectBlock& b = *q.terms.front().block;
-        if (!b.groupBy.empty())
-            return false;
-        if (b.from.size() == 1 && !b.from.front().derived && b.from.front().table.size() == 1
-            && b.from.front().table.front().normalized() == u"DUAL")
-            return true;
-        for (const SelectItem& item : b.items)
-            if (item.expr->kind == Expr::Star || !hasAggregate(*item.expr))
-                return false;
-        return !b.items.empty();
-    }
-
-    // A long run of operands of one associative operator (AND, OR, ||) is
-    // joined in groups of at most kGroup, then the groups the same way, so
-    // SQLite's tree and parser stack grow with the logarithm of the run.
-    template <typename Join>
-    static QString grouped(QStringList parts, Join join)
-    {
-        while (parts.size() > kGroup) {
-            QStringList groups;
-            for (qsizetype i = 0; i < parts.size(); i += kGroup)
-                groups << join(parts.mid(i, kGroup));
-            parts = std::move(groups);
-        }
-        return join(parts);
-    }
-
-    static QString logical(QStringList parts, const QString& op)
-    {
-        if (parts.size() == 1)
-            return parts.front();
-        const QString sep = u' ' + op + u' ';
-        return grouped(std::move(parts), [&](const QStringList& g) { return u'(' + g.join(sep) + u')'; });
-    }
-
-    // || of any length (a NULL operand adds nothing, so regrouping keeps the value).
-    static QString concatCall(QStringList parts)
-    {
-        return grouped(std::move(parts), [](const QStringList& g) {
-            return QStringLiteral("ORA_CONCAT(") + g.join(QStringLiteral(", ")) + u')';
-        });
-    }
-
-    QString concatOperand(const QString& text, Type type) const
-    {
-        return type == Type::Date ? QStringLiteral("ORA_TO_CHAR(%1)").arg(text) : text;
-    }
-
-    // The text of a chain as it is built: plain + - * steps are written flat,
-    // "a + b - c", and closed once, when something wraps them or at the end, in
-    // ORA_NUM, which drops the binary noise of doubles (0.1 + 0.2 = 0.3).
-    // A run of + and - steps is added exactly in decimal by ORA_ADD (12 - 11.9
-    // is 0.1, where the doubles give 0.0999999999999996), its terms passed
-    // flat, a subtracted one negated.
-    struct Accumulator {
-        QString text;
-        bool open = false;
-        bool mayBeLong = false;  // a quotient that may need more than 15 digits
-        QStringList terms;       // the terms of a run of + and -
-        const QString& closed()
-        {
-            if (open) {
-                text = QStringLiteral("ORA_NUM(") + text + u')';
-                open = false;
-            }
-            if (!terms.isEmpty()) {
-                text = grouped(std::move(terms), [](const QStringList& g) {
-                    return QStringLiteral("ORA_ADD(") + g.join(QStringLiteral(", ")) + u')';
-                });
-                terms.clear();
-            }
-            return text;
-        }
-    };
-
-    QString chainExpr(const Expr& e, const Scope& scope)
-    {
-        const QString& first = e.ops.front();
-        if (first == u"AND" || first == u"OR") {
-            QStringList parts;
-            for (const ExprPtr& a : e.args)
-                parts << expr(*a, scope);
-            return logical(std::move(parts), first);
-        }
-        // Left to right, as Oracle evaluates one precedence level.
-        Accumulator acc{expr(*e.args[0], scope), false, mayBeLong(*e.args[0], scope)};
-        Type type = typeOf(*e.args[0], scope);
-        QStringList concat;  // a run of || operands not yet joined
-        for (size_t i = 1; i < e.args.size(); ++i) {
-            const QString& op = e.ops[i - 1];
-            const Expr& r = *e.args[i];
-            const Type rt = typeOf(r, scope);
-            if (op == u"||") {
-                if (concat.isEmpty())
-                    concat << concatOperand(acc.mayBeLong ? QStringLiteral("ORA_EXACT(%1)").arg(acc.closed()) : acc.closed(), type);
-                concat << concatOperand(exact(r, expr(r, scope), scope), rt);
-                // || stands on the level of + and -: what follows it reads the
-                // text as a number ('Total: ' || 10 + 5 is ORA-01722).
-                type = Type::Text;
-                continue;
-            }
-            if (!concat.isEmpty()) {
-                acc = Accumulator{concatCall(std::move(concat))};
-                concat.clear();
-            }
-            arithmetic(acc, type, op, r, rt, scope);
-            type = additiveType(type, op, rt);
-        }
-        return concat.isEmpty() ? acc.closed() : concatCall(std::move(concat));
-    }
-
-    // One step `acc op right` of a chain of + - * /, with DATE arithmetic.
-    void arithmetic(Accumulator& acc, Type lt, const QString& op, const Expr& r, Type rt, const Scope& scope)
-    {
-        // Text in arithmetic is read as a number (ORA-01722 otherwise); a DATE
-        // only adds and subtracts.
-        if ((op == u"*" || op == u"/") && (lt == Type::Date || rt == Type::Date))
-            throw inconsistent(Type::Number, Type::Date);
-        const QString right = rt == Type::Text ? as(r, Type::Number, scope) : expr(r, scope);
-        auto wrap = [&](const QString& text, bool mayBeLong = false) { acc = Accumulator{text, false, mayBeLong}; };
-        // A text on the left (a || before this step) is read as a number by
-        // the step itself, which keeps the depth of `a || b + c || d ...`
-        // at one call per step.
-        if (lt == Type::Text && rt != Type::Date) {
-            if (op == u"/")
-                return wrap(QStringLiteral("ORA_DIV(%1, %2)").arg(acc.closed(), right), true);
-            return wrap(QStringLiteral("ORA_LONG_OP(%1, %2, '%3')").arg(acc.closed(), right, op), acc.mayBeLong || mayBeLong(r, scope));
-        }
-        if (lt == Type::Text)
-            acc = Accumulator{QStringLiteral("ORA_TO_NUMBER(%1)").arg(acc.closed())};
-        // ORA_DIV refuses a long operand itself; + - * are SQLite's own.
-        if (op == u"/")
-            return wrap(QStringLiteral("ORA_DIV(%1, %2)").arg(acc.closed(), right), true);
-        if (op == u"+" || op == u"-") {
-            if (lt == Type::Date && rt == Type::Date && op == u"-")
-                return wrap(QStringLiteral("ORA_DATE_DIFF(%1, %2)").arg(acc.closed(), right), true);
-            if (lt == Type::Date && rt == Type::Date)
-                throw translateError(QStringLiteral("soma de duas datas"), r.pos);
-            if (lt == Type::Date)
-                return wrap(QStringLiteral("ORA_DATE_ADD(%1, %2%3)").arg(acc.closed(), op == u"-" ? QStringLiteral("-") : QString(), right));
-            if (rt == Type::Date && op == u"+")
-                return wrap(QStringLiteral("ORA_DATE_ADD(%1, %2)").arg(right, acc.closed()));
-            if (rt == Type::Date)
-                throw translateError(QStringLiteral("número menos data"), r.pos);
-        }
-        // With a long operand the step keeps its double (ORA_LONG_OP), and
-        // stays long, or is refused when the result would look short.
-        if (acc.mayBeLong || mayBeLong(r, scope))
-            return wrap(QStringLiteral("ORA_LONG_OP(%1, %2, '%3')").arg(acc.closed(), right, op), true);
-        if (op == u"+" || op == u"-") {
-            if (acc.terms.isEmpty())
-                acc.terms << acc.closed();
-            acc.terms << (op == u"-" ? QStringLiteral("-(%1)").arg(right) : right);
-            return;
-        }
-        acc.text += u' ' + op + u' ' + right;
-        acc.open = true;
-    }
-
-    QString castExpr(const Expr& e, const Scope& scope)
-    {
-        const QString inner = expr(*e.args[0], scope);
-        const QString t = e.text;
-        static const QRegularExpression scaled(QStringLiteral(R"(^NUMBER\((\d+)(?:,(-?\d+))?\)$)"));
-        if (const auto m = scaled.match(t); m.hasMatch()) {
-            // Rounded to the scale, ORA-01438 past the precision.
-            const QString num = typeOf(*e.args[0], scope) == Type::Number ? inner : QStringLiteral("ORA_TO_NUMBER(%1)").arg(inner);
-            return QStringLiteral("ORA_CAST_NUMBER(%1, %2, %3)").arg(num, m.captured(1), m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2));
-        }
-        if (t == u"INTEGER")
-            return QStringLiteral("ORA_CAST_NUMBER(ORA_TO_NUMBER(%1), 38, 0)").arg(inner);
-        if (t.startsWith(QLatin1String("NUMBER")) || t.startsWith(QLatin1String("FLOAT")))
-            return QStringLiteral("ORA_TO_NUMBER(%1)").arg(inner);
-        // CHAR(n) pads to n, VARCHAR2(n) cuts a value to n; a text literal
-        // longer than n is ORA-25137, a number or date that does not fit is
-        // refused (ORA_CAST_TEXT).
-        static const QRegularExpression sized(QStringLiteral(R"(^(N?VARCHAR2?|N?CHAR|CHARACTER)(?:\((\d+)(BYTE|CHAR)?\))?$)"));
-        if (const auto m = sized.match(t); m.hasMatch()) {
-            const bool isChar = !m.captured(1).contains(QLatin1String("VARCHAR"));
-            if (m.captured(2).isEmpty() && !isChar)
-                return QStringLiteral("ORA_TO_CHAR(%1)").arg(inner);
-            const Type from = typeOf(*e.args[0], scope);
-            const int kind = e.args[0]->kind == Expr::String ? 1 : (from == Type::Number || from == Type::Date) ? 2 : 0;
-            return QStringLiteral("ORA_CAST_TEXT(ORA_TO_CHAR(%1), %2, %3, %4, %5)")
-                .arg(inner, m.captured(2).isEmpty() ? QStringLiteral("1") : m.captured(2), QString::number(isChar ? 1 : 0),
-                     QString::number(kind), m.captured(3) == u"CHAR" ? QStringLiteral("1") : QStringLiteral("0"));
-        }
-        if (t == u"DATE")
-            return QStringLiteral("ORA_TO_DATE(%1)").arg(inner);
-        throw translateError(QStringLiteral("CAST para %1").arg(t), e.pos);
-    }
-
-    QString routineCall(const Expr& e, const Scope& scope)
-    {
-        argumentLimit(e);
-        QStringList parts;
-        for (const Ident& p : e.names)
-            parts << p.name.toUpper();
-        return parts.join(QStringLiteral("__")) + u'(' + args(e, scope) + u')';
-    }
-
-    // SQLite passes at most 127 arguments to a function.
-    static void argumentLimit(const Expr& e)
-    {
-        if (e.args.size() > kMaxCallArgs)
-            throw translateError(QStringLiteral("chamada de %1 com mais de %2 argumentos").arg(dottedName(e.names)).arg(kMaxCallArgs), e.pos);
-    }
-
-    void arity(const Expr& e, const QString& f, size_t min, size_t max)
-    {
-        if (e.star || e.args.size() < min || e.args.size() > max)
-            throw translateError(QStringLiteral("%1 com %2 argumento(s)").arg(f).arg(e.args.size()), e.pos);
-        argumentLimit(e);
-    }
-
-    QString window(const Expr& e, const Scope& scope)
-    {
-        if (!e.over)
-            return {};
-        QStringList parts;
-        if (!e.over->partitionBy.empty()) {
-            QStringList p;
-            for (const ExprPtr& x : e.over->partitionBy)
-                p << expr(*x, scope);
-            parts << QStringLiteral("PARTITION BY ") + p.join(QStringLiteral(", "));
-        }
-        if (!e.over->orderBy.empty())
-            parts << QStringLiteral("ORDER BY ") + orderBy(e.over->orderBy, scope);
-        return QStringLiteral(" OVER (") + parts.join(u' ') + u')';
-    }
-
-    QString callExpr(const Expr& e, const Scope& scope)
-    {
-        if (e.names.size() > 1)
-            return routineCall(e, scope) + window(e, scope);
-        const QString f = e.names[0].normalized();
-        struct Mapped {
-            const char* target;
-            size_t min;
-            size_t max;
-        };
-        static const std::map<QString, Mapped> simple = {
-            {"SUBSTR", {"ORA_SUBSTR", 2, 3}},     {"INSTR", {"ORA_INSTR", 2, 4}},
-            {"LENGTH", {"ORA_LENGTH", 1, 1}},     {"UPPER", {"UPPER", 1, 1}},
-            {"LOWER", {"LOWER", 1, 1}},           {"INITCAP", {"ORA_INITCAP", 1, 1}},
-            {"TRIM", {"ORA_TRIM", 1, 2}},         {"LTRIM", {"ORA_LTRIM", 1, 2}},
-            {"RTRIM", {"ORA_RTRIM", 1, 2}},       {"LPAD", {"ORA_LPAD", 2, 3}},
-            {"RPAD", {"ORA_RPAD", 2, 3}},         {"REPLACE", {"ORA_REPLACE", 2, 3}},
-            {"TO_CHAR", {"ORA_TO_CHAR", 1, 3}},   {"TO_DATE", {"ORA_TO_DATE", 1, 3}},
-            {"TO_NUMBER", {"ORA_TO_NUMBER", 1, 1}}, {"TRUNC", {"ORA_TRUNC", 1, 2}},
-            {"ROUND", {"ORA_ROUND", 1, 2}},       {"MOD", {"ORA_MOD", 2, 2}},
-            {"ABS", {"ABS", 1, 1}},               {"SIGN", {"ORA_SIGN", 1, 1}},
-            {"FLOOR", {"ORA_FLOOR", 1, 1}},       {"CEIL", {"ORA_CEIL", 1, 1}},
-            {"COALESCE", {"COALESCE", 2, 255}},   {"NULLIF", {"NULLIF", 2, 2}},
-            {"GREATEST", {"MAX", 2, 255}},        {"LEAST", {"MIN", 2, 255}},
-            {"CONCAT", {"ORA_CONCAT", 2, 2}},     {"ADD_MONTHS", {"ORA_ADD_MONTHS", 2, 2}},
-            {"LAST_DAY", {"ORA_LAST_DAY", 1, 1}}, {"CHR", {"ORA_CHR", 1, 1}},
-            {"ASCII", {"ORA_ASCII", 1, 1}},       {"MONTHS_BETWEEN", {"ORA_MONTHS_BETWEEN", 2, 2}},
-            {"NEXT_DAY", {"ORA_NEXT_DAY", 2, 2}},
-        };
-        static const QSet<QString> aggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT"};
-        static const QSet<QString> ranking = {"ROW_NUMBER", "RANK", "DENSE_RANK"};
-
-        if (aggregates.contains(f)) {
-            if (f == u"COUNT" && e.star)
-                return QStringLiteral("COUNT(*)") + window(e, scope);
-            arity(e, f, 1, 1);
-            // SUM and AVG add decimals exactly, also over a window; a long
-            // number's later digits would count in the total, so it is refused.
-            const bool adds = f == u"SUM" || f == u"AVG";
-            const QString name = f == u"SUM" ? QStringLiteral("ORA_SUM") : f == u"AVG" ? QStringLiteral("ORA_AVG") : f;
-            const QString arg = adds ? exact(*e.args[0], args(e, scope), scope) : args(e, scope);
-            return name + u'(' + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + arg + u')' + window(e, scope);
-        }
-        if (f == u"LISTAGG")
-            return listagg(e, scope);
-        // LAG/LEAD(x [, offset [, default]]): the default takes x's type.
-        if (f == u"LAG" || f == u"LEAD") {
-            if (!e.over)
-                throw translateError(QStringLiteral("%1 sem OVER").arg(f), e.pos);
-            if (e.over->orderBy.empty())
-                throw dataset::DatabaseError(QStringLiteral("ORA-30485: missing ORDER BY expression in the window specification"));
-            arity(e, f, 1, 3);
-            QStringList a{expr(*e.args[0], scope)};
-            if (e.args.size() > 1)
-                a << as(*e.args[1], Type::Number, scope);
-            if (e.args.size() > 2)
-                a << as(*e.args[2], typeOf(*e.args[0], scope), scope);
-            return f + u'(' + a.join(QStringLiteral(", ")) + u')' + window(e, scope);
-        }
-        if (e.over && !ranking.contains(f))
-            throw translateError(QStringLiteral("OVER em %1").arg(f), e.pos);
-        if (ranking.contains(f)) {
-            if (!e.over)
-                throw translateError(QStringLiteral("%1 sem OVER").arg(f), e.pos);
-            if (e.over->orderBy.empty())
-                throw dataset::DatabaseError(QStringLiteral("ORA-30485: missing ORDER BY expression in the window specification"));
-            arity(e, f, 0, 0);
-            return f + QStringLiteral("()") + window(e, scope);
-        }
-        if (e.distinct)
-            throw translateError(QStringLiteral("DISTINCT em %1").arg(f), e.pos);
-        // NVL's second argument and NVL2's third take the type of the result.
-        // NVL evaluates both arguments, so a second one that fails (NVL(1, 1/0),
-        // a text that does not convert) is an error even where the first is not
-        // NULL; COALESCE would skip it, and is kept where nothing can fail.
-        if (f == u"NVL") {
-            arity(e, f, 2, 2);
-            const QString first = expr(*e.args[0], scope);
-            const QString second = as(*e.args[1], typeOf(*e.args[0], scope), scope);
-            const bool plain = second == expr(*e.args[1], scope) && !mayFail(*e.args[1], scope);
-            return QStringLiteral("%1(%2, %3)").arg(plain ? QStringLiteral("COALESCE") : QStringLiteral("ORA_NVL"), first, second);
-        }
-        if (f == u"NVL2") {
-            arity(e, f, 3, 3);
-            return QStringLiteral("(CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END)")
-                .arg(expr(*e.args[0], scope), expr(*e.args[1], scope), as(*e.args[2], typeOf(*e.args[1], scope), scope));
-        }
-        if (f == u"DECODE")
-            return decode(e, scope);
-        if (f == u"EXTRACT")
-            return extract(e, scope);
-        // The clock's TIMESTAMPs are answered in TO_CHAR with a format only.
-        if (f == u"TO_CHAR" && e.args.size() >= 2 && isTimestamp(*e.args[0])) {
-            arity(e, f, 2, 3);
-            return QStringLiteral("ORA_TIMESTAMP_TO_CHAR('%1', %2)").arg(e.args[0]->text, args(e, scope, 1));
-        }
-        // ROUND and TRUNC of a DATE go to a unit of the calendar.
-        if ((f == u"ROUND" || f == u"TRUNC") && !e.args.empty() && typeOf(*e.args[0], scope) == Type::Date) {
-            arity(e, f, 1, 2);
-            return QStringLiteral("ORA_DATE_%1(%2)").arg(f, args(e, scope));
-        }
-        // TO_DATE of a DATE reads it back through the session format, which
-        // has no time: Oracle's TO_DATE(d) is d at midnight.
-        if (f == u"TO_DATE" && !e.args.empty() && typeOf(*e.args[0], scope) == Type::Date) {
-            arity(e, f, 1, 3);
-            QStringList a{QStringLiteral("ORA_TO_CHAR(%1)").arg(expr(*e.args[0], scope))};
-            for (size_t i = 1; i < e.args.size(); ++i)
-                a << expr(*e.args[i], scope);
-            return QStringLiteral("ORA_TO_DATE(") + a.join(QStringLiteral(", ")) + u')';
-        }
-        auto it = simple.find(f);
-        if (it == simple.end())
-            throw translateError(QStringLiteral("função %1").arg(f), e.pos);
-        const Mapped& m = it->second;
-        arity(e, f, m.min, m.max);
-        return QLatin1String(m.target) + u'(' + convertedArgs(e, f, scope) + u')';
-    }
-
-    // LISTAGG(x [, delimiter]) WITHIN GROUP (ORDER BY ...): the values as text,
-    // NULLs skipped, sorted by the keys with Oracle's NULL placement; the
-    // function sorts them itself, since SQLite 3.40 orders no aggregate input.
-    QString listagg(const Expr& e, const Scope& scope)
-    {
-        if (e.distinct)
-            throw translateError(QStringLiteral("LISTAGG(DISTINCT ...)"), e.pos);
-        if (e.over)
-            throw translateError(QStringLiteral("LISTAGG com OVER"), e.pos);
-        arity(e, QStringLiteral("LISTAGG"), 1, 2);
-        QStringList a{as(*e.args[0], Type::Text, scope), e.args.size() > 1 ? as(*e.args[1], Type::Text, scope) : QStringLiteral("NULL")};
-        QString order;
-        QStringList keys;
-        if (e.withinGroup) {
-            for (const OrderItem& it : e.withinGroup->orderBy) {
-                const bool nullsFirst = it.nulls == OrderItem::Default ? it.desc : it.nulls == OrderItem::First;
-                order += QLatin1String(it.desc ? "D" : "A") + QLatin1String(nullsFirst ? "F" : "L");
-                keys << expr(*it.expr, scope);
-            }
-        }
-        a << quoteString(order) << keys;
-        if (size_t(a.size()) > kMaxCallArgs)
-            throw translateError(QStringLiteral("LISTAGG com mais de %1 chaves de ordem").arg(kMaxCallArgs - 3), e.pos);
-        return QStringLiteral("ORA_LISTAGG(") + a.join(QStringLiteral(", ")) + u')';
-    }
-
-    // Whether evaluating `e` can raise an error: not for a column, a literal, a
-    // bind, nor an NVL of those.
-    bool mayFail(const Expr& e, const Scope& scope) const
-    {
-        switch (e.kind) {
-        case Expr::Number:
-        case Expr::String:
-        case Expr::Null:
-        case Expr::Bind:
-        case Expr::DateLiteral:
-        case Expr::Pseudo: return false;
-        case Expr::Column: return isRoutineName(e, scope);
-        case Expr::Paren: return mayFail(*e.args[0], scope);
-        case Expr::Call:
-            if (e.names.size() == 1 && e.names[0].normalized() == u"NVL" && e.args.size() == 2)
-                return mayFail(*e.args[0], scope) || mayFail(*e.args[1], scope)
-                    || typeOf(*e.args[0], scope) != typeOf(*e.args[1], scope);
-            return true;
-        default: return true;
-        }
-    }
-
-    // The arguments of a built-in, converted as Oracle converts them: text
-    // functions read a DATE in the session format; GREATEST and LEAST compare
-    // in the first argument's type; COALESCE mixes no types (ORA-00932).
-    QString convertedArgs(const Expr& e, const QString& f, const Scope& scope)
-    {
-        static const QSet<QString> textArgs = {"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "INITCAP", "TRIM",
-                                               "LTRIM", "RTRIM", "LPAD", "RPAD", "REPLACE", "CONCAT"};
-        QStringList out;
-        if (f == u"COALESCE") {
-            std::vector<const Expr*> values;
-            for (const ExprPtr& a : e.args)
-                values.push_back(a.get());
-            sameType(values, scope);
-        }
-        for (size_t i = 0; i < e.args.size(); ++i) {
-            const Expr& a = *e.args[i];
-            if (textArgs.contains(f) && typeOf(a, scope) == Type::Date)
-                out << as(a, Type::Text, scope);
-            else if (textArgs.contains(f))
-                out << exact(a, expr(a, scope), scope);
-            else if ((f == u"GREATEST" || f == u"LEAST") && i > 0)
-                out << as(a, typeOf(*e.args[0], scope), scope);
-            else if ((f == u"ADD_MONTHS" || f == u"LAST_DAY" || f == u"NEXT_DAY") && i == 0)
-                out << as(a, Type::Date, scope);
-            else if (f == u"MONTHS_BETWEEN")
-                out << as(a, Type::Date, scope);
-            else
-                out << expr(a, scope);
-        }
-        return out.join(QStringLiteral(", "));
-    }
-
-    // EXTRACT of a DATE has YEAR, MONTH and DAY; a DATE has no time zone and
-    // Oracle refuses its HOUR, MINUTE and SECOND too (ORA-30076), which only
-    // a TIMESTAMP has.
-    QString extract(const Expr& e, const Scope& scope)
-    {
-        static const QSet<QString> dateFields = {"YEAR", "MONTH", "DAY"};
-        static const QSet<QString> otherFields = {"HOUR", "MINUTE", "SECOND", "TIMEZONE_HOUR", "TIMEZONE_MINUTE",
-                                                  "TIMEZONE_REGION", "TIMEZONE_ABBR"};
-        const Type t = typeOf(*e.args[0], scope);
-        if (!dateFields.contains(e.text) && !otherFields.contains(e.text))
-            throw translateError(QStringLiteral("EXTRACT(%1 FROM ...)").arg(e.text), e.pos);
-        if (t != Type::Date)
-            throw translateError(QStringLiteral("EXTRACT de um valor que não é DATE"), e.pos);
-        if (!dateFields.contains(e.text))
-            throw dataset::DatabaseError(QStringLiteral("ORA-30076: invalid extract field for extract source"));
-        return QStringLiteral("ORA_EXTRACT('%1', %2)").arg(e.text, expr(*e.args[0], scope));
-    }
-
-    static bool isTimestamp(const Expr& e)
-    {
-        return e.kind == Expr::Pseudo && (e.text == u"SYSTIMESTAMP" || e.text == u"CURRENT_TIMESTAMP" || e.text == u"LOCALTIMESTAMP");
-    }
-
-    // Whether `e` can give a long number (a quotient past 15 significant
-    // digits): a division, a difference of two dates, MONTHS_BETWEEN, AVG, or
-    // what passes one of them on.
-    bool mayBeLong(const Expr& e, const Scope& scope) const
-    {
-        // Remembered, so nested arithmetic stays linear in its size.
-        if (auto it = longs_.find(&e); it != longs_.end())
-            return it->second;
-        const bool result = computeMayBeLong(e, scope);
-        longs_.emplace(&e, result);
-        return result;
-    }
-
-    bool computeMayBeLong(const Expr& e, const Scope& scope) const
-    {
-        switch (e.kind) {
-        case Expr::Paren:
-        case Expr::Unary: return mayBeLong(*e.args[0], scope);
-        // A literal of more digits than the arithmetic keeps is one too.
-        case Expr::Number: {
-            if (!e.text.contains(u'.') && !e.text.contains(u'e', Qt::CaseInsensitive))
-                return false;
-            QString digits = e.text.section(QRegularExpression(QStringLiteral("[eE]")), 0, 0).remove(u'.');
-            while (digits.startsWith(u'0'))
-                digits.remove(0, 1);
-            while (digits.endsWith(u'0'))
-                digits.chop(1);
-            return digits.size() > 15;
-        }
-        case Expr::Chain: {
-            const QString& op = e.ops.back();
-            if (op == u"AND" || op == u"OR" || op == u"||")
-                return false;
-            if (op == u"/" || (op == u"-" && typeOf(*e.args.back(), scope) == Type::Date && additiveTypeBefore(e, scope) == Type::Date))
-                return true;
-            for (const ExprPtr& a : e.args)  // a step with a long operand stays long (ORA_LONG_OP)
-                if (mayBeLong(*a, scope))
-                    return true;
-            return false;
-        }
-        case Expr::Case: {
-            const size_t end = e.args.size() - (e.hasElse ? 1 : 0);
-            for (size_t i = e.hasOperand ? 2 : 1; i < end; i += 2)
-                if (mayBeLong(*e.args[i], scope))
-                    return true;
-            return e.hasElse && mayBeLong(*e.args.back(), scope);
-        }
-        case Expr::Call: {
-            if (e.names.size() != 1)
-                return false;
-            const QString f = e.names[0].normalized();
-            if (f == u"MONTHS_BETWEEN" || f == u"AVG")
-                return true;
-            static const QSet<QString> passing = {"NVL", "NVL2", "COALESCE", "DECODE", "GREATEST", "LEAST",
-                                                  "NULLIF", "MIN", "MAX", "LAG", "LEAD", "ABS"};
-            if (!passing.contains(f))
-                return false;
-            for (const ExprPtr& a : e.args)
-                if (mayBeLong(*a, scope))
-                    return true;
-            return false;
-        }
-        default: return false;
-        }
-    }
-
-    // The type of a + - chain before its last step.
-    Type additiveTypeBefore(const Expr& e, const Scope& scope) const
-    {
+    case Expr::Paren: return typeOf(*e.args[0], scope);
+    case Expr::Unary: return typeOf(*e.args[0], scope) == Type::Unknown ? Type::Unknown : Type::Number;
+    case Expr::Cast: return declaredType(e.text);
+    case Expr::Chain: {
+        const QString& op = e.ops.front();
+        if (op == u"AND" || op == u"OR")
+            return Type::Unknown;
+        if (op == u"*" || op == u"/")
+            return Type::Number;
         Type t = typeOf(*e.args[0], scope);
-        for (size_t i = 1; i + 1 < e.args.size(); ++i)
+        for (size_t i = 1; i < e.args.size(); ++i)
             t = additiveType(t, e.ops[i - 1], typeOf(*e.args[i], scope));
         return t;
     }
+    case Expr::Case: return caseResultType(e, scope);
+    case Expr::Subquery: {
+        Query::Term& t = e.query->terms.front();
+        if (!t.block || t.block->items.empty() || t.block->items[0].expr->kind == Expr::Star)
+            return Type::Unknown;
+        Scope inner = const_cast<Writer*>(this)->scopeOf(t.block->from, &scope);
+        return typeOf(*t.block->items[0].expr, inner);
+    }
+    case Expr::Call: return callType(e, scope);
+    default: return Type::Unknown;
+    }
+}
 
-    // A long number where its later digits would count (compared, computed on,
-    // shown as text) goes through ORA_EXACT, which refuses it.
-    QString exact(const Expr& e, const QString& text, const Scope& scope) const
-    {
-        return mayBeLong(e, scope) ? QStringLiteral("ORA_EXACT(%1)").arg(text) : text;
+// The first result that is not NULL gives a CASE its type.
+Type Writer::caseResultType(const Expr& e, const Scope& scope) const
+{
+    const size_t end = e.args.size() - (e.hasElse ? 1 : 0);
+    for (size_t i = e.hasOperand ? 2 : 1; i < end; i += 2)
+        if (const Type t = typeOf(*e.args[i], scope); t != Type::Unknown)
+            return t;
+    return e.hasElse ? typeOf(*e.args.back(), scope) : Type::Unknown;
+}
+
+Type Writer::callType(const Expr& e, const Scope& scope) const
+{
+    if (e.names.size() != 1)
+        return Type::Unknown;  // a routine of the host database
+    static const QSet<QString> text = {"TO_CHAR", "SUBSTR", "UPPER", "LOWER", "INITCAP", "TRIM", "LTRIM", "RTRIM",
+                                       "LPAD", "RPAD", "REPLACE", "CONCAT", "CHR", "WM_CONCAT", "LISTAGG"};
+    static const QSet<QString> number = {"TO_NUMBER", "LENGTH", "INSTR", "MOD", "ABS", "SIGN", "FLOOR", "CEIL",
+                                         "COUNT", "SUM", "AVG", "ASCII", "ROW_NUMBER", "RANK", "DENSE_RANK"};
+    const QString f = e.names[0].normalized();
+    if (text.contains(f))
+        return Type::Text;
+    if (number.contains(f))
+        return Type::Number;
+    if (f == u"TO_DATE" || f == u"ADD_MONTHS" || f == u"LAST_DAY" || f == u"NEXT_DAY")
+        return Type::Date;
+    if (f == u"EXTRACT" || f == u"MONTHS_BETWEEN")
+        return Type::Number;
+    if (e.args.empty())
+        return Type::Unknown;
+    if (f == u"TRUNC" || f == u"ROUND") {
+        const Type t = typeOf(*e.args[0], scope);
+        return t == Type::Date ? Type::Date : t == Type::Unknown ? Type::Unknown : Type::Number;
+    }
+    if (f == u"NVL" || f == u"COALESCE" || f == u"MAX" || f == u"MIN" || f == u"GREATEST" || f == u"LEAST" || f == u"NULLIF")
+        return typeOf(*e.args[0], scope);
+    if (f == u"LAG" || f == u"LEAD")
+        return typeOf(*e.args[0], scope);
+    if (f == u"NVL2" && e.args.size() > 1)
+        return typeOf(*e.args[1], scope);
+    if (f == u"DECODE" && e.args.size() >= 3)
+        return decodeResultType(e, scope);
+    return Type::Unknown;
+}
+
+// DECODE returns the type of its first result; a NULL first result makes
+// it VARCHAR2, the numbers after it converted to text.
+Type Writer::decodeResultType(const Expr& e, const Scope& scope) const
+{
+    const Expr& first = *e.args[2];
+    if (first.kind == Expr::Null || (first.kind == Expr::String && first.text.isEmpty()))
+        return Type::Text;
+    return typeOf(first, scope);
+}
+
+QString Writer::outputName(const SelectItem& item, const Scope& scope) const
+{
+    if (item.alias)
+        return item.alias->normalized();
+    if (item.expr->kind == Expr::Column && !isRoutineName(*item.expr, scope))
+        return item.expr->names.back().normalized();
+    if (item.expr->kind == Expr::Pseudo)
+        return item.expr->text;
+    return item.oracleName;
+}
+
+// SQLite accepts what Oracle refuses: these checks refuse it with Oracle's
+// error, so a statement that runs here also runs on the server.
+bool Writer::allKnown(const Scope& scope)
+{
+    for (const Scope* sc = &scope; sc; sc = sc->parent)
+        for (const Source& s : sc->sources)
+            if (!s.known)
+                return false;
+    return true;
+}
+
+// ORA-00904 for a name no table of the statement has (a select alias in
+// WHERE, a quoted name in another case), where every table is known.
+void Writer::checkName(const Expr& e, const Scope& scope) const
+{
+    // ROWID is Oracle's pseudocolumn of every table (SQLite's rowid here).
+    const bool rowid = e.kind == Expr::Column && !e.names.back().quoted && e.names.back().normalized() == u"ROWID";
+    if (e.kind == Expr::Column && e.names.size() <= 2 && !rowid && !isRoutineName(e, scope)) {
+        const Resolved r = resolve(e, scope);
+        const bool unknownSingle = e.names.size() == 1 && r.where == Resolved::Unknown && allKnown(scope);
+        const bool unknownQualified = e.names.size() == 2 && (r.where == Resolved::Here || r.where == Resolved::Outer) && r.known && !r.column;
+        if (unknownSingle || unknownQualified) {
+            QStringList parts;
+            for (const Ident& p : e.names)
+                parts << quoteIdent(p);
+            throw dataset::DatabaseError(QStringLiteral("ORA-00904: %1: invalid identifier").arg(parts.join(u'.')));
+        }
+        if (r.where == Resolved::Ambiguous)
+            throw dataset::DatabaseError(QStringLiteral("ORA-00918: column ambiguously defined"));
+    }
+    if (e.query)
+        return;  // its own blocks are checked where they are written
+    for (const ExprPtr& a : e.args)
+        checkName(*a, scope);
+    if (e.over) {
+        for (const ExprPtr& a : e.over->partitionBy)
+            checkName(*a, scope);
+        for (const OrderItem& o : e.over->orderBy)
+            checkName(*o.expr, scope);
+    }
+}
+
+void Writer::checkNames(const SelectBlock& b, const Scope& scope) const
+{
+    for (const SelectItem& item : b.items)
+        if (item.expr->kind != Expr::Star)
+            checkName(*item.expr, scope);
+    if (b.where)
+        checkName(*b.where, scope);
+    for (const ExprPtr& g : b.groupBy)
+        checkName(*g, scope);
+    if (b.having)
+        checkName(*b.having, scope);
+    for (const TableRef& ref : b.from)
+        if (ref.on)
+            checkName(*ref.on, scope);
+}
+
+bool Writer::isAggregate(const Expr& e)
+{
+    static const QSet<QString> aggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT", "LISTAGG"};
+    return e.kind == Expr::Call && !e.over && e.names.size() == 1 && aggregates.contains(e.names[0].normalized());
+}
+
+bool Writer::hasAggregate(const Expr& e)
+{
+    if (isAggregate(e))
+        return true;
+    if (e.query)
+        return false;
+    for (const ExprPtr& a : e.args)
+        if (hasAggregate(*a))
+            return true;
+    return false;
+}
+
+// Two expressions Oracle takes for the same: the same form, with column
+// names that point at the same column.
+bool Writer::sameExpr(const Expr& a, const Expr& b, const Scope& scope) const
+{
+    if (a.kind == Expr::Paren)
+        return sameExpr(*a.args[0], b, scope);
+    if (b.kind == Expr::Paren)
+        return sameExpr(a, *b.args[0], scope);
+    if (a.kind != b.kind || a.query || b.query || a.over || b.over || a.withinGroup || b.withinGroup)
+        return false;
+    if (a.kind == Expr::Column) {
+        const Resolved ra = resolve(a, scope), rb = resolve(b, scope);
+        if (ra.column && rb.column)
+            return ra.where == rb.where && ra.source == rb.source && ra.column == rb.column;
+    }
+    if (a.names.size() != b.names.size() || a.text != b.text || a.ops != b.ops || a.args.size() != b.args.size()
+        || a.negated != b.negated || a.distinct != b.distinct || a.star != b.star || a.outerMark != b.outerMark)
+        return false;
+    for (size_t i = 0; i < a.names.size(); ++i)
+        if (a.names[i].normalized() != b.names[i].normalized())
+            return false;
+    for (size_t i = 0; i < a.args.size(); ++i)
+        if (!sameExpr(*a.args[i], *b.args[i], scope))
+            return false;
+    return true;
+}
+
+// In a grouped block every column outside an aggregate must be (part of)
+// an expression of the GROUP BY: ORA-00979, or ORA-00937 without GROUP BY.
+void Writer::checkGrouped(const Expr& e, const SelectBlock& b, const Scope& scope) const
+{
+    for (const ExprPtr& g : b.groupBy)
+        if (sameExpr(e, *g, scope))
+            return;
+    if (isAggregate(e)) {
+        for (const ExprPtr& a : e.args)
+            if (hasAggregate(*a)) {
+                if (b.groupBy.empty())
+                    throw dataset::DatabaseError(QStringLiteral("ORA-00978: nested group function without GROUP BY"));
+                throw translateError(QStringLiteral("função de agregação aninhada (%1 de outra agregação)").arg(e.names[0].normalized()), e.pos);
+            }
+        return;
+    }
+    if (e.kind == Expr::Column && !isRoutineName(e, scope)) {
+        const Resolved r = resolve(e, scope);
+        if (r.where == Resolved::Here && r.column)
+            throw dataset::DatabaseError(b.groupBy.empty() ? QStringLiteral("ORA-00937: not a single-group group function")
+                                                           : QStringLiteral("ORA-00979: not a GROUP BY expression"));
+        return;
+    }
+    if (e.query)
+        return;
+    for (const ExprPtr& a : e.args)
+        checkGrouped(*a, b, scope);
+    if (e.over) {
+        for (const ExprPtr& a : e.over->partitionBy)
+            checkGrouped(*a, b, scope);
+        for (const OrderItem& o : e.over->orderBy)
+            checkGrouped(*o.expr, b, scope);
+    }
+}
+
+// A select alias or position in ORDER BY stands for its item, checked there.
+bool Writer::namesSelectItem(const Expr& e, const SelectBlock& b)
+{
+    if (e.kind == Expr::Number)
+        return true;
+    if (e.kind == Expr::Column && e.names.size() == 1)
+        for (const SelectItem& item : b.items)
+            if (item.alias && item.alias->normalized() == e.names[0].normalized())
+                return true;
+    return false;
+}
+
+void Writer::checkGrouping(const SelectBlock& b, const Scope& scope, const std::vector<OrderItem>* order) const
+{
+    bool grouped = !b.groupBy.empty() || (b.having != nullptr);
+    for (const SelectItem& item : b.items)
+        grouped = grouped || (item.expr->kind != Expr::Star && hasAggregate(*item.expr));
+    if (order)
+        for (const OrderItem& o : *order)
+            grouped = grouped || hasAggregate(*o.expr);
+    if (!grouped)
+        return;
+    if (!order) {
+        for (const SelectItem& item : b.items) {
+            if (item.expr->kind == Expr::Star)
+                throw dataset::DatabaseError(b.groupBy.empty() ? QStringLiteral("ORA-00937: not a single-group group function")
+                                                               : QStringLiteral("ORA-00979: not a GROUP BY expression"));
+            checkGrouped(*item.expr, b, scope);
+        }
+        if (b.having)
+            checkGrouped(*b.having, b, scope);
+        return;
+    }
+    for (const OrderItem& o : *order) {
+        if (namesSelectItem(*o.expr, b))
+            continue;
+        bool selected = false;
+        for (const SelectItem& item : b.items)
+            selected = selected || (item.expr->kind != Expr::Star && sameExpr(*o.expr, *item.expr, scope));
+        if (!selected)
+            checkGrouped(*o.expr, b, scope);
+    }
+}
+
+// SELECT DISTINCT orders only by what it selects: ORA-01791.
+void Writer::checkDistinctOrder(const SelectBlock& b, const Scope& scope, const std::vector<OrderItem>& order) const
+{
+    if (!b.distinct)
+        return;
+    for (const OrderItem& o : order) {
+        const Expr& e = *o.expr;
+        if (namesSelectItem(e, b) || e.kind == Expr::String || e.kind == Expr::Null)
+            continue;
+        bool selected = false;
+        for (const SelectItem& item : b.items) {
+            if (item.expr->kind == Expr::Star) {
+                // t.* or * selects every column of its tables.
+                const Resolved r = e.kind == Expr::Column ? resolve(e, scope) : Resolved{};
+                if (r.where == Resolved::Here && r.column
+                    && (item.expr->names.empty() || scope.sources[size_t(r.source)].key == item.expr->names.back().normalized()))
+                    selected = true;
+            } else if (sameExpr(e, *item.expr, scope)) {
+                selected = true;
+            }
+        }
+        if (!selected)
+            throw dataset::DatabaseError(QStringLiteral("ORA-01791: not a SELECTed expression"));
+    }
+}
+
+// The types of a set-operation term's columns (Unknown where not known),
+// or nothing when its columns are not all known.
+std::optional<std::vector<Type>> Writer::termTypes(Query::Term& t, const Scope* parent)
+{
+    if (t.nested)
+        return t.nested->terms.empty() ? std::nullopt : termTypes(t.nested->terms.front(), parent);
+    SelectBlock& b = *t.block;
+    Scope scope = scopeOf(b.from, parent);
+    std::vector<Type> out;
+    for (const SelectItem& item : b.items) {
+        if (item.expr->kind == Expr::Star) {
+            std::vector<std::pair<QString, ColumnDef>> cols;
+            if (!expandStar(*item.expr, scope, cols))
+                return std::nullopt;
+            for (auto& c : cols)
+                out.push_back(declaredType(c.second.declType));
+            continue;
+        }
+        out.push_back(typeOf(*item.expr, scope));
+    }
+    return out;
+}
+
+// UNION/INTERSECT/MINUS: the terms have as many columns (ORA-01789), each
+// of one type (ORA-01790: Oracle converts nothing between the terms).
+void Writer::checkSetOperation(Query& q, const Scope* parent)
+{
+    if (q.terms.size() < 2)
+        return;
+    const auto first = termTypes(q.terms.front(), parent);
+    for (size_t i = 1; first && i < q.terms.size(); ++i) {
+        const auto other = termTypes(q.terms[i], parent);
+        if (!other)
+            continue;
+        if (other->size() != first->size())
+            throw dataset::DatabaseError(QStringLiteral("ORA-01789: query block has incorrect number of result columns"));
+        for (size_t c = 0; c < first->size(); ++c)
+            if ((*first)[c] != Type::Unknown && (*other)[c] != Type::Unknown && (*first)[c] != (*other)[c])
+                throw dataset::DatabaseError(QStringLiteral("ORA-01790: expression must have same datatype as corresponding expression"));
+    }
+}
+
+QString Writer::query(Query& q, const Scope* parent)
+{
+    NamedQueries::Entered named(named_, q, false);
+    // A ROWNUM block reading this query asked for its order as a column.
+    const bool orderColumn = orderColumnFor_ == &q;
+    if (orderColumn)
+        orderColumnFor_ = nullptr;
+    QString out = withClause(q, named);
+    const Scope* orderScope = parent;
+    Scope firstScope;
+    for (Query::Term& t : q.terms) {
+        if (!t.op.isEmpty())
+            out += u' ' + t.op + u' ';
+        if (t.nested) {
+            Query& n = *t.nested;
+            if (n.terms.size() == 1 && n.terms[0].block && n.orderBy.empty() && n.with.empty())
+                out += block(*n.terms[0].block, parent, nullptr, Place::Compound);
+            else
+                out += QStringLiteral("SELECT * FROM (") + query(n, parent) + u')';
+        } else {
+            const bool single = q.terms.size() == 1;
+            const Place place = !single ? Place::Compound : q.orderBy.empty() ? Place::Alone : Place::Ordered;
+            out += block(*t.block, parent, single ? &firstScope : nullptr, place, orderColumn ? &q.orderBy : nullptr);
+            if (single)
+                orderScope = &firstScope;
+        }
+    }
+    checkSetOperation(q, parent);
+    if (!q.orderBy.empty() && q.terms.size() == 1 && q.terms.front().block) {
+        checkGrouping(*q.terms.front().block, firstScope, &q.orderBy);
+        checkDistinctOrder(*q.terms.front().block, firstScope, q.orderBy);
+    }
+    if (!q.orderBy.empty()) {
+        Scope fallback;
+        fallback.parent = parent;
+        // ROWNUM belongs to a block; the ORDER BY after it has none.
+        const QString savedRownum = std::exchange(rownum_, QString());
+        out += QStringLiteral(" ORDER BY ") + orderBy(q.orderBy, orderScope ? *orderScope : fallback);
+        rownum_ = savedRownum;
+    }
+    return out;
+}
+
+// WITH a [(columns)] AS (...), b AS (...): each named query written with
+// the ones before it in scope; SQLite runs the clause as it is.
+QString Writer::withClause(Query& q, NamedQueries::Entered& named)
+{
+    if (q.with.empty())
+        return {};
+    QStringList parts;
+    for (size_t i = 0; i < q.with.size(); ++i) {
+        Factored& f = q.with[i];
+        named.writing(i);
+        std::vector<ColumnDef> cols;
+        namedColumns(f, cols);
+        QString head = quoteIdent(f.name);
+        if (!f.columns.empty()) {
+            QStringList names;
+            for (const Ident& c : f.columns)
+                names << quoteIdent(c);
+            head += u'(' + names.join(QStringLiteral(", ")) + u')';
+        }
+        parts << head + QStringLiteral(" AS (") + query(*f.query, nullptr) + u')';
+        named.written(i);
+    }
+    return QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ';
+}
+
+// A value that sorts above every value of a qualified column of this
+// block, or empty: infinity above numbers, an empty BLOB above texts
+// (dates are texts). Only a qualified name, which no select-list alias or
+// position can stand for.
+QString Writer::nullStandIn(const Expr& e, const Scope& scope) const
+{
+    if (e.kind != Expr::Column || e.names.size() < 2 || e.outerMark)
+        return {};
+    const Resolved r = resolve(e, scope);
+    if (r.where != Resolved::Here || !r.column)
+        return {};
+    switch (declaredType(r.column->declType)) {
+    case Type::Number: return QStringLiteral("9e999");
+    case Type::Text:
+    case Type::Date: return QStringLiteral("X''");
+    case Type::Unknown: break;
+    }
+    return {};
+}
+
+QString Writer::orderBy(std::vector<OrderItem>& items, const Scope& scope)
+{
+    QStringList parts;
+    for (OrderItem& it : items) {
+        QString s = expr(*it.expr, scope);
+        // Oracle puts NULLs last going up and first going down.
+        OrderItem::Nulls nulls = it.nulls;
+        if (nulls == OrderItem::Default)
+            nulls = it.desc ? OrderItem::First : OrderItem::Last;
+        // NULLs above every value: SQLite sorts them below. A typed column
+        // gets a stand-in above all its values instead of the NULLS clause,
+        // which keeps SQLite's fast sorter.
+        const bool above = (nulls == OrderItem::Last) != it.desc;
+        const QString standIn = above ? nullStandIn(*it.expr, scope) : QString();
+        if (!standIn.isEmpty())
+            s = QStringLiteral("IFNULL(%1, %2)").arg(s, standIn);
+        if (it.desc)
+            s += QStringLiteral(" DESC");
+        if (standIn.isEmpty())
+            s += nulls == OrderItem::First ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+        parts << s;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString Writer::block(SelectBlock& b, const Scope* parent, Scope* keepScope, Place place,
+              std::vector<OrderItem>* orderColumn)
+{
+    Scope scope = scopeOf(b.from, parent);
+    checkNames(b, scope);
+    checkGrouping(b, scope, nullptr);
+    const bool savedMarks = marksAllowed_;
+    marksAllowed_ = false;
+    const QString savedRownum = std::exchange(rownum_, QString());
+    QString out = rownumBlock(b, scope, place, orderColumn);
+    if (out.isEmpty())
+        out = plainBlock(b, scope, orderColumn);
+    rownum_ = savedRownum;
+    marksAllowed_ = savedMarks;
+    if (keepScope)
+        *keepScope = std::move(scope);
+    return out;
+}
+
+// `orderColumn`: the ORDER BY of the query, added as the column ORA_ORDER
+// (its row number in that order) for a ROWNUM block that reads the query.
+QString Writer::selectList(SelectBlock& b, const Scope& scope, std::vector<OrderItem>* orderColumn)
+{
+    QString out = QStringLiteral("SELECT ");
+    if (b.distinct)
+        out += QStringLiteral("DISTINCT ");
+    QStringList items;
+    for (SelectItem& item : b.items) {
+        if (item.expr->kind == Expr::Star) {
+            std::vector<std::pair<QString, ColumnDef>> cols;
+            if (expandStar(*item.expr, scope, cols)) {
+                for (auto& [key, col] : cols)
+                    items << quoteIdent(key) + u'.' + quoteIdent(col.name) + QStringLiteral(" AS ") + quoteIdent(col.name);
+            } else if (item.expr->names.empty()) {
+                items << QStringLiteral("*");
+            } else {
+                items << quoteIdent(item.expr->names.back()) + QStringLiteral(".*");
+            }
+            continue;
+        }
+        items << expr(*item.expr, scope) + QStringLiteral(" AS ") + quoteIdent(outputName(item, scope));
+    }
+    if (orderColumn) {
+        std::vector<OrderItem> keys = selectOrder(b, *orderColumn);
+        items << QStringLiteral("ROW_NUMBER() OVER (ORDER BY %1) AS \"ORA_ORDER\"").arg(orderBy(keys, scope));
+    }
+    return out + items.join(QStringLiteral(", "));
+}
+
+// The ORDER BY of a one-block query with positions and select-list aliases
+// replaced by the items they name, as a window's ORDER BY needs them.
+std::vector<OrderItem> Writer::selectOrder(SelectBlock& b, std::vector<OrderItem>& order)
+{
+    std::vector<OrderItem> out;
+    for (OrderItem& it : order) {
+        const Expr* key = it.expr.get();
+        if (key->kind == Expr::Number) {
+            const int k = key->text.toInt();
+            if (k < 1 || size_t(k) > b.items.size() || b.items[size_t(k) - 1].expr->kind == Expr::Star)
+                throw dataset::DatabaseError(QStringLiteral("ORA-01785: ORDER BY item must be the number of a SELECT-list expression"));
+            key = b.items[size_t(k) - 1].expr.get();
+        } else if (key->kind == Expr::Column && key->names.size() == 1) {
+            for (const SelectItem& item : b.items)
+                if (item.alias && item.alias->normalized() == key->names[0].normalized())
+                    key = item.expr.get();
+        }
+        out.push_back(OrderItem{clone(*key), it.desc, it.nulls});
+    }
+    return out;
+}
+
+// A copy of an expression without subqueries or windows (an ORDER BY key
+// that has them is refused where it is copied).
+ExprPtr Writer::clone(const Expr& e)
+{
+    if (e.query || e.over || e.withinGroup)
+        throw translateError(QStringLiteral("ROWNUM sobre consulta ordenada por subconsulta ou função analítica"), e.pos);
+    auto c = std::make_unique<Expr>();
+    c->kind = e.kind;
+    c->text = e.text;
+    c->names = e.names;
+    c->ops = e.ops;
+    c->outerMark = e.outerMark;
+    c->negated = e.negated;
+    c->distinct = e.distinct;
+    c->star = e.star;
+    c->hasOperand = e.hasOperand;
+    c->hasElse = e.hasElse;
+    c->pos = e.pos;
+    for (const ExprPtr& a : e.args)
+        c->args.push_back(clone(*a));
+    return c;
+}
+
+QString Writer::groupAndHaving(SelectBlock& b, const Scope& scope)
+{
+    QString out;
+    if (!b.groupBy.empty()) {
+        QStringList g;
+        // A number in Oracle's GROUP BY is a constant, not a position of
+        // the select list as SQLite reads a bare integer.
+        for (ExprPtr& e : b.groupBy)
+            g << (e->kind == Expr::Number ? QStringLiteral("ORA_NUM(%1)").arg(e->text) : expr(*e, scope));
+        out += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
+    }
+    if (b.having)
+        out += QStringLiteral(" HAVING ") + expr(*b.having, scope);
+    return out;
+}
+
+QString Writer::plainBlock(SelectBlock& b, const Scope& scope, std::vector<OrderItem>* orderColumn)
+{
+    QString out = selectList(b, scope, orderColumn);
+    out += QStringLiteral(" FROM ") + fromAndWhere(b, scope);
+    return out + groupAndHaving(b, scope);
+}
+
+// Whether the items aggregate or use windows, which Oracle computes over the
+// rows numbered by ROWNUM, after the count has stopped.
+bool Writer::aggregatesRows(const Expr& e)
+{
+    static const QSet<QString> aggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT", "LISTAGG"};
+    if (e.kind == Expr::Call && (e.over || (e.names.size() == 1 && aggregates.contains(e.names[0].normalized()))))
+        return true;
+    for (const ExprPtr& a : e.args)
+        if (aggregatesRows(*a))
+            return true;
+    return false;
+}
+
+// The ordered inline view a ROWNUM block reads alone, or null. Refuses an
+// order it cannot carry: of a set operation or of a named query.
+const Query* Writer::orderedView(const SelectBlock& b, const Scope& scope)
+{
+    if (b.from.size() != 1)
+        return nullptr;
+    const TableRef& ref = b.from.front();
+    if (!ref.derived) {
+        if (ref.table.size() == 1)
+            if (const Factored* named = named_.find(ref.table.front().normalized(), ref.pos); named && !named->query->orderBy.empty())
+                throw translateError(QStringLiteral("ROWNUM sobre consulta do WITH com ORDER BY"), ref.pos);
+        return nullptr;
+    }
+    const Query& q = *ref.derived;
+    if (q.orderBy.empty())
+        return nullptr;
+    if (q.terms.size() != 1 || !q.terms.front().block)
+        throw translateError(QStringLiteral("ROWNUM sobre consulta com UNION/INTERSECT/MINUS e ORDER BY"), ref.pos);
+    for (const SelectItem& item : b.items)
+        if (item.expr->kind == Expr::Star && !scope.sources.front().known)
+            throw translateError(QStringLiteral("ROWNUM com * de tabela de colunas desconhecidas"), item.expr->pos);
+    return &q;
+}
+
+// A block that uses ROWNUM, or empty when it does not. Rows are numbered as
+// they pass the WHERE clause, so the bounds on ROWNUM become a LIMIT on the
+// rows that pass the rest of it, and ROWNUM itself their ROW_NUMBER() in
+// the order they come. When the block groups, aggregates, removes
+// duplicates, sorts or is one term of a set operation, that happens after
+// the numbering: the one table of the block is then read through a
+// subquery that numbers and limits its rows, under the same name.
+QString Writer::rownumBlock(SelectBlock& b, const Scope& scope, Place place, std::vector<OrderItem>* orderColumn)
+{
+    if (b.having && rownum::mentions(*b.having))
+        throw translateError(QStringLiteral("ROWNUM em HAVING"), b.having->pos);
+    for (const TableRef& ref : b.from)
+        if (ref.on && rownum::mentions(*ref.on))
+            throw translateError(QStringLiteral("ROWNUM em cláusula ON"), ref.pos);
+    bool numbered = false, aggregated = false;
+    for (const SelectItem& item : b.items) {
+        numbered = numbered || rownum::mentions(*item.expr);
+        aggregated = aggregated || aggregatesRows(*item.expr);
+    }
+    for (const ExprPtr& g : b.groupBy)
+        numbered = numbered || rownum::mentions(*g);
+    std::vector<ExprPtr> bounds = rownum::takeBounds(b.where);
+    if (!numbered && bounds.empty())
+        return {};
+    QString limit = bounds.empty() ? QString()
+                                   : QStringLiteral(" LIMIT ") + rownum::limitCall(bounds, [&](const Expr& v) { return expr(v, scope); });
+    // Rows come from an ordered inline view in its order: SQLite keeps no
+    // order of a subquery, so the view numbers its rows (ORA_ORDER) and
+    // they are read in that order.
+    QString order;
+    if (const Query* view = orderedView(b, scope)) {
+        orderColumnFor_ = view;
+        order = QStringLiteral("ORDER BY ") + quoteIdent(scope.sources.front().key) + QStringLiteral(".\"ORA_ORDER\"");
+        limit = u' ' + order + limit;
+    }
+    const bool later = aggregated || b.distinct || !b.groupBy.empty() || b.having;
+    if (!later && place != Place::Ordered) {
+        rownum_ = QStringLiteral("ROW_NUMBER() OVER (%1)").arg(order);
+        const QString out = plainBlock(b, scope, orderColumn) + limit;
+        // SQLite takes LIMIT only after the last term of a set operation.
+        return place == Place::Compound ? QStringLiteral("SELECT * FROM (") + out + u')' : out;
+    }
+    if (b.from.size() != 1)
+        throw translateError(QStringLiteral("ROWNUM em consulta de várias tabelas com GROUP BY, DISTINCT, agregação, "
+                                            "ORDER BY ou UNION"),
+                             b.from.front().pos);
+    const Source& source = scope.sources.front();
+    for (const SelectItem& item : b.items)
+        if (numbered && item.expr->kind == Expr::Star && !source.known)
+            throw translateError(QStringLiteral("ROWNUM com * de tabela de colunas desconhecidas"), item.expr->pos);
+    QString numberedRows = QStringLiteral("SELECT *");
+    if (numbered)
+        numberedRows += QStringLiteral(", ROW_NUMBER() OVER (%1) AS \"ORA_ROWNUM\"").arg(order);
+    numberedRows += QStringLiteral(" FROM ") + fromAndWhere(b, scope) + limit;
+    rownum_ = quoteIdent(source.key) + QStringLiteral(".\"ORA_ROWNUM\"");
+    QString out = selectList(b, scope, orderColumn);
+    out += QStringLiteral(" FROM (") + numberedRows + QStringLiteral(") ") + quoteIdent(source.key);
+    out += groupAndHaving(b, scope);
+    return place == Place::Compound ? QStringLiteral("SELECT * FROM (") + out + u')' : out;
+}
+
+QString Writer::sourceText(TableRef& ref, const Scope& scope)
+{
+    QString s;
+    if (ref.derived) {
+        s = u'(' + query(*ref.derived, scope.parent) + u')';
+    } else {
+        QStringList parts;
+        for (const Ident& p : ref.table)
+            parts << quoteIdent(p);
+        s = parts.join(u'.');
+    }
+    if (ref.alias)
+        s += u' ' + quoteIdent(*ref.alias);
+    return s;
+}
+
+void Writer::conjuncts(ExprPtr& e, std::vector<ExprPtr*>& out)
+{
+    if (e->isChainOf("AND")) {
+        for (ExprPtr& a : e->args)
+            conjuncts(a, out);
+    } else if (e->kind == Expr::Paren && e->args[0]->isChainOf("AND")) {
+        conjuncts(e->args[0], out);
+    } else {
+        out.push_back(&e);
+    }
+}
+
+void Writer::collect(const Expr& e, MarkInfo& info)
+{
+    if (e.kind == Expr::Column)
+        (e.outerMark ? info.marked : info.plain).push_back(&e);
+    if (e.isChainOf("OR"))
+        info.hasOr = true;
+    if (e.query)
+        info.hasSubquery = true;
+    for (const ExprPtr& a : e.args)
+        collect(*a, info);
+    if (e.over) {
+        for (const ExprPtr& a : e.over->partitionBy)
+            collect(*a, info);
+        for (const OrderItem& o : e.over->orderBy)
+            collect(*o.expr, info);
+    }
+}
+
+bool Writer::hasMark(const Expr& e)
+{
+    if (e.kind == Expr::Column && e.outerMark)
+        return true;
+    for (const ExprPtr& a : e.args)
+        if (hasMark(*a))
+            return true;
+    return false;
+}
+
+// FROM and WHERE of a block, with (+) conditions turned into LEFT JOINs.
+//
+// Each top-level AND condition that carries (+) must mark columns of exactly
+// one table of this block: the inner table. The unmarked tables of this block
+// in it are its outer tables; references to an enclosing query are constants.
+// Such a condition goes into the ON clause of the inner table. A marked
+// condition on the inner table and constants alone goes into ON only when
+// that table has an outer table, else it stays in WHERE. Tables are then
+// ordered so each inner table follows all of its outer tables.
+QString Writer::fromAndWhere(SelectBlock& b, const Scope& scope)
+{
+    const size_t n = b.from.size();
+    std::vector<ExprPtr*> conds;
+    if (b.where)
+        conjuncts(b.where, conds);
+
+    std::vector<std::vector<int>> outerOf(n);  // outer tables of each inner table
+    std::vector<std::vector<size_t>> onConds(n);
+    std::vector<std::pair<int, size_t>> constConds;  // (inner table, condition)
+    std::vector<bool> inWhere(conds.size(), true);
+    bool anyMark = false;
+
+    for (size_t ci = 0; ci < conds.size(); ++ci) {
+        const Expr& c = **conds[ci];
+        MarkInfo info;
+        collect(c, info);
+        if (info.marked.empty())
+            continue;
+        anyMark = true;
+        if (info.hasOr)
+            throw translateError(QStringLiteral("(+) em condição com OR"), c.pos);
+        if (info.hasSubquery)
+            throw translateError(QStringLiteral("(+) em condição com subconsulta"), c.pos);
+        int inner = -1;
+        for (const Expr* m : info.marked) {
+            const Resolved r = resolve(*m, scope);
+            if (r.where == Resolved::Outer)
+                throw translateError(QStringLiteral("(+) em coluna da consulta externa (%1)").arg(columnText(*m)), m->pos);
+            if (r.where != Resolved::Here)
+                throw translateError(QStringLiteral("(+) em coluna de tabela não identificada (%1)").arg(columnText(*m)), m->pos);
+            if (inner >= 0 && inner != r.source)
+                throw translateError(QStringLiteral("(+) em mais de uma tabela na mesma condição"), c.pos);
+            inner = r.source;
+        }
+        std::vector<int> outers;
+        for (const Expr* p : info.plain) {
+            const Resolved r = resolve(*p, scope);
+            if (r.where == Resolved::Outer || r.where == Resolved::Routine)
+                continue;
+            if (r.where != Resolved::Here)
+                throw translateError(QStringLiteral("coluna de tabela não identificada em condição com (+) (%1)").arg(columnText(*p)), p->pos);
+            if (r.source == inner)
+                throw translateError(QStringLiteral("coluna da tabela interna sem (+) em condição com (+) (%1)").arg(columnText(*p)), p->pos);
+            if (std::find(outers.begin(), outers.end(), r.source) == outers.end())
+                outers.push_back(r.source);
+        }
+        if (b.from[size_t(inner)].join != TableRef::Comma)
+            throw translateError(QStringLiteral("(+) junto com JOIN ANSI"), c.pos);
+        inWhere[ci] = false;
+        if (outers.empty()) {
+            constConds.emplace_back(inner, ci);
+            continue;
+        }
+        for (int o : outers)
+            if (std::find(outerOf[size_t(inner)].begin(), outerOf[size_t(inner)].end(), o) == outerOf[size_t(inner)].end())
+                outerOf[size_t(inner)].push_back(o);
+        onConds[size_t(inner)].push_back(ci);
+    }
+    if (anyMark) {
+        for (const TableRef& ref : b.from)
+            if (ref.join != TableRef::Comma)
+                throw translateError(QStringLiteral("(+) junto com JOIN ANSI"), ref.pos);
+    }
+    for (const TableRef& ref : b.from)
+        if (ref.on && hasMark(*ref.on))
+            throw translateError(QStringLiteral("(+) em cláusula ON"), ref.pos);
+    for (auto& [inner, ci] : constConds) {
+        if (outerOf[size_t(inner)].empty())
+            inWhere[ci] = true;
+        else
+            onConds[size_t(inner)].push_back(ci);
+    }
+    for (auto& list : onConds)
+        std::sort(list.begin(), list.end());
+
+    // Order: tables that are nobody's inner table, as written; then the inner
+    // tables, each once all of its outer tables are placed.
+    std::vector<size_t> order;
+    std::vector<bool> placed(n, false);
+    for (size_t i = 0; i < n; ++i)
+        if (outerOf[i].empty()) {
+            order.push_back(i);
+            placed[i] = true;
+        }
+    while (order.size() < n) {
+        bool progress = false;
+        for (size_t i = 0; i < n && !progress; ++i) {
+            if (placed[i])
+                continue;
+            bool ready = true;
+            for (int o : outerOf[i])
+                ready = ready && placed[size_t(o)];
+            if (ready) {
+                order.push_back(i);
+                placed[i] = true;
+                progress = true;
+            }
+        }
+        if (!progress) {
+            QStringList cycle;
+            for (size_t i = 0; i < n; ++i)
+                if (!placed[i])
+                    cycle << scope.sources[i].key;
+            throw translateError(QStringLiteral("junções externas (+) em ciclo entre %1").arg(cycle.join(QStringLiteral(", "))),
+                                 b.from.front().pos);
+        }
     }
 
-    // DECODE matches NULL with NULL. With constant search values the plain
-    // CASE form evaluates the expression once.
-    QString decode(const Expr& e, const Scope& scope)
-    {
-        if (e.args.size() < 3)
-            throw translateError(QStringLiteral("DECODE com %1 argumento(s)").arg(e.args.size()), e.pos);
-        if (e.args.size() > 255)
-            throw dataset::DatabaseError(QStringLiteral("ORA-00939: too many arguments for function"));
-        const Expr& subject = *e.args[0];
-        const bool hasDefault = e.args.size() % 2 == 0;
-        const size_t pairsEnd = hasDefault ? e.args.size() - 1 : e.args.size();
-        bool constantSearch = true;
-        for (size_t i = 1; i < pairsEnd; i += 2) {
-            const Expr& s = *e.args[i];
-            if (!(s.kind == Expr::Number || (s.kind == Expr::String && !s.text.isEmpty())))
-                constantSearch = false;
+    QString out;
+    for (size_t k = 0; k < order.size(); ++k) {
+        TableRef& ref = b.from[order[k]];
+        if (!onConds[order[k]].empty()) {
+            QStringList on;
+            marksAllowed_ = true;
+            for (size_t ci : onConds[order[k]])
+                on << expr(**conds[ci], scope);
+            marksAllowed_ = false;
+            out += QStringLiteral(" LEFT JOIN ") + sourceText(ref, scope) + QStringLiteral(" ON ") + logical(on, QStringLiteral("AND"));
+            continue;
         }
-        // Oracle compares in the type of the first search value and returns
-        // the type of the first result, converting the others to them.
-        const Type compared = typeOf(*e.args[1], scope);
-        const Type result = decodeResultType(e, scope);
-        QString out = QStringLiteral("(CASE");
-        const QString subj = as(subject, compared, scope);
-        if (constantSearch)
-            out += u' ' + subj;
-        for (size_t i = 1; i < pairsEnd; i += 2) {
-            const QString search = as(*e.args[i], compared, scope);
-            out += constantSearch ? QStringLiteral(" WHEN ") + search
-                                  : QStringLiteral(" WHEN %1 IS %2").arg(subj, search);
-            out += QStringLiteral(" THEN ") + as(*e.args[i + 1], result, scope);
+        if (k > 0) {
+            switch (ref.join) {
+            case TableRef::Comma: out += QStringLiteral(", "); break;
+            case TableRef::Inner: out += QStringLiteral(" JOIN "); break;
+            case TableRef::Left: out += QStringLiteral(" LEFT JOIN "); break;
+            case TableRef::Right: out += QStringLiteral(" RIGHT JOIN "); break;
+            case TableRef::Full: out += QStringLiteral(" FULL JOIN "); break;
+            case TableRef::Cross: out += QStringLiteral(" JOIN "); break;
+            }
         }
-        if (hasDefault)
-            out += QStringLiteral(" ELSE ") + as(*e.args.back(), result, scope);
-        return out + QStringLiteral(" END)");
+        out += sourceText(ref, scope);
+        if (ref.on)
+            out += QStringLiteral(" ON ") + expr(*ref.on, scope);
+        if (!ref.usingColumns.empty()) {
+            QStringList cols;
+            for (const Ident& c : ref.usingColumns)
+                cols << quoteIdent(c);
+            out += QStringLiteral(" USING (") + cols.join(QStringLiteral(", ")) + u')';
+        }
     }
+    QStringList where;
+    marksAllowed_ = true;
+    for (size_t ci = 0; ci < conds.size(); ++ci)
+        if (inWhere[ci])
+            where << expr(**conds[ci], scope);
+    marksAllowed_ = false;
+    if (!where.isEmpty())
+        out += QStringLiteral(" WHERE ") + logical(where, QStringLiteral("AND"));
+    return out;
+}
 
-    static constexpr qsizetype kGroup = 64;  // ORA_CONCAT takes up to 64 operands
-    static constexpr size_t kMaxCallArgs = 127;
+QString Writer::tableName(const std::vector<Ident>& parts, int pos)
+{
+    if (parts.size() > 2)
+        throw translateError(QStringLiteral("nome de tabela com mais de duas partes (%1)").arg(dottedName(parts)), pos);
+    QStringList q;
+    for (const Ident& p : parts)
+        q << quoteIdent(p);
+    return q.join(u'.');
+}
 
-    const SchemaInfo* schema_;
-    const BindTypes& binds_;
-    mutable std::unordered_map<const Expr*, Type> types_;
-    mutable std::unordered_map<const Expr*, bool> longs_;
-    std::unordered_map<const Query*, std::pair<bool, std::vector<ColumnDef>>> columns_;
-    bool marksAllowed_ = false;
-    int derivedCount_ = 0;
-    NamedQueries named_;
-    QString rownum_;  // the SQLite text of the current block's ROWNUM; empty where it has none
-    const Query* orderColumnFor_ = nullptr;  // the next query written adds ORA_ORDER
-};
+Scope Writer::dmlScope(Statement& st)
+{
+    TableRef ref;
+    ref.table = st.table;
+    ref.alias = st.alias;
+    Scope scope;
+    scope.sources.push_back(sourceOf(ref, nullptr));
+    return scope;
+}
 
-}  // namespace
+QString Writer::insert(Statement& st)
+{
+    Scope scope = dmlScope(st);
+    QString out = QStringLiteral("INSERT INTO ") + tableName(st.table, 0);
+    if (!st.columns.empty()) {
+        QStringList cols;
+        for (const Ident& c : st.columns)
+            cols << quoteIdent(c);
+        out += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + u')';
+    }
+    const Source& target = scope.sources.front();
+    auto columnAt = [&](size_t i) -> const ColumnDef* {
+        if (i < st.columns.size())
+            return target.column(st.columns[i].normalized(), st.columns[i].quoted);
+        if (st.columns.empty() && i < target.columns.size())
+            return &target.columns[i];
+        return nullptr;
+    };
+    if (st.query)
+        return out + u' ' + insertQuery(st, columnAt);
+    QStringList vals;
+    for (size_t i = 0; i < st.values.size(); ++i) {
+        Expr& v = *st.values[i];
+        const ColumnDef* col = columnAt(i);
+        vals << (col ? stored(as(v, declaredType(col->declType), scope), *col, st.table) : expr(v, scope));
+    }
+    return out + QStringLiteral(" VALUES (") + vals.join(QStringLiteral(", ")) + u')';
+}
+
+// INSERT ... SELECT: each selected value goes into its column's type, so
+// the query is read through a derived table whose columns are stored one
+// by one.
+template <typename ColumnAt>
+QString Writer::insertQuery(Statement& st, ColumnAt columnAt)
+{
+    std::vector<ColumnDef> cols;
+    const bool known = outputColumns(*st.query, nullptr, cols);
+    const QString inner = query(*st.query, nullptr);
+    bool typed = false;
+    for (size_t i = 0; i < cols.size(); ++i)
+        typed = typed || (columnAt(i) && !storedAs(*columnAt(i)).isEmpty());
+    if (!typed)
+        return inner;
+    QSet<QString> names;
+    for (const ColumnDef& c : cols)
+        names.insert(c.name.toUpper());
+    if (!known || names.size() != qsizetype(cols.size()))
+        throw translateError(QStringLiteral("INSERT ... SELECT em tabela de tipos declarados com colunas do SELECT sem nome único"), 0);
+    QStringList items;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const QString value = QStringLiteral("\"ORA_INS\".") + quoteIdent(cols[i].name);
+        const ColumnDef* col = columnAt(i);
+        items << (col ? stored(value, *col, st.table) : value);
+    }
+    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + inner + QStringLiteral(") AS \"ORA_INS\"");
+}
+
+// The wrapper that makes a value what its column's declared type holds,
+// as Oracle stores it; empty when the type asks for nothing.
+//   VARCHAR2(n), CHAR(n): ORA-12899 past n bytes (or characters, n CHAR); CHAR blank-padded.
+//   NUMBER(p[, s]): rounded to s decimals, ORA-01438 past p digits.
+//   DATE: a valid date (ORA-01839, ORA-01847, ... otherwise).
+QString Writer::storedAs(const ColumnDef& col)
+{
+    static const QRegularExpression text(QStringLiteral(R"(^\s*(N?VARCHAR2?|N?CHAR|CHARACTER)\s*(?:\(\s*(\d+)\s*(BYTE|CHAR)?\s*\))?\s*$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression number(QStringLiteral(R"(^\s*(?:NUMBER|NUMERIC|DECIMAL)\s*\(\s*(\d+)\s*(?:,\s*(-?\d+)\s*)?\)\s*$)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = text.match(col.declType); m.hasMatch()) {
+        const bool isChar = !m.captured(1).contains(QLatin1String("VARCHAR"), Qt::CaseInsensitive);
+        if (m.captured(2).isEmpty() && !isChar)
+            return {};
+        return QStringLiteral("ORA_STORE_TEXT(%1, ") + (m.captured(2).isEmpty() ? QStringLiteral("1") : m.captured(2))
+            + (isChar ? QStringLiteral(", 1, ") : QStringLiteral(", 0, "))
+            + (m.captured(3).compare(QLatin1String("CHAR"), Qt::CaseInsensitive) == 0 ? QStringLiteral("1, ") : QStringLiteral("0, "));
+    }
+    if (const auto m = number.match(col.declType); m.hasMatch())
+        return QStringLiteral("ORA_CAST_NUMBER(ORA_TO_NUMBER(%1), ") + m.captured(1) + QStringLiteral(", ")
+            + (m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2)) + u')';
+    if (declaredType(col.declType) == Type::Date)
+        return QStringLiteral("ORA_STORE_DATE(%1)");
+    return {};
+}
+
+QString Writer::stored(const QString& value, const ColumnDef& col, const std::vector<Ident>& table)
+{
+    const QString wrapper = storedAs(col);
+    if (wrapper.isEmpty())
+        return value;
+    if (!wrapper.startsWith(QLatin1String("ORA_STORE_TEXT")))
+        return wrapper.arg(value);
+    QStringList name;
+    for (const Ident& p : table)
+        name << quoteIdent(p);
+    name << quoteIdent(col.name);
+    return wrapper.arg(value) + quoteString(name.join(u'.')) + u')';
+}
+
+QString Writer::update(Statement& st)
+{
+    Scope scope = dmlScope(st);
+    QString out = QStringLiteral("UPDATE ") + tableName(st.table, 0);
+    if (st.alias)
+        out += QStringLiteral(" AS ") + quoteIdent(*st.alias);
+    QStringList sets;
+    const Source& target = scope.sources.front();
+    for (Assignment& a : st.sets) {
+        const ColumnDef* col = target.column(a.column.normalized(), a.column.quoted);
+        sets << quoteIdent(a.column) + QStringLiteral(" = ")
+                + (col ? stored(as(*a.value, declaredType(col->declType), scope), *col, st.table) : expr(*a.value, scope));
+    }
+    out += QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+    if (st.where) {
+        marksAllowed_ = true;
+        out += QStringLiteral(" WHERE ") + expr(*st.where, scope);
+        marksAllowed_ = false;
+    }
+    return out;
+}
+
+QString Writer::remove(Statement& st)
+{
+    Scope scope = dmlScope(st);
+    QString out = QStringLiteral("DELETE FROM ") + tableName(st.table, 0);
+    if (st.alias)
+        out += QStringLiteral(" AS ") + quoteIdent(*st.alias);
+    if (st.where) {
+        marksAllowed_ = true;
+        out += QStringLiteral(" WHERE ") + expr(*st.where, scope);
+        marksAllowed_ = false;
+    }
+    return out;
+}
+
+// `e` as a value of type `target`, converted as Oracle converts implicitly:
+// text to DATE by the session format (dd/mm/yyyy [hh24:mi[:ss]], ORA-01858/
+// ORA-01861 otherwise), text to NUMBER (ORA-01722 otherwise), NUMBER and
+// DATE to text. A value of unknown type is left as it is.
+QString Writer::as(const Expr& e, Type target, const Scope& scope)
+{
+    const Type t = typeOf(e, scope);
+    if (t == target || t == Type::Unknown || target == Type::Unknown)
+        return expr(e, scope);
+    if (t == Type::Text && target == Type::Date) {
+        if (e.kind == Expr::String) {
+            const QString iso = dmyToIso(e.text);
+            if (!iso.isEmpty())
+                return quoteString(iso);
+        }
+        return QStringLiteral("ORA_SESSION_DATE(%1)").arg(expr(e, scope));
+    }
+    if (t == Type::Text && target == Type::Number) {
+        if (e.kind == Expr::String && isNumberText(e.text))
+            return u'(' + e.text.trimmed() + u')';
+        return QStringLiteral("ORA_TO_NUMBER(%1)").arg(expr(e, scope));
+    }
+    if (target == Type::Text)
+        return QStringLiteral("ORA_TO_CHAR(%1)").arg(expr(e, scope));
+    throw inconsistent(target, t);
+}
+
+// The type two compared values meet in: a text compared with a DATE or a
+// NUMBER is read as one; a DATE against a NUMBER is ORA-00932.
+Type Writer::meetingType(Type a, Type b)
+{
+    if (a == b || a == Type::Unknown || b == Type::Unknown)
+        return Type::Unknown;
+    if (a == Type::Text)
+        return b;
+    if (b == Type::Text)
+        return a;
+    throw inconsistent(a, b);
+}
+
+bool Writer::isComputed(const Expr& e, const Scope& scope) const
+{
+    return e.kind == Expr::Call || e.kind == Expr::Subquery || (e.kind == Expr::Column && isRoutineName(e, scope));
+}
+
+// One side of a comparison. A routine's result against a number is read as
+// a number, as Oracle would whatever the routine returns; against a
+// 'dd/mm/yyyy' text it may be a DATE or a text, and the answer would depend
+// on which: refused.
+// A long number compares right with any number of 15 digits (its double
+// is never one of theirs, and rounding keeps the order), not with another
+// long number that may share its double.
+QString Writer::comparedSide(const Expr& e, const Expr& other, const Scope& scope)
+{
+    const QString value = comparedValue(e, other, scope);
+    return mayBeLong(other, scope) ? exact(e, value, scope) : value;
+}
+
+QString Writer::comparedValue(const Expr& e, const Expr& other, const Scope& scope)
+{
+    const Type t = typeOf(e, scope), ot = typeOf(other, scope);
+    const Type meet = meetingType(t, ot);
+    if (meet != Type::Unknown)
+        return as(e, meet, scope);
+    if (t == Type::Unknown && isComputed(e, scope)) {
+        if (ot == Type::Number)
+            return QStringLiteral("ORA_TO_NUMBER(%1)").arg(expr(e, scope));
+        if (other.kind == Expr::String && !dmyToIso(other.text).isEmpty())
+            throw translateError(QStringLiteral("comparação de '%1' com valor de tipo desconhecido (DATE ou texto?)").arg(other.text), e.pos);
+    }
+    return expr(e, scope);
+}
+
+// Two text literals are CHAR values: Oracle compares them blank-padded
+// ('A ' = 'A'), so the comparison is settled here. A VARCHAR2 on either
+// side compares non-padded, as SQLite does.
+QString Writer::literalComparison(const QString& op, const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return QStringLiteral("(NULL %1 NULL)").arg(op);  // '' is NULL
+    const qsizetype n = std::max(a.size(), b.size());
+    const QByteArray x = a.leftJustified(n, u' ').toUtf8(), y = b.leftJustified(n, u' ').toUtf8();
+    const int c = x < y ? -1 : x > y ? 1 : 0;
+    const bool r = op == u"=" ? c == 0 : op == u"<>" ? c != 0 : op == u"<" ? c < 0 : op == u">" ? c > 0 : op == u"<=" ? c <= 0 : c >= 0;
+    return r ? QStringLiteral("(1 = 1)") : QStringLiteral("(1 = 0)");
+}
+
+// The declared length of a CHAR(n) column (not VARCHAR2), else 0.
+int Writer::charLength(const Expr& e, const Scope& scope) const
+{
+    if (e.kind == Expr::Paren)
+        return charLength(*e.args[0], scope);
+    if (e.kind != Expr::Column)
+        return 0;
+    const Resolved r = resolve(e, scope);
+    if (!r.column)
+        return 0;
+    static const QRegularExpression re(QStringLiteral(R"(^\s*N?CHAR(?:ACTER)?\s*(?:\(\s*(\d+)[^)]*\))?\s*$)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(r.column->declType);
+    return m.hasMatch() ? std::max(1, m.captured(1).toInt()) : 0;
+}
+
+// Oracle compares two CHAR values blank-padded: a CHAR column against a
+// text literal or another CHAR column. A VARCHAR2 on either side (a column,
+// a bind, a function's result) compares non-padded.
+QString Writer::padded(const Expr& a, const Expr& b, const Scope& scope) const
+{
+    auto isChar = [&](const Expr& x) {
+        return (x.kind == Expr::String && !x.text.isEmpty()) || charLength(x, scope) > 0
+            || (x.kind == Expr::Cast && (x.text.startsWith(QLatin1String("CHAR")) || x.text.startsWith(QLatin1String("NCHAR"))));
+    };
+    const bool literals = a.kind == Expr::String && b.kind == Expr::String;
+    return !literals && isChar(a) && isChar(b) ? QStringLiteral(" COLLATE ORA_CHAR") : QString();
+}
+
+// x IN (a, b): x = a OR x = b, each pair converted on its own. When x is
+// written the same way against every item the IN form is kept.
+QString Writer::inList(const Expr& e, const Scope& scope)
+{
+    const Expr& subject = *e.args[0];
+    QStringList subjects, items, pads;
+    bool literals = subject.kind == Expr::String;
+    for (size_t i = 1; i < e.args.size(); ++i) {
+        subjects << comparedSide(subject, *e.args[i], scope);
+        items << comparedSide(*e.args[i], subject, scope);
+        pads << padded(subject, *e.args[i], scope);
+        literals = literals && e.args[i]->kind == Expr::String;
+    }
+    if (literals) {
+        QStringList pairs;
+        for (size_t i = 1; i < e.args.size(); ++i)
+            pairs << literalComparison(e.negated ? QStringLiteral("<>") : QStringLiteral("="), subject.text, e.args[i]->text);
+        return logical(pairs, e.negated ? QStringLiteral("AND") : QStringLiteral("OR"));
+    }
+    if (subjects.count(subjects.front()) == subjects.size() && pads.count(pads.front()) == pads.size())
+        return u'(' + subjects.front() + pads.front() + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
+            + items.join(QStringLiteral(", ")) + QStringLiteral("))");
+    QStringList pairs;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        pairs << u'(' + subjects[i] + (e.negated ? QStringLiteral(" <> ") : QStringLiteral(" = ")) + items[i] + pads[i] + u')';
+    return logical(pairs, e.negated ? QStringLiteral("AND") : QStringLiteral("OR"));
+}
+
+// x BETWEEN a AND b: x >= a AND x <= b, each pair converted on its own.
+QString Writer::between(const Expr& e, const Scope& scope)
+{
+    const Expr& x = *e.args[0];
+    const QString low = comparedSide(x, *e.args[1], scope), high = comparedSide(x, *e.args[2], scope);
+    const QString a = comparedSide(*e.args[1], x, scope), b = comparedSide(*e.args[2], x, scope);
+    const QString padLow = padded(x, *e.args[1], scope), padHigh = padded(x, *e.args[2], scope);
+    if (low == high && padLow.isEmpty() && padHigh.isEmpty())
+        return u'(' + low + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) + a + QStringLiteral(" AND ") + b + u')';
+    const QString both = QStringLiteral("(%1 >= %2 AND %3 <= %4)").arg(low, a + padLow, high, b + padHigh);
+    return e.negated ? QStringLiteral("(NOT ") + both + u')' : both;
+}
+
+// Oracle converts nothing in a CASE: the compared values, and the results,
+// must each be of one type (NULLs aside), else ORA-00932.
+void Writer::sameType(const std::vector<const Expr*>& values, const Scope& scope)
+{
+    Type first = Type::Unknown;
+    for (const Expr* v : values) {
+        const Type t = typeOf(*v, scope);
+        if (t == Type::Unknown)
+            continue;
+        if (first == Type::Unknown)
+            first = t;
+        else if (t != first)
+            throw inconsistent(first, t);
+    }
+}
+
+QString Writer::caseExpr(const Expr& e, const Scope& scope)
+{
+    const size_t end = e.args.size() - (e.hasElse ? 1 : 0);
+    std::vector<const Expr*> compared, results;
+    if (e.hasOperand)
+        compared.push_back(e.args[0].get());
+    for (size_t i = e.hasOperand ? 1 : 0; i + 1 < end; i += 2) {
+        if (e.hasOperand)
+            compared.push_back(e.args[i].get());
+        results.push_back(e.args[i + 1].get());
+    }
+    if (e.hasElse)
+        results.push_back(e.args.back().get());
+    sameType(compared, scope);
+    sameType(results, scope);
+    QString s = QStringLiteral("CASE");
+    size_t i = 0;
+    if (e.hasOperand)
+        s += u' ' + expr(*e.args[i++], scope);
+    for (; i + 1 < end; i += 2)
+        s += QStringLiteral(" WHEN ") + expr(*e.args[i], scope) + QStringLiteral(" THEN ") + expr(*e.args[i + 1], scope);
+    if (e.hasElse)
+        s += QStringLiteral(" ELSE ") + expr(*e.args.back(), scope);
+    return s + QStringLiteral(" END");
+}
+
+QString Writer::args(const Expr& e, const Scope& scope, size_t from)
+{
+    QStringList a;
+    for (size_t i = from; i < e.args.size(); ++i)
+        a << expr(*e.args[i], scope);
+    return a.join(QStringLiteral(", "));
+}
+
+QString Writer::expr(const Expr& e, const Scope& scope)
+{
+    switch (e.kind) {
+    case Expr::Number: return e.text;
+    case Expr::String: return e.text.isEmpty() ? QStringLiteral("NULL") : quoteString(e.text);
+    case Expr::Null: return QStringLiteral("NULL");
+    case Expr::DateLiteral: {
+        static const QRegularExpression re(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}$)"));
+        if (!re.match(e.text).hasMatch())
+            throw translateError(QStringLiteral("literal DATE '%1' fora do formato AAAA-MM-DD").arg(e.text), e.pos);
+        return quoteString(e.text + QStringLiteral(" 00:00:00"));
+    }
+    case Expr::Bind: return u':' + e.text.toUpper();
+    case Expr::Pseudo:
+        if (isTimestamp(e))
+            throw translateError(QStringLiteral("%1 fora de TO_CHAR(%1, formato) (TIMESTAMP com frações de segundo e fuso horário)").arg(e.text), e.pos);
+        if (e.text == u"ROWNUM") {
+            if (rownum_.isEmpty())
+                throw translateError(QStringLiteral("ROWNUM fora da lista do SELECT, do WHERE e do GROUP BY"), e.pos);
+            return rownum_;
+        }
+        return e.text == u"USER" ? QStringLiteral("ORA_USER()") : QStringLiteral("ORA_SYSDATE()");
+    case Expr::Column: {
+        if (e.outerMark && !marksAllowed_)
+            throw translateError(QStringLiteral("(+) fora da cláusula WHERE"), e.pos);
+        if (isRoutineName(e, scope))
+            return routineCall(e, scope);
+        QStringList parts;
+        for (const Ident& p : e.names)
+            parts << quoteIdent(p);
+        // A CHAR(n) value is n long, whatever the file holds.
+        if (const int n = charLength(e, scope))
+            return QStringLiteral("ORA_CHAR_PAD(%1, %2)").arg(parts.join(u'.')).arg(n);
+        return parts.join(u'.');
+    }
+    case Expr::Star: throw translateError(QStringLiteral("* fora da lista do SELECT"), e.pos);
+    case Expr::Unary: return u'(' + e.text + as(*e.args[0], Type::Number, scope) + u')';
+    case Expr::Binary:
+        if (e.args[0]->kind == Expr::String && e.args[1]->kind == Expr::String)
+            return literalComparison(e.text, e.args[0]->text, e.args[1]->text);
+        return u'(' + comparedSide(*e.args[0], *e.args[1], scope) + u' ' + e.text + u' ' + comparedSide(*e.args[1], *e.args[0], scope)
+            + padded(*e.args[0], *e.args[1], scope) + u')';
+    case Expr::Chain: return chainExpr(e, scope);
+    case Expr::Not: return QStringLiteral("(NOT ") + expr(*e.args[0], scope) + u')';
+    case Expr::IsNull:
+        return u'(' + expr(*e.args[0], scope) + (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
+    case Expr::InList: return inList(e, scope);
+    case Expr::InQuery:
+        return u'(' + expr(*e.args[0], scope) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
+            + query(*e.query, &scope) + QStringLiteral("))");
+    case Expr::Like: {
+        QString s = u'(' + as(*e.args[0], Type::Text, scope) + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
+            + as(*e.args[1], Type::Text, scope);
+        if (e.args.size() > 2)
+            s += QStringLiteral(" ESCAPE ") + expr(*e.args[2], scope);
+        return s + u')';
+    }
+    case Expr::Between: return between(e, scope);
+    case Expr::Exists: return QStringLiteral("EXISTS (") + query(*e.query, &scope) + u')';
+    case Expr::Subquery: return scalarSubquery(e, scope);
+    case Expr::Case: return caseExpr(e, scope);
+    // Every composite form is written in parentheses already; one more pair
+    // per Oracle pair would spend SQLite's parser stack for nothing.
+    case Expr::Paren: return expr(*e.args[0], scope);
+    case Expr::Row: return u'(' + args(e, scope) + u')';
+    case Expr::Cast: return castExpr(e, scope);
+    case Expr::Call: return callExpr(e, scope);
+    }
+    return {};
+}
+
+// A scalar subquery gives one value: SQLite takes the first of its rows,
+// Oracle raises ORA-01427 at a second one (ORA_SCALAR).
+QString Writer::scalarSubquery(const Expr& e, const Scope& scope)
+{
+    if (atMostOneRow(*e.query))
+        return u'(' + query(*e.query, &scope) + u')';
+    std::vector<ColumnDef> cols;
+    outputColumns(*e.query, &scope, cols);
+    if (cols.empty() || cols.front().name.isEmpty())
+        throw translateError(QStringLiteral("subconsulta escalar com * de tabela de colunas desconhecidas"), e.pos);
+    return QStringLiteral("(SELECT ORA_SCALAR(\"ORA_SQ\".%1) FROM (%2) AS \"ORA_SQ\")")
+        .arg(quoteIdent(cols.front().name), query(*e.query, &scope));
+}
+
+// A query that cannot return two rows: one block that aggregates without
+// GROUP BY, or reads DUAL alone.
+bool Writer::atMostOneRow(const Query& q)
+{
+    if (q.terms.size() != 1 || !q.terms.front().block)
+        return false;
+    const SelectBlock& b = *q.terms.front().block;
+    if (!b.groupBy.empty())
+        return false;
+    if (b.from.size() == 1 && !b.from.front().derived && b.from.front().table.size() == 1
+        && b.from.front().table.front().normalized() == u"DUAL")
+        return true;
+    for (const SelectItem& item : b.items)
+        if (item.expr->kind == Expr::Star || !hasAggregate(*item.expr))
+            return false;
+    return !b.items.empty();
+}
+
+QString Writer::logical(QStringList parts, const QString& op)
+{
+    if (parts.size() == 1)
+        return parts.front();
+    const QString sep = u' ' + op + u' ';
+    return grouped(std::move(parts), [&](const QStringList& g) { return u'(' + g.join(sep) + u')'; });
+}
+
+// || of any length (a NULL operand adds nothing, so regrouping keeps the value).
+QString Writer::concatCall(QStringList parts)
+{
+    return grouped(std::move(parts), [](const QStringList& g) {
+        return QStringLiteral("ORA_CONCAT(") + g.join(QStringLiteral(", ")) + u')';
+    });
+}
+
+QString Writer::concatOperand(const QString& text, Type type) const
+{
+    return type == Type::Date ? QStringLiteral("ORA_TO_CHAR(%1)").arg(text) : text;
+}
+
+QString Writer::chainExpr(const Expr& e, const Scope& scope)
+{
+    const QString& first = e.ops.front();
+    if (first == u"AND" || first == u"OR") {
+        QStringList parts;
+        for (const ExprPtr& a : e.args)
+            parts << expr(*a, scope);
+        return logical(std::move(parts), first);
+    }
+    // Left to right, as Oracle evaluates one precedence level.
+    Accumulator acc{expr(*e.args[0], scope), false, mayBeLong(*e.args[0], scope)};
+    Type type = typeOf(*e.args[0], scope);
+    QStringList concat;  // a run of || operands not yet joined
+    for (size_t i = 1; i < e.args.size(); ++i) {
+        const QString& op = e.ops[i - 1];
+        const Expr& r = *e.args[i];
+        const Type rt = typeOf(r, scope);
+        if (op == u"||") {
+            if (concat.isEmpty())
+                concat << concatOperand(acc.mayBeLong ? QStringLiteral("ORA_EXACT(%1)").arg(acc.closed()) : acc.closed(), type);
+            concat << concatOperand(exact(r, expr(r, scope), scope), rt);
+            // || stands on the level of + and -: what follows it reads the
+            // text as a number ('Total: ' || 10 + 5 is ORA-01722).
+            type = Type::Text;
+            continue;
+        }
+        if (!concat.isEmpty()) {
+            acc = Accumulator{concatCall(std::move(concat))};
+            concat.clear();
+        }
+        arithmetic(acc, type, op, r, rt, scope);
+        type = additiveType(type, op, rt);
+    }
+    return concat.isEmpty() ? acc.closed() : concatCall(std::move(concat));
+}
+
+// One step `acc op right` of a chain of + - * /, with DATE arithmetic.
+void Writer::arithmetic(Accumulator& acc, Type lt, const QString& op, const Expr& r, Type rt, const Scope& scope)
+{
+    // Text in arithmetic is read as a number (ORA-01722 otherwise); a DATE
+    // only adds and subtracts.
+    if ((op == u"*" || op == u"/") && (lt == Type::Date || rt == Type::Date))
+        throw inconsistent(Type::Number, Type::Date);
+    const QString right = rt == Type::Text ? as(r, Type::Number, scope) : expr(r, scope);
+    auto wrap = [&](const QString& text, bool mayBeLong = false) { acc = Accumulator{text, false, mayBeLong}; };
+    // A text on the left (a || before this step) is read as a number by
+    // the step itself, which keeps the depth of `a || b + c || d ...`
+    // at one call per step.
+    if (lt == Type::Text && rt != Type::Date) {
+        if (op == u"/")
+            return wrap(QStringLiteral("ORA_DIV(%1, %2)").arg(acc.closed(), right), true);
+        return wrap(QStringLiteral("ORA_LONG_OP(%1, %2, '%3')").arg(acc.closed(), right, op), acc.mayBeLong || mayBeLong(r, scope));
+    }
+    if (lt == Type::Text)
+        acc = Accumulator{QStringLiteral("ORA_TO_NUMBER(%1)").arg(acc.closed())};
+    // ORA_DIV refuses a long operand itself; + - * are SQLite's own.
+    if (op == u"/")
+        return wrap(QStringLiteral("ORA_DIV(%1, %2)").arg(acc.closed(), right), true);
+    if (op == u"+" || op == u"-") {
+        if (lt == Type::Date && rt == Type::Date && op == u"-")
+            return wrap(QStringLiteral("ORA_DATE_DIFF(%1, %2)").arg(acc.closed(), right), true);
+        if (lt == Type::Date && rt == Type::Date)
+            throw translateError(QStringLiteral("soma de duas datas"), r.pos);
+        if (lt == Type::Date)
+            return wrap(QStringLiteral("ORA_DATE_ADD(%1, %2%3)").arg(acc.closed(), op == u"-" ? QStringLiteral("-") : QString(), right));
+        if (rt == Type::Date && op == u"+")
+            return wrap(QStringLiteral("ORA_DATE_ADD(%1, %2)").arg(right, acc.closed()));
+        if (rt == Type::Date)
+            throw translateError(QStringLiteral("número menos data"), r.pos);
+    }
+    // With a long operand the step keeps its double (ORA_LONG_OP), and
+    // stays long, or is refused when the result would look short.
+    if (acc.mayBeLong || mayBeLong(r, scope))
+        return wrap(QStringLiteral("ORA_LONG_OP(%1, %2, '%3')").arg(acc.closed(), right, op), true);
+    if (op == u"+" || op == u"-") {
+        if (acc.terms.isEmpty())
+            acc.terms << acc.closed();
+        acc.terms << (op == u"-" ? QStringLiteral("-(%1)").arg(right) : right);
+        return;
+    }
+    acc.text += u' ' + op + u' ' + right;
+    acc.open = true;
+}
+
+QString Writer::castExpr(const Expr& e, const Scope& scope)
+{
+    const QString inner = expr(*e.args[0], scope);
+    const QString t = e.text;
+    static const QRegularExpression scaled(QStringLiteral(R"(^NUMBER\((\d+)(?:,(-?\d+))?\)$)"));
+    if (const auto m = scaled.match(t); m.hasMatch()) {
+        // Rounded to the scale, ORA-01438 past the precision.
+        const QString num = typeOf(*e.args[0], scope) == Type::Number ? inner : QStringLiteral("ORA_TO_NUMBER(%1)").arg(inner);
+        return QStringLiteral("ORA_CAST_NUMBER(%1, %2, %3)").arg(num, m.captured(1), m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2));
+    }
+    if (t == u"INTEGER")
+        return QStringLiteral("ORA_CAST_NUMBER(ORA_TO_NUMBER(%1), 38, 0)").arg(inner);
+    if (t.startsWith(QLatin1String("NUMBER")) || t.startsWith(QLatin1String("FLOAT")))
+        return QStringLiteral("ORA_TO_NUMBER(%1)").arg(inner);
+    // CHAR(n) pads to n, VARCHAR2(n) cuts a value to n; a text literal
+    // longer than n is ORA-25137, a number or date that does not fit is
+    // refused (ORA_CAST_TEXT).
+    static const QRegularExpression sized(QStringLiteral(R"(^(N?VARCHAR2?|N?CHAR|CHARACTER)(?:\((\d+)(BYTE|CHAR)?\))?$)"));
+    if (const auto m = sized.match(t); m.hasMatch()) {
+        const bool isChar = !m.captured(1).contains(QLatin1String("VARCHAR"));
+        if (m.captured(2).isEmpty() && !isChar)
+            return QStringLiteral("ORA_TO_CHAR(%1)").arg(inner);
+        const Type from = typeOf(*e.args[0], scope);
+        const int kind = e.args[0]->kind == Expr::String ? 1 : (from == Type::Number || from == Type::Date) ? 2 : 0;
+        return QStringLiteral("ORA_CAST_TEXT(ORA_TO_CHAR(%1), %2, %3, %4, %5)")
+            .arg(inner, m.captured(2).isEmpty() ? QStringLiteral("1") : m.captured(2), QString::number(isChar ? 1 : 0),
+                 QString::number(kind), m.captured(3) == u"CHAR" ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    if (t == u"DATE")
+        return QStringLiteral("ORA_TO_DATE(%1)").arg(inner);
+    throw translateError(QStringLiteral("CAST para %1").arg(t), e.pos);
+}
+
+QString Writer::routineCall(const Expr& e, const Scope& scope)
+{
+    argumentLimit(e);
+    QStringList parts;
+    for (const Ident& p : e.names)
+        parts << p.name.toUpper();
+    return parts.join(QStringLiteral("__")) + u'(' + args(e, scope) + u')';
+}
+
+// SQLite passes at most 127 arguments to a function.
+void Writer::argumentLimit(const Expr& e)
+{
+    if (e.args.size() > kMaxCallArgs)
+        throw translateError(QStringLiteral("chamada de %1 com mais de %2 argumentos").arg(dottedName(e.names)).arg(kMaxCallArgs), e.pos);
+}
+
+void Writer::arity(const Expr& e, const QString& f, size_t min, size_t max)
+{
+    if (e.star || e.args.size() < min || e.args.size() > max)
+        throw translateError(QStringLiteral("%1 com %2 argumento(s)").arg(f).arg(e.args.size()), e.pos);
+    argumentLimit(e);
+}
+
+QString Writer::window(const Expr& e, const Scope& scope)
+{
+    if (!e.over)
+        return {};
+    QStringList parts;
+    if (!e.over->partitionBy.empty()) {
+        QStringList p;
+        for (const ExprPtr& x : e.over->partitionBy)
+            p << expr(*x, scope);
+        parts << QStringLiteral("PARTITION BY ") + p.join(QStringLiteral(", "));
+    }
+    if (!e.over->orderBy.empty())
+        parts << QStringLiteral("ORDER BY ") + orderBy(e.over->orderBy, scope);
+    return QStringLiteral(" OVER (") + parts.join(u' ') + u')';
+}
+
+QString Writer::callExpr(const Expr& e, const Scope& scope)
+{
+    if (e.names.size() > 1)
+        return routineCall(e, scope) + window(e, scope);
+    const QString f = e.names[0].normalized();
+    struct Mapped {
+        const char* target;
+        size_t min;
+        size_t max;
+    };
+    static const std::map<QString, Mapped> simple = {
+        {"SUBSTR", {"ORA_SUBSTR", 2, 3}},     {"INSTR", {"ORA_INSTR", 2, 4}},
+        {"LENGTH", {"ORA_LENGTH", 1, 1}},     {"UPPER", {"UPPER", 1, 1}},
+        {"LOWER", {"LOWER", 1, 1}},           {"INITCAP", {"ORA_INITCAP", 1, 1}},
+        {"TRIM", {"ORA_TRIM", 1, 2}},         {"LTRIM", {"ORA_LTRIM", 1, 2}},
+        {"RTRIM", {"ORA_RTRIM", 1, 2}},       {"LPAD", {"ORA_LPAD", 2, 3}},
+        {"RPAD", {"ORA_RPAD", 2, 3}},         {"REPLACE", {"ORA_REPLACE", 2, 3}},
+        {"TO_CHAR", {"ORA_TO_CHAR", 1, 3}},   {"TO_DATE", {"ORA_TO_DATE", 1, 3}},
+        {"TO_NUMBER", {"ORA_TO_NUMBER", 1, 1}}, {"TRUNC", {"ORA_TRUNC", 1, 2}},
+        {"ROUND", {"ORA_ROUND", 1, 2}},       {"MOD", {"ORA_MOD", 2, 2}},
+        {"ABS", {"ABS", 1, 1}},               {"SIGN", {"ORA_SIGN", 1, 1}},
+        {"FLOOR", {"ORA_FLOOR", 1, 1}},       {"CEIL", {"ORA_CEIL", 1, 1}},
+        {"COALESCE", {"COALESCE", 2, 255}},   {"NULLIF", {"NULLIF", 2, 2}},
+        {"GREATEST", {"MAX", 2, 255}},        {"LEAST", {"MIN", 2, 255}},
+        {"CONCAT", {"ORA_CONCAT", 2, 2}},     {"ADD_MONTHS", {"ORA_ADD_MONTHS", 2, 2}},
+        {"LAST_DAY", {"ORA_LAST_DAY", 1, 1}}, {"CHR", {"ORA_CHR", 1, 1}},
+        {"ASCII", {"ORA_ASCII", 1, 1}},       {"MONTHS_BETWEEN", {"ORA_MONTHS_BETWEEN", 2, 2}},
+        {"NEXT_DAY", {"ORA_NEXT_DAY", 2, 2}},
+    };
+    static const QSet<QString> aggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT"};
+    static const QSet<QString> ranking = {"ROW_NUMBER", "RANK", "DENSE_RANK"};
+
+    if (aggregates.contains(f)) {
+        if (f == u"COUNT" && e.star)
+            return QStringLiteral("COUNT(*)") + window(e, scope);
+        arity(e, f, 1, 1);
+        // SUM and AVG add decimals exactly, also over a window; a long
+        // number's later digits would count in the total, so it is refused.
+        const bool adds = f == u"SUM" || f == u"AVG";
+        const QString name = f == u"SUM" ? QStringLiteral("ORA_SUM") : f == u"AVG" ? QStringLiteral("ORA_AVG") : f;
+        const QString arg = adds ? exact(*e.args[0], args(e, scope), scope) : args(e, scope);
+        return name + u'(' + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + arg + u')' + window(e, scope);
+    }
+    if (f == u"LISTAGG")
+        return listagg(e, scope);
+    // LAG/LEAD(x [, offset [, default]]): the default takes x's type.
+    if (f == u"LAG" || f == u"LEAD") {
+        if (!e.over)
+            throw translateError(QStringLiteral("%1 sem OVER").arg(f), e.pos);
+        if (e.over->orderBy.empty())
+            throw dataset::DatabaseError(QStringLiteral("ORA-30485: missing ORDER BY expression in the window specification"));
+        arity(e, f, 1, 3);
+        QStringList a{expr(*e.args[0], scope)};
+        if (e.args.size() > 1)
+            a << as(*e.args[1], Type::Number, scope);
+        if (e.args.size() > 2)
+            a << as(*e.args[2], typeOf(*e.args[0], scope), scope);
+        return f + u'(' + a.join(QStringLiteral(", ")) + u')' + window(e, scope);
+    }
+    if (e.over && !ranking.contains(f))
+        throw translateError(QStringLiteral("OVER em %1").arg(f), e.pos);
+    if (ranking.contains(f)) {
+        if (!e.over)
+            throw translateError(QStringLiteral("%1 sem OVER").arg(f), e.pos);
+        if (e.over->orderBy.empty())
+            throw dataset::DatabaseError(QStringLiteral("ORA-30485: missing ORDER BY expression in the window specification"));
+        arity(e, f, 0, 0);
+        return f + QStringLiteral("()") + window(e, scope);
+    }
+    if (e.distinct)
+        throw translateError(QStringLiteral("DISTINCT em %1").arg(f), e.pos);
+    // NVL's second argument and NVL2's third take the type of the result.
+    // NVL evaluates both arguments, so a second one that fails (NVL(1, 1/0),
+    // a text that does not convert) is an error even where the first is not
+    // NULL; COALESCE would skip it, and is kept where nothing can fail.
+    if (f == u"NVL") {
+        arity(e, f, 2, 2);
+        const QString first = expr(*e.args[0], scope);
+        const QString second = as(*e.args[1], typeOf(*e.args[0], scope), scope);
+        const bool plain = second == expr(*e.args[1], scope) && !mayFail(*e.args[1], scope);
+        return QStringLiteral("%1(%2, %3)").arg(plain ? QStringLiteral("COALESCE") : QStringLiteral("ORA_NVL"), first, second);
+    }
+    if (f == u"NVL2") {
+        arity(e, f, 3, 3);
+        return QStringLiteral("(CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END)")
+            .arg(expr(*e.args[0], scope), expr(*e.args[1], scope), as(*e.args[2], typeOf(*e.args[1], scope), scope));
+    }
+    if (f == u"DECODE")
+        return decode(e, scope);
+    if (f == u"EXTRACT")
+        return extract(e, scope);
+    // The clock's TIMESTAMPs are answered in TO_CHAR with a format only.
+    if (f == u"TO_CHAR" && e.args.size() >= 2 && isTimestamp(*e.args[0])) {
+        arity(e, f, 2, 3);
+        return QStringLiteral("ORA_TIMESTAMP_TO_CHAR('%1', %2)").arg(e.args[0]->text, args(e, scope, 1));
+    }
+    // ROUND and TRUNC of a DATE go to a unit of the calendar.
+    if ((f == u"ROUND" || f == u"TRUNC") && !e.args.empty() && typeOf(*e.args[0], scope) == Type::Date) {
+        arity(e, f, 1, 2);
+        return QStringLiteral("ORA_DATE_%1(%2)").arg(f, args(e, scope));
+    }
+    // TO_DATE of a DATE reads it back through the session format, which
+    // has no time: Oracle's TO_DATE(d) is d at midnight.
+    if (f == u"TO_DATE" && !e.args.empty() && typeOf(*e.args[0], scope) == Type::Date) {
+        arity(e, f, 1, 3);
+        QStringList a{QStringLiteral("ORA_TO_CHAR(%1)").arg(expr(*e.args[0], scope))};
+        for (size_t i = 1; i < e.args.size(); ++i)
+            a << expr(*e.args[i], scope);
+        return QStringLiteral("ORA_TO_DATE(") + a.join(QStringLiteral(", ")) + u')';
+    }
+    auto it = simple.find(f);
+    if (it == simple.end())
+        throw translateError(QStringLiteral("função %1").arg(f), e.pos);
+    const Mapped& m = it->second;
+    arity(e, f, m.min, m.max);
+    return QLatin1String(m.target) + u'(' + convertedArgs(e, f, scope) + u')';
+}
+
+// LISTAGG(x [, delimiter]) WITHIN GROUP (ORDER BY ...): the values as text,
+// NULLs skipped, sorted by the keys with Oracle's NULL placement; the
+// function sorts them itself, since SQLite 3.40 orders no aggregate input.
+QString Writer::listagg(const Expr& e, const Scope& scope)
+{
+    if (e.distinct)
+        throw translateError(QStringLiteral("LISTAGG(DISTINCT ...)"), e.pos);
+    if (e.over)
+        throw translateError(QStringLiteral("LISTAGG com OVER"), e.pos);
+    arity(e, QStringLiteral("LISTAGG"), 1, 2);
+    QStringList a{as(*e.args[0], Type::Text, scope), e.args.size() > 1 ? as(*e.args[1], Type::Text, scope) : QStringLiteral("NULL")};
+    QString order;
+    QStringList keys;
+    if (e.withinGroup) {
+        for (const OrderItem& it : e.withinGroup->orderBy) {
+            const bool nullsFirst = it.nulls == OrderItem::Default ? it.desc : it.nulls == OrderItem::First;
+            order += QLatin1String(it.desc ? "D" : "A") + QLatin1String(nullsFirst ? "F" : "L");
+            keys << expr(*it.expr, scope);
+        }
+    }
+    a << quoteString(order) << keys;
+    if (size_t(a.size()) > kMaxCallArgs)
+        throw translateError(QStringLiteral("LISTAGG com mais de %1 chaves de ordem").arg(kMaxCallArgs - 3), e.pos);
+    return QStringLiteral("ORA_LISTAGG(") + a.join(QStringLiteral(", ")) + u')';
+}
+
+// Whether evaluating `e` can raise an error: not for a column, a literal, a
+// bind, nor an NVL of those.
+bool Writer::mayFail(const Expr& e, const Scope& scope) const
+{
+    switch (e.kind) {
+    case Expr::Number:
+    case Expr::String:
+    case Expr::Null:
+    case Expr::Bind:
+    case Expr::DateLiteral:
+    case Expr::Pseudo: return false;
+    case Expr::Column: return isRoutineName(e, scope);
+    case Expr::Paren: return mayFail(*e.args[0], scope);
+    case Expr::Call:
+        if (e.names.size() == 1 && e.names[0].normalized() == u"NVL" && e.args.size() == 2)
+            return mayFail(*e.args[0], scope) || mayFail(*e.args[1], scope)
+                || typeOf(*e.args[0], scope) != typeOf(*e.args[1], scope);
+        return true;
+    default: return true;
+    }
+}
+
+// The arguments of a built-in, converted as Oracle converts them: text
+// functions read a DATE in the session format; GREATEST and LEAST compare
+// in the first argument's type; COALESCE mixes no types (ORA-00932).
+QString Writer::convertedArgs(const Expr& e, const QString& f, const Scope& scope)
+{
+    static const QSet<QString> textArgs = {"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "INITCAP", "TRIM",
+                                           "LTRIM", "RTRIM", "LPAD", "RPAD", "REPLACE", "CONCAT"};
+    QStringList out;
+    if (f == u"COALESCE") {
+        std::vector<const Expr*> values;
+        for (const ExprPtr& a : e.args)
+            values.push_back(a.get());
+        sameType(values, scope);
+    }
+    for (size_t i = 0; i < e.args.size(); ++i) {
+        const Expr& a = *e.args[i];
+        if (textArgs.contains(f) && typeOf(a, scope) == Type::Date)
+            out << as(a, Type::Text, scope);
+        else if (textArgs.contains(f))
+            out << exact(a, expr(a, scope), scope);
+        else if ((f == u"GREATEST" || f == u"LEAST") && i > 0)
+            out << as(a, typeOf(*e.args[0], scope), scope);
+        else if ((f == u"ADD_MONTHS" || f == u"LAST_DAY" || f == u"NEXT_DAY") && i == 0)
+            out << as(a, Type::Date, scope);
+        else if (f == u"MONTHS_BETWEEN")
+            out << as(a, Type::Date, scope);
+        else
+            out << expr(a, scope);
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+// EXTRACT of a DATE has YEAR, MONTH and DAY; a DATE has no time zone and
+// Oracle refuses its HOUR, MINUTE and SECOND too (ORA-30076), which only
+// a TIMESTAMP has.
+QString Writer::extract(const Expr& e, const Scope& scope)
+{
+    static const QSet<QString> dateFields = {"YEAR", "MONTH", "DAY"};
+    static const QSet<QString> otherFields = {"HOUR", "MINUTE", "SECOND", "TIMEZONE_HOUR", "TIMEZONE_MINUTE",
+                                              "TIMEZONE_REGION", "TIMEZONE_ABBR"};
+    const Type t = typeOf(*e.args[0], scope);
+    if (!dateFields.contains(e.text) && !otherFields.contains(e.text))
+        throw translateError(QStringLiteral("EXTRACT(%1 FROM ...)").arg(e.text), e.pos);
+    if (t != Type::Date)
+        throw translateError(QStringLiteral("EXTRACT de um valor que não é DATE"), e.pos);
+    if (!dateFields.contains(e.text))
+        throw dataset::DatabaseError(QStringLiteral("ORA-30076: invalid extract field for extract source"));
+    return QStringLiteral("ORA_EXTRACT('%1', %2)").arg(e.text, expr(*e.args[0], scope));
+}
+
+bool Writer::isTimestamp(const Expr& e)
+{
+    return e.kind == Expr::Pseudo && (e.text == u"SYSTIMESTAMP" || e.text == u"CURRENT_TIMESTAMP" || e.text == u"LOCALTIMESTAMP");
+}
+
+// Whether `e` can give a long number (a quotient past 15 significant
+// digits): a division, a difference of two dates, MONTHS_BETWEEN, AVG, or
+// what passes one of them on.
+bool Writer::mayBeLong(const Expr& e, const Scope& scope) const
+{
+    // Remembered, so nested arithmetic stays linear in its size.
+    if (auto it = longs_.find(&e); it != longs_.end())
+        return it->second;
+    const bool result = computeMayBeLong(e, scope);
+    longs_.emplace(&e, result);
+    return result;
+}
+
+bool Writer::computeMayBeLong(const Expr& e, const Scope& scope) const
+{
+    switch (e.kind) {
+    case Expr::Paren:
+    case Expr::Unary: return mayBeLong(*e.args[0], scope);
+    // A literal of more digits than the arithmetic keeps is one too.
+    case Expr::Number: {
+        if (!e.text.contains(u'.') && !e.text.contains(u'e', Qt::CaseInsensitive))
+            return false;
+        QString digits = e.text.section(QRegularExpression(QStringLiteral("[eE]")), 0, 0).remove(u'.');
+        while (digits.startsWith(u'0'))
+            digits.remove(0, 1);
+        while (digits.endsWith(u'0'))
+            digits.chop(1);
+        return digits.size() > 15;
+    }
+    case Expr::Chain: {
+        const QString& op = e.ops.back();
+        if (op == u"AND" || op == u"OR" || op == u"||")
+            return false;
+        if (op == u"/" || (op == u"-" && typeOf(*e.args.back(), scope) == Type::Date && additiveTypeBefore(e, scope) == Type::Date))
+            return true;
+        for (const ExprPtr& a : e.args)  // a step with a long operand stays long (ORA_LONG_OP)
+            if (mayBeLong(*a, scope))
+                return true;
+        return false;
+    }
+    case Expr::Case: {
+        const size_t end = e.args.size() - (e.hasElse ? 1 : 0);
+        for (size_t i = e.hasOperand ? 2 : 1; i < end; i += 2)
+            if (mayBeLong(*e.args[i], scope))
+                return true;
+        return e.hasElse && mayBeLong(*e.args.back(), scope);
+    }
+    case Expr::Call: {
+        if (e.names.size() != 1)
+            return false;
+        const QString f = e.names[0].normalized();
+        if (f == u"MONTHS_BETWEEN" || f == u"AVG")
+            return true;
+        static const QSet<QString> passing = {"NVL", "NVL2", "COALESCE", "DECODE", "GREATEST", "LEAST",
+                                              "NULLIF", "MIN", "MAX", "LAG", "LEAD", "ABS"};
+        if (!passing.contains(f))
+            return false;
+        for (const ExprPtr& a : e.args)
+            if (mayBeLong(*a, scope))
+                return true;
+        return false;
+    }
+    default: return false;
+    }
+}
+
+// The type of a + - chain before its last step.
+Type Writer::additiveTypeBefore(const Expr& e, const Scope& scope) const
+{
+    Type t = typeOf(*e.args[0], scope);
+    for (size_t i = 1; i + 1 < e.args.size(); ++i)
+        t = additiveType(t, e.ops[i - 1], typeOf(*e.args[i], scope));
+    return t;
+}
+
+// A long number where its later digits would count (compared, computed on,
+// shown as text) goes through ORA_EXACT, which refuses it.
+QString Writer::exact(const Expr& e, const QString& text, const Scope& scope) const
+{
+    return mayBeLong(e, scope) ? QStringLiteral("ORA_EXACT(%1)").arg(text) : text;
+}
+
+// DECODE matches NULL with NULL. With constant search values the plain
+// CASE form evaluates the expression once.
+QString Writer::decode(const Expr& e, const Scope& scope)
+{
+    if (e.args.size() < 3)
+        throw translateError(QStringLiteral("DECODE com %1 argumento(s)").arg(e.args.size()), e.pos);
+    if (e.args.size() > 255)
+        throw dataset::DatabaseError(QStringLiteral("ORA-00939: too many arguments for function"));
+    const Expr& subject = *e.args[0];
+    const bool hasDefault = e.args.size() % 2 == 0;
+    const size_t pairsEnd = hasDefault ? e.args.size() - 1 : e.args.size();
+    bool constantSearch = true;
+    for (size_t i = 1; i < pairsEnd; i += 2) {
+        const Expr& s = *e.args[i];
+        if (!(s.kind == Expr::Number || (s.kind == Expr::String && !s.text.isEmpty())))
+            constantSearch = false;
+    }
+    // Oracle compares in the type of the first search value and returns
+    // the type of the first result, converting the others to them.
+    const Type compared = typeOf(*e.args[1], scope);
+    const Type result = decodeResultType(e, scope);
+    QString out = QStringLiteral("(CASE");
+    const QString subj = as(subject, compared, scope);
+    if (constantSearch)
+        out += u' ' + subj;
+    for (size_t i = 1; i < pairsEnd; i += 2) {
+        const QString search = as(*e.args[i], compared, scope);
+        out += constantSearch ? QStringLiteral(" WHEN ") + search
+                              : QStringLiteral(" WHEN %1 IS %2").arg(subj, search);
+        out += QStringLiteral(" THEN ") + as(*e.args[i + 1], result, scope);
+    }
+    if (hasDefault)
+        out += QStringLiteral(" ELSE ") + as(*e.args.back(), result, scope);
+    return out + QStringLiteral(" END)");
+}
+
+}  // namespace rewriter
 
 Translation rewrite(const QString& oracleSql, const SchemaInfo* schema, const BindTypes& binds)
 {
-    Statement st = parseStatement(oracleSql);
-    return Writer(schema, binds).statement(st);
+    ast::Statement st = parseStatement(oracleSql);
+    return rewriter::Writer(schema, binds).statement(st);
 }
 
 }  // namespace oraclesqlite
