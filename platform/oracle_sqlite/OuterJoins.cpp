@@ -1,0 +1,211 @@
+// Oracle's (+) outer joins as LEFT JOINs.
+#include "Writer.h"
+
+#include "TranslateError.h"
+
+#include <algorithm>
+
+namespace oraclesqlite::rewriter {
+
+void Writer::conjuncts(ExprPtr& e, std::vector<ExprPtr*>& out)
+{
+    if (e->isChainOf("AND")) {
+        for (ExprPtr& a : e->args)
+            conjuncts(a, out);
+    } else if (e->kind == Expr::Paren && e->args[0]->isChainOf("AND")) {
+        conjuncts(e->args[0], out);
+    } else {
+        out.push_back(&e);
+    }
+}
+
+void Writer::collect(const Expr& e, MarkInfo& info)
+{
+    if (e.kind == Expr::Column)
+        (e.outerMark ? info.marked : info.plain).push_back(&e);
+    if (e.isChainOf("OR"))
+        info.hasOr = true;
+    if (e.query)
+        info.hasSubquery = true;
+    for (const ExprPtr& a : e.args)
+        collect(*a, info);
+    if (e.over) {
+        for (const ExprPtr& a : e.over->partitionBy)
+            collect(*a, info);
+        for (const OrderItem& o : e.over->orderBy)
+            collect(*o.expr, info);
+    }
+}
+
+bool Writer::hasMark(const Expr& e)
+{
+    if (e.kind == Expr::Column && e.outerMark)
+        return true;
+    for (const ExprPtr& a : e.args)
+        if (hasMark(*a))
+            return true;
+    return false;
+}
+
+// FROM and WHERE of a block, with (+) conditions turned into LEFT JOINs.
+//
+// Each top-level AND condition that carries (+) must mark columns of exactly
+// one table of this block: the inner table. The unmarked tables of this block
+// in it are its outer tables; references to an enclosing query are constants.
+// Such a condition goes into the ON clause of the inner table. A marked
+// condition on the inner table and constants alone goes into ON only when
+// that table has an outer table, else it stays in WHERE. Tables are then
+// ordered so each inner table follows all of its outer tables.
+QString Writer::fromAndWhere(SelectBlock& b, const Scope& scope)
+{
+    const size_t n = b.from.size();
+    std::vector<ExprPtr*> conds;
+    if (b.where)
+        conjuncts(b.where, conds);
+
+    std::vector<std::vector<int>> outerOf(n);  // outer tables of each inner table
+    std::vector<std::vector<size_t>> onConds(n);
+    std::vector<std::pair<int, size_t>> constConds;  // (inner table, condition)
+    std::vector<bool> inWhere(conds.size(), true);
+    bool anyMark = false;
+
+    for (size_t ci = 0; ci < conds.size(); ++ci) {
+        const Expr& c = **conds[ci];
+        MarkInfo info;
+        collect(c, info);
+        if (info.marked.empty())
+            continue;
+        anyMark = true;
+        if (info.hasOr)
+            throw translateError(QStringLiteral("(+) em condição com OR"), c.pos);
+        if (info.hasSubquery)
+            throw translateError(QStringLiteral("(+) em condição com subconsulta"), c.pos);
+        int inner = -1;
+        for (const Expr* m : info.marked) {
+            const Resolved r = resolve(*m, scope);
+            if (r.where == Resolved::Outer)
+                throw translateError(QStringLiteral("(+) em coluna da consulta externa (%1)").arg(columnText(*m)), m->pos);
+            if (r.where != Resolved::Here)
+                throw translateError(QStringLiteral("(+) em coluna de tabela não identificada (%1)").arg(columnText(*m)), m->pos);
+            if (inner >= 0 && inner != r.source)
+                throw translateError(QStringLiteral("(+) em mais de uma tabela na mesma condição"), c.pos);
+            inner = r.source;
+        }
+        std::vector<int> outers;
+        for (const Expr* p : info.plain) {
+            const Resolved r = resolve(*p, scope);
+            if (r.where == Resolved::Outer || r.where == Resolved::Routine)
+                continue;
+            if (r.where != Resolved::Here)
+                throw translateError(QStringLiteral("coluna de tabela não identificada em condição com (+) (%1)").arg(columnText(*p)), p->pos);
+            if (r.source == inner)
+                throw translateError(QStringLiteral("coluna da tabela interna sem (+) em condição com (+) (%1)").arg(columnText(*p)), p->pos);
+            if (std::find(outers.begin(), outers.end(), r.source) == outers.end())
+                outers.push_back(r.source);
+        }
+        if (b.from[size_t(inner)].join != TableRef::Comma)
+            throw translateError(QStringLiteral("(+) junto com JOIN ANSI"), c.pos);
+        inWhere[ci] = false;
+        if (outers.empty()) {
+            constConds.emplace_back(inner, ci);
+            continue;
+        }
+        for (int o : outers)
+            if (std::find(outerOf[size_t(inner)].begin(), outerOf[size_t(inner)].end(), o) == outerOf[size_t(inner)].end())
+                outerOf[size_t(inner)].push_back(o);
+        onConds[size_t(inner)].push_back(ci);
+    }
+    if (anyMark) {
+        for (const TableRef& ref : b.from)
+            if (ref.join != TableRef::Comma)
+                throw translateError(QStringLiteral("(+) junto com JOIN ANSI"), ref.pos);
+    }
+    for (const TableRef& ref : b.from)
+        if (ref.on && hasMark(*ref.on))
+            throw translateError(QStringLiteral("(+) em cláusula ON"), ref.pos);
+    for (auto& [inner, ci] : constConds) {
+        if (outerOf[size_t(inner)].empty())
+            inWhere[ci] = true;
+        else
+            onConds[size_t(inner)].push_back(ci);
+    }
+    for (auto& list : onConds)
+        std::sort(list.begin(), list.end());
+
+    // Order: tables that are nobody's inner table, as written; then the inner
+    // tables, each once all of its outer tables are placed.
+    std::vector<size_t> order;
+    std::vector<bool> placed(n, false);
+    for (size_t i = 0; i < n; ++i)
+        if (outerOf[i].empty()) {
+            order.push_back(i);
+            placed[i] = true;
+        }
+    while (order.size() < n) {
+        bool progress = false;
+        for (size_t i = 0; i < n && !progress; ++i) {
+            if (placed[i])
+                continue;
+            bool ready = true;
+            for (int o : outerOf[i])
+                ready = ready && placed[size_t(o)];
+            if (ready) {
+                order.push_back(i);
+                placed[i] = true;
+                progress = true;
+            }
+        }
+        if (!progress) {
+            QStringList cycle;
+            for (size_t i = 0; i < n; ++i)
+                if (!placed[i])
+                    cycle << scope.sources[i].key;
+            throw translateError(QStringLiteral("junções externas (+) em ciclo entre %1").arg(cycle.join(QStringLiteral(", "))),
+                                 b.from.front().pos);
+        }
+    }
+
+    QString out;
+    for (size_t k = 0; k < order.size(); ++k) {
+        TableRef& ref = b.from[order[k]];
+        if (!onConds[order[k]].empty()) {
+            QStringList on;
+            marksAllowed_ = true;
+            for (size_t ci : onConds[order[k]])
+                on << expr(**conds[ci], scope);
+            marksAllowed_ = false;
+            out += QStringLiteral(" LEFT JOIN ") + sourceText(ref, scope) + QStringLiteral(" ON ") + logical(on, QStringLiteral("AND"));
+            continue;
+        }
+        if (k > 0) {
+            switch (ref.join) {
+            case TableRef::Comma: out += QStringLiteral(", "); break;
+            case TableRef::Inner: out += QStringLiteral(" JOIN "); break;
+            case TableRef::Left: out += QStringLiteral(" LEFT JOIN "); break;
+            case TableRef::Right: out += QStringLiteral(" RIGHT JOIN "); break;
+            case TableRef::Full: out += QStringLiteral(" FULL JOIN "); break;
+            case TableRef::Cross: out += QStringLiteral(" JOIN "); break;
+            }
+        }
+        out += sourceText(ref, scope);
+        if (ref.on)
+            out += QStringLiteral(" ON ") + expr(*ref.on, scope);
+        if (!ref.usingColumns.empty()) {
+            QStringList cols;
+            for (const Ident& c : ref.usingColumns)
+                cols << quoteIdent(c);
+            out += QStringLiteral(" USING (") + cols.join(QStringLiteral(", ")) + u')';
+        }
+    }
+    QStringList where;
+    marksAllowed_ = true;
+    for (size_t ci = 0; ci < conds.size(); ++ci)
+        if (inWhere[ci])
+            where << expr(**conds[ci], scope);
+    marksAllowed_ = false;
+    if (!where.isEmpty())
+        out += QStringLiteral(" WHERE ") + logical(where, QStringLiteral("AND"));
+    return out;
+}
+
+}  // namespace oraclesqlite::rewriter
