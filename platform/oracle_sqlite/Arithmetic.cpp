@@ -1,0 +1,106 @@
+// Chains of + - * / and ||: exact decimal steps, DATE arithmetic and || on
+// the level of + and -.
+#include "Writer.h"
+
+#include "TranslateError.h"
+
+namespace oraclesqlite::rewriter {
+
+// || of any length (a NULL operand adds nothing, so regrouping keeps the value).
+QString Writer::concatCall(QStringList parts)
+{
+    return grouped(std::move(parts), [](const QStringList& g) {
+        return QStringLiteral("ORA_CONCAT(") + g.join(QStringLiteral(", ")) + u')';
+    });
+}
+
+QString Writer::concatOperand(const QString& text, Type type) const
+{
+    return type == Type::Date ? QStringLiteral("ORA_TO_CHAR(%1)").arg(text) : text;
+}
+
+QString Writer::chainExpr(const Expr& e, const Scope& scope)
+{
+    const QString& first = e.ops.front();
+    if (first == u"AND" || first == u"OR") {
+        QStringList parts;
+        for (const ExprPtr& a : e.args)
+            parts << expr(*a, scope);
+        return logical(std::move(parts), first);
+    }
+    // Left to right, as Oracle evaluates one precedence level.
+    Accumulator acc{expr(*e.args[0], scope), false, mayBeLong(*e.args[0], scope)};
+    Type type = typeOf(*e.args[0], scope);
+    QStringList concat;  // a run of || operands not yet joined
+    for (size_t i = 1; i < e.args.size(); ++i) {
+        const QString& op = e.ops[i - 1];
+        const Expr& r = *e.args[i];
+        const Type rt = typeOf(r, scope);
+        if (op == u"||") {
+            if (concat.isEmpty())
+                concat << concatOperand(acc.mayBeLong ? QStringLiteral("ORA_EXACT(%1)").arg(acc.closed()) : acc.closed(), type);
+            concat << concatOperand(exact(r, expr(r, scope), scope), rt);
+            // || stands on the level of + and -: what follows it reads the
+            // text as a number ('Total: ' || 10 + 5 is ORA-01722).
+            type = Type::Text;
+            continue;
+        }
+        if (!concat.isEmpty()) {
+            acc = Accumulator{concatCall(std::move(concat))};
+            concat.clear();
+        }
+        arithmetic(acc, type, op, r, rt, scope);
+        type = additiveType(type, op, rt);
+    }
+    return concat.isEmpty() ? acc.closed() : concatCall(std::move(concat));
+}
+
+// One step `acc op right` of a chain of + - * /, with DATE arithmetic.
+void Writer::arithmetic(Accumulator& acc, Type lt, const QString& op, const Expr& r, Type rt, const Scope& scope)
+{
+    // Text in arithmetic is read as a number (ORA-01722 otherwise); a DATE
+    // only adds and subtracts.
+    if ((op == u"*" || op == u"/") && (lt == Type::Date || rt == Type::Date))
+        throw inconsistent(Type::Number, Type::Date);
+    const QString right = rt == Type::Text ? as(r, Type::Number, scope) : expr(r, scope);
+    auto wrap = [&](const QString& text, bool mayBeLong = false) { acc = Accumulator{text, false, mayBeLong}; };
+    // A text on the left (a || before this step) is read as a number by
+    // the step itself, which keeps the depth of `a || b + c || d ...`
+    // at one call per step.
+    if (lt == Type::Text && rt != Type::Date) {
+        if (op == u"/")
+            return wrap(QStringLiteral("ORA_DIV(%1, %2)").arg(acc.closed(), right), true);
+        return wrap(QStringLiteral("ORA_LONG_OP(%1, %2, '%3')").arg(acc.closed(), right, op), acc.mayBeLong || mayBeLong(r, scope));
+    }
+    if (lt == Type::Text)
+        acc = Accumulator{QStringLiteral("ORA_TO_NUMBER(%1)").arg(acc.closed())};
+    // ORA_DIV refuses a long operand itself; + - * are SQLite's own.
+    if (op == u"/")
+        return wrap(QStringLiteral("ORA_DIV(%1, %2)").arg(acc.closed(), right), true);
+    if (op == u"+" || op == u"-") {
+        if (lt == Type::Date && rt == Type::Date && op == u"-")
+            return wrap(QStringLiteral("ORA_DATE_DIFF(%1, %2)").arg(acc.closed(), right), true);
+        if (lt == Type::Date && rt == Type::Date)
+            throw translateError(QStringLiteral("soma de duas datas"), r.pos);
+        if (lt == Type::Date)
+            return wrap(QStringLiteral("ORA_DATE_ADD(%1, %2%3)").arg(acc.closed(), op == u"-" ? QStringLiteral("-") : QString(), right));
+        if (rt == Type::Date && op == u"+")
+            return wrap(QStringLiteral("ORA_DATE_ADD(%1, %2)").arg(right, acc.closed()));
+        if (rt == Type::Date)
+            throw translateError(QStringLiteral("número menos data"), r.pos);
+    }
+    // With a long operand the step keeps its double (ORA_LONG_OP), and
+    // stays long, or is refused when the result would look short.
+    if (acc.mayBeLong || mayBeLong(r, scope))
+        return wrap(QStringLiteral("ORA_LONG_OP(%1, %2, '%3')").arg(acc.closed(), right, op), true);
+    if (op == u"+" || op == u"-") {
+        if (acc.terms.isEmpty())
+            acc.terms << acc.closed();
+        acc.terms << (op == u"-" ? QStringLiteral("-(%1)").arg(right) : right);
+        return;
+    }
+    acc.text += u' ' + op + u' ' + right;
+    acc.open = true;
+}
+
+}  // namespace oraclesqlite::rewriter
