@@ -1,0 +1,308 @@
+// Calls of Oracle's built-in functions, windows and routines of the host
+// database.
+#include "Writer.h"
+
+#include "TranslateError.h"
+
+#include <QSet>
+#include <map>
+
+namespace oraclesqlite::rewriter {
+
+QString Writer::routineCall(const Expr& e, const Scope& scope)
+{
+    argumentLimit(e);
+    QStringList parts;
+    for (const Ident& p : e.names)
+        parts << p.name.toUpper();
+    return parts.join(QStringLiteral("__")) + u'(' + args(e, scope) + u')';
+}
+
+// SQLite passes at most 127 arguments to a function.
+void Writer::argumentLimit(const Expr& e)
+{
+    if (e.args.size() > kMaxCallArgs)
+        throw translateError(QStringLiteral("chamada de %1 com mais de %2 argumentos").arg(dottedName(e.names)).arg(kMaxCallArgs), e.pos);
+}
+
+void Writer::arity(const Expr& e, const QString& f, size_t min, size_t max)
+{
+    if (e.star || e.args.size() < min || e.args.size() > max)
+        throw translateError(QStringLiteral("%1 com %2 argumento(s)").arg(f).arg(e.args.size()), e.pos);
+    argumentLimit(e);
+}
+
+QString Writer::window(const Expr& e, const Scope& scope)
+{
+    if (!e.over)
+        return {};
+    QStringList parts;
+    if (!e.over->partitionBy.empty()) {
+        QStringList p;
+        for (const ExprPtr& x : e.over->partitionBy)
+            p << expr(*x, scope);
+        parts << QStringLiteral("PARTITION BY ") + p.join(QStringLiteral(", "));
+    }
+    if (!e.over->orderBy.empty())
+        parts << QStringLiteral("ORDER BY ") + orderBy(e.over->orderBy, scope);
+    return QStringLiteral(" OVER (") + parts.join(u' ') + u')';
+}
+
+QString Writer::callExpr(const Expr& e, const Scope& scope)
+{
+    if (e.names.size() > 1)
+        return routineCall(e, scope) + window(e, scope);
+    const QString f = e.names[0].normalized();
+    struct Mapped {
+        const char* target;
+        size_t min;
+        size_t max;
+    };
+    static const std::map<QString, Mapped> simple = {
+        {"SUBSTR", {"ORA_SUBSTR", 2, 3}},     {"INSTR", {"ORA_INSTR", 2, 4}},
+        {"LENGTH", {"ORA_LENGTH", 1, 1}},     {"UPPER", {"UPPER", 1, 1}},
+        {"LOWER", {"LOWER", 1, 1}},           {"INITCAP", {"ORA_INITCAP", 1, 1}},
+        {"TRIM", {"ORA_TRIM", 1, 2}},         {"LTRIM", {"ORA_LTRIM", 1, 2}},
+        {"RTRIM", {"ORA_RTRIM", 1, 2}},       {"LPAD", {"ORA_LPAD", 2, 3}},
+        {"RPAD", {"ORA_RPAD", 2, 3}},         {"REPLACE", {"ORA_REPLACE", 2, 3}},
+        {"TO_CHAR", {"ORA_TO_CHAR", 1, 3}},   {"TO_DATE", {"ORA_TO_DATE", 1, 3}},
+        {"TO_NUMBER", {"ORA_TO_NUMBER", 1, 1}}, {"TRUNC", {"ORA_TRUNC", 1, 2}},
+        {"ROUND", {"ORA_ROUND", 1, 2}},       {"MOD", {"ORA_MOD", 2, 2}},
+        {"ABS", {"ABS", 1, 1}},               {"SIGN", {"ORA_SIGN", 1, 1}},
+        {"FLOOR", {"ORA_FLOOR", 1, 1}},       {"CEIL", {"ORA_CEIL", 1, 1}},
+        {"COALESCE", {"COALESCE", 2, 255}},   {"NULLIF", {"NULLIF", 2, 2}},
+        {"GREATEST", {"MAX", 2, 255}},        {"LEAST", {"MIN", 2, 255}},
+        {"CONCAT", {"ORA_CONCAT", 2, 2}},     {"ADD_MONTHS", {"ORA_ADD_MONTHS", 2, 2}},
+        {"LAST_DAY", {"ORA_LAST_DAY", 1, 1}}, {"CHR", {"ORA_CHR", 1, 1}},
+        {"ASCII", {"ORA_ASCII", 1, 1}},       {"MONTHS_BETWEEN", {"ORA_MONTHS_BETWEEN", 2, 2}},
+        {"NEXT_DAY", {"ORA_NEXT_DAY", 2, 2}},
+    };
+    static const QSet<QString> aggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT"};
+    static const QSet<QString> ranking = {"ROW_NUMBER", "RANK", "DENSE_RANK"};
+
+    if (aggregates.contains(f)) {
+        if (f == u"COUNT" && e.star)
+            return QStringLiteral("COUNT(*)") + window(e, scope);
+        arity(e, f, 1, 1);
+        // SUM and AVG add decimals exactly, also over a window; a long
+        // number's later digits would count in the total, so it is refused.
+        const bool adds = f == u"SUM" || f == u"AVG";
+        const QString name = f == u"SUM" ? QStringLiteral("ORA_SUM") : f == u"AVG" ? QStringLiteral("ORA_AVG") : f;
+        const QString arg = adds ? exact(*e.args[0], args(e, scope), scope) : args(e, scope);
+        return name + u'(' + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + arg + u')' + window(e, scope);
+    }
+    if (f == u"LISTAGG")
+        return listagg(e, scope);
+    // LAG/LEAD(x [, offset [, default]]): the default takes x's type.
+    if (f == u"LAG" || f == u"LEAD") {
+        if (!e.over)
+            throw translateError(QStringLiteral("%1 sem OVER").arg(f), e.pos);
+        if (e.over->orderBy.empty())
+            throw dataset::DatabaseError(QStringLiteral("ORA-30485: missing ORDER BY expression in the window specification"));
+        arity(e, f, 1, 3);
+        QStringList a{expr(*e.args[0], scope)};
+        if (e.args.size() > 1)
+            a << as(*e.args[1], Type::Number, scope);
+        if (e.args.size() > 2)
+            a << as(*e.args[2], typeOf(*e.args[0], scope), scope);
+        return f + u'(' + a.join(QStringLiteral(", ")) + u')' + window(e, scope);
+    }
+    if (e.over && !ranking.contains(f))
+        throw translateError(QStringLiteral("OVER em %1").arg(f), e.pos);
+    if (ranking.contains(f)) {
+        if (!e.over)
+            throw translateError(QStringLiteral("%1 sem OVER").arg(f), e.pos);
+        if (e.over->orderBy.empty())
+            throw dataset::DatabaseError(QStringLiteral("ORA-30485: missing ORDER BY expression in the window specification"));
+        arity(e, f, 0, 0);
+        return f + QStringLiteral("()") + window(e, scope);
+    }
+    if (e.distinct)
+        throw translateError(QStringLiteral("DISTINCT em %1").arg(f), e.pos);
+    // NVL's second argument and NVL2's third take the type of the result.
+    // NVL evaluates both arguments, so a second one that fails (NVL(1, 1/0),
+    // a text that does not convert) is an error even where the first is not
+    // NULL; COALESCE would skip it, and is kept where nothing can fail.
+    if (f == u"NVL") {
+        arity(e, f, 2, 2);
+        const QString first = expr(*e.args[0], scope);
+        const QString second = as(*e.args[1], typeOf(*e.args[0], scope), scope);
+        const bool plain = second == expr(*e.args[1], scope) && !mayFail(*e.args[1], scope);
+        return QStringLiteral("%1(%2, %3)").arg(plain ? QStringLiteral("COALESCE") : QStringLiteral("ORA_NVL"), first, second);
+    }
+    if (f == u"NVL2") {
+        arity(e, f, 3, 3);
+        return QStringLiteral("(CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END)")
+            .arg(expr(*e.args[0], scope), expr(*e.args[1], scope), as(*e.args[2], typeOf(*e.args[1], scope), scope));
+    }
+    if (f == u"DECODE")
+        return decode(e, scope);
+    if (f == u"EXTRACT")
+        return extract(e, scope);
+    // The clock's TIMESTAMPs are answered in TO_CHAR with a format only.
+    if (f == u"TO_CHAR" && e.args.size() >= 2 && isTimestamp(*e.args[0])) {
+        arity(e, f, 2, 3);
+        return QStringLiteral("ORA_TIMESTAMP_TO_CHAR('%1', %2)").arg(e.args[0]->text, args(e, scope, 1));
+    }
+    // ROUND and TRUNC of a DATE go to a unit of the calendar.
+    if ((f == u"ROUND" || f == u"TRUNC") && !e.args.empty() && typeOf(*e.args[0], scope) == Type::Date) {
+        arity(e, f, 1, 2);
+        return QStringLiteral("ORA_DATE_%1(%2)").arg(f, args(e, scope));
+    }
+    // TO_DATE of a DATE reads it back through the session format, which
+    // has no time: Oracle's TO_DATE(d) is d at midnight.
+    if (f == u"TO_DATE" && !e.args.empty() && typeOf(*e.args[0], scope) == Type::Date) {
+        arity(e, f, 1, 3);
+        QStringList a{QStringLiteral("ORA_TO_CHAR(%1)").arg(expr(*e.args[0], scope))};
+        for (size_t i = 1; i < e.args.size(); ++i)
+            a << expr(*e.args[i], scope);
+        return QStringLiteral("ORA_TO_DATE(") + a.join(QStringLiteral(", ")) + u')';
+    }
+    auto it = simple.find(f);
+    if (it == simple.end())
+        throw translateError(QStringLiteral("função %1").arg(f), e.pos);
+    const Mapped& m = it->second;
+    arity(e, f, m.min, m.max);
+    return QLatin1String(m.target) + u'(' + convertedArgs(e, f, scope) + u')';
+}
+
+// LISTAGG(x [, delimiter]) WITHIN GROUP (ORDER BY ...): the values as text,
+// NULLs skipped, sorted by the keys with Oracle's NULL placement; the
+// function sorts them itself, since SQLite 3.40 orders no aggregate input.
+QString Writer::listagg(const Expr& e, const Scope& scope)
+{
+    if (e.distinct)
+        throw translateError(QStringLiteral("LISTAGG(DISTINCT ...)"), e.pos);
+    if (e.over)
+        throw translateError(QStringLiteral("LISTAGG com OVER"), e.pos);
+    arity(e, QStringLiteral("LISTAGG"), 1, 2);
+    QStringList a{as(*e.args[0], Type::Text, scope), e.args.size() > 1 ? as(*e.args[1], Type::Text, scope) : QStringLiteral("NULL")};
+    QString order;
+    QStringList keys;
+    if (e.withinGroup) {
+        for (const OrderItem& it : e.withinGroup->orderBy) {
+            const bool nullsFirst = it.nulls == OrderItem::Default ? it.desc : it.nulls == OrderItem::First;
+            order += QLatin1String(it.desc ? "D" : "A") + QLatin1String(nullsFirst ? "F" : "L");
+            keys << expr(*it.expr, scope);
+        }
+    }
+    a << quoteString(order) << keys;
+    if (size_t(a.size()) > kMaxCallArgs)
+        throw translateError(QStringLiteral("LISTAGG com mais de %1 chaves de ordem").arg(kMaxCallArgs - 3), e.pos);
+    return QStringLiteral("ORA_LISTAGG(") + a.join(QStringLiteral(", ")) + u')';
+}
+
+// Whether evaluating `e` can raise an error: not for a column, a literal, a
+// bind, nor an NVL of those.
+bool Writer::mayFail(const Expr& e, const Scope& scope) const
+{
+    switch (e.kind) {
+    case Expr::Number:
+    case Expr::String:
+    case Expr::Null:
+    case Expr::Bind:
+    case Expr::DateLiteral:
+    case Expr::Pseudo: return false;
+    case Expr::Column: return isRoutineName(e, scope);
+    case Expr::Paren: return mayFail(*e.args[0], scope);
+    case Expr::Call:
+        if (e.names.size() == 1 && e.names[0].normalized() == u"NVL" && e.args.size() == 2)
+            return mayFail(*e.args[0], scope) || mayFail(*e.args[1], scope)
+                || typeOf(*e.args[0], scope) != typeOf(*e.args[1], scope);
+        return true;
+    default: return true;
+    }
+}
+
+// The arguments of a built-in, converted as Oracle converts them: text
+// functions read a DATE in the session format; GREATEST and LEAST compare
+// in the first argument's type; COALESCE mixes no types (ORA-00932).
+QString Writer::convertedArgs(const Expr& e, const QString& f, const Scope& scope)
+{
+    static const QSet<QString> textArgs = {"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "INITCAP", "TRIM",
+                                           "LTRIM", "RTRIM", "LPAD", "RPAD", "REPLACE", "CONCAT"};
+    QStringList out;
+    if (f == u"COALESCE") {
+        std::vector<const Expr*> values;
+        for (const ExprPtr& a : e.args)
+            values.push_back(a.get());
+        sameType(values, scope);
+    }
+    for (size_t i = 0; i < e.args.size(); ++i) {
+        const Expr& a = *e.args[i];
+        if (textArgs.contains(f) && typeOf(a, scope) == Type::Date)
+            out << as(a, Type::Text, scope);
+        else if (textArgs.contains(f))
+            out << exact(a, expr(a, scope), scope);
+        else if ((f == u"GREATEST" || f == u"LEAST") && i > 0)
+            out << as(a, typeOf(*e.args[0], scope), scope);
+        else if ((f == u"ADD_MONTHS" || f == u"LAST_DAY" || f == u"NEXT_DAY") && i == 0)
+            out << as(a, Type::Date, scope);
+        else if (f == u"MONTHS_BETWEEN")
+            out << as(a, Type::Date, scope);
+        else
+            out << expr(a, scope);
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+// EXTRACT of a DATE has YEAR, MONTH and DAY; a DATE has no time zone and
+// Oracle refuses its HOUR, MINUTE and SECOND too (ORA-30076), which only
+// a TIMESTAMP has.
+QString Writer::extract(const Expr& e, const Scope& scope)
+{
+    static const QSet<QString> dateFields = {"YEAR", "MONTH", "DAY"};
+    static const QSet<QString> otherFields = {"HOUR", "MINUTE", "SECOND", "TIMEZONE_HOUR", "TIMEZONE_MINUTE",
+                                              "TIMEZONE_REGION", "TIMEZONE_ABBR"};
+    const Type t = typeOf(*e.args[0], scope);
+    if (!dateFields.contains(e.text) && !otherFields.contains(e.text))
+        throw translateError(QStringLiteral("EXTRACT(%1 FROM ...)").arg(e.text), e.pos);
+    if (t != Type::Date)
+        throw translateError(QStringLiteral("EXTRACT de um valor que não é DATE"), e.pos);
+    if (!dateFields.contains(e.text))
+        throw dataset::DatabaseError(QStringLiteral("ORA-30076: invalid extract field for extract source"));
+    return QStringLiteral("ORA_EXTRACT('%1', %2)").arg(e.text, expr(*e.args[0], scope));
+}
+
+bool Writer::isTimestamp(const Expr& e)
+{
+    return e.kind == Expr::Pseudo && (e.text == u"SYSTIMESTAMP" || e.text == u"CURRENT_TIMESTAMP" || e.text == u"LOCALTIMESTAMP");
+}
+
+// DECODE matches NULL with NULL. With constant search values the plain
+// CASE form evaluates the expression once.
+QString Writer::decode(const Expr& e, const Scope& scope)
+{
+    if (e.args.size() < 3)
+        throw translateError(QStringLiteral("DECODE com %1 argumento(s)").arg(e.args.size()), e.pos);
+    if (e.args.size() > 255)
+        throw dataset::DatabaseError(QStringLiteral("ORA-00939: too many arguments for function"));
+    const Expr& subject = *e.args[0];
+    const bool hasDefault = e.args.size() % 2 == 0;
+    const size_t pairsEnd = hasDefault ? e.args.size() - 1 : e.args.size();
+    bool constantSearch = true;
+    for (size_t i = 1; i < pairsEnd; i += 2) {
+        const Expr& s = *e.args[i];
+        if (!(s.kind == Expr::Number || (s.kind == Expr::String && !s.text.isEmpty())))
+            constantSearch = false;
+    }
+    // Oracle compares in the type of the first search value and returns
+    // the type of the first result, converting the others to them.
+    const Type compared = typeOf(*e.args[1], scope);
+    const Type result = decodeResultType(e, scope);
+    QString out = QStringLiteral("(CASE");
+    const QString subj = as(subject, compared, scope);
+    if (constantSearch)
+        out += u' ' + subj;
+    for (size_t i = 1; i < pairsEnd; i += 2) {
+        const QString search = as(*e.args[i], compared, scope);
+        out += constantSearch ? QStringLiteral(" WHEN ") + search
+                              : QStringLiteral(" WHEN %1 IS %2").arg(subj, search);
+        out += QStringLiteral(" THEN ") + as(*e.args[i + 1], result, scope);
+    }
+    if (hasDefault)
+        out += QStringLiteral(" ELSE ") + as(*e.args.back(), result, scope);
+    return out + QStringLiteral(" END)");
+}
+
+}  // namespace oraclesqlite::rewriter
