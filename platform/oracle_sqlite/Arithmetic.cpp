@@ -2,8 +2,6 @@
 // the level of + and -.
 #include "Writer.h"
 
-#include "TranslateError.h"
-
 namespace oraclesqlite::rewriter {
 
 // || of any length (a NULL operand adds nothing, so regrouping keeps the value).
@@ -81,13 +79,13 @@ void Writer::arithmetic(Accumulator& acc, Type lt, const QString& op, const Expr
         if (lt == Type::Date && rt == Type::Date && op == u"-")
             return wrap(QStringLiteral("ORA_DATE_DIFF(%1, %2)").arg(acc.closed(), right), true);
         if (lt == Type::Date && rt == Type::Date)
-            throw translateError(QStringLiteral("soma de duas datas"), r.pos);
+            throw refusal(Refusal::SumOfDates, r.pos);
         if (lt == Type::Date)
             return wrap(QStringLiteral("ORA_DATE_ADD(%1, %2%3)").arg(acc.closed(), op == u"-" ? QStringLiteral("-") : QString(), right));
         if (rt == Type::Date && op == u"+")
             return wrap(QStringLiteral("ORA_DATE_ADD(%1, %2)").arg(right, acc.closed()));
         if (rt == Type::Date)
-            throw translateError(QStringLiteral("número menos data"), r.pos);
+            throw refusal(Refusal::NumberMinusDate, r.pos);
     }
     // With a long operand the step keeps its double (ORA_LONG_OP), and
     // stays long, or is refused when the result would look short.

@@ -2,8 +2,6 @@
 // pair by pair, CHAR values compared blank-padded.
 #include "Writer.h"
 
-#include "TranslateError.h"
-
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -37,7 +35,7 @@ QString Writer::comparedValue(const Expr& e, const Expr& other, const Scope& sco
         if (ot == Type::Number)
             return QStringLiteral("ORA_TO_NUMBER(%1)").arg(expr(e, scope));
         if (other.kind == Expr::String && !dmyToIso(other.text).isEmpty())
-            throw translateError(QStringLiteral("comparação de '%1' com valor de tipo desconhecido (DATE ou texto?)").arg(other.text), e.pos);
+            throw refusal(Refusal::AmbiguousDateText, e.pos, {other.text});
     }
     return expr(e, scope);
 }

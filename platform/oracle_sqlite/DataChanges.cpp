@@ -2,8 +2,6 @@
 // holds it.
 #include "Writer.h"
 
-#include "TranslateError.h"
-
 #include <QRegularExpression>
 #include <QSet>
 
@@ -12,7 +10,7 @@ namespace oraclesqlite::rewriter {
 QString Writer::tableName(const std::vector<Ident>& parts, int pos)
 {
     if (parts.size() > 2)
-        throw translateError(QStringLiteral("nome de tabela com mais de duas partes (%1)").arg(dottedName(parts)), pos);
+        throw refusal(Refusal::TableNameParts, pos, {dottedName(parts)});
     QStringList q;
     for (const Ident& p : parts)
         q << quoteIdent(p);
@@ -76,7 +74,7 @@ QString Writer::insertQuery(Statement& st, ColumnAt columnAt)
     for (const ColumnDef& c : cols)
         names.insert(c.name.toUpper());
     if (!known || names.size() != qsizetype(cols.size()))
-        throw translateError(QStringLiteral("INSERT ... SELECT em tabela de tipos declarados com colunas do SELECT sem nome único"), 0);
+        throw refusal(Refusal::TypedInsertSelectNames, 0);
     QStringList items;
     for (size_t i = 0; i < cols.size(); ++i) {
         const QString value = QStringLiteral("\"ORA_INS\".") + quoteIdent(cols[i].name);

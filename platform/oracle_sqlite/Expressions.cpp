@@ -2,8 +2,6 @@
 // subqueries.
 #include "Writer.h"
 
-#include "TranslateError.h"
-
 #include <QRegularExpression>
 
 namespace oraclesqlite::rewriter {
@@ -51,22 +49,22 @@ QString Writer::expr(const Expr& e, const Scope& scope)
     case Expr::DateLiteral: {
         static const QRegularExpression re(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}$)"));
         if (!re.match(e.text).hasMatch())
-            throw translateError(QStringLiteral("literal DATE '%1' fora do formato AAAA-MM-DD").arg(e.text), e.pos);
+            throw refusal(Refusal::DateLiteralFormat, e.pos, {e.text});
         return quoteString(e.text + QStringLiteral(" 00:00:00"));
     }
     case Expr::Bind: return u':' + e.text.toUpper();
     case Expr::Pseudo:
         if (isTimestamp(e))
-            throw translateError(QStringLiteral("%1 fora de TO_CHAR(%1, formato) (TIMESTAMP com frações de segundo e fuso horário)").arg(e.text), e.pos);
+            throw refusal(Refusal::TimestampOutsideToChar, e.pos, {e.text});
         if (e.text == u"ROWNUM") {
             if (rownum_.isEmpty())
-                throw translateError(QStringLiteral("ROWNUM fora da lista do SELECT, do WHERE e do GROUP BY"), e.pos);
+                throw refusal(Refusal::RownumOutsideBlock, e.pos);
             return rownum_;
         }
         return e.text == u"USER" ? QStringLiteral("ORA_USER()") : QStringLiteral("ORA_SYSDATE()");
     case Expr::Column: {
         if (e.outerMark && !marksAllowed_)
-            throw translateError(QStringLiteral("(+) fora da cláusula WHERE"), e.pos);
+            throw refusal(Refusal::OuterJoinOutsideWhere, e.pos);
         if (isRoutineName(e, scope))
             return routineCall(e, scope);
         QStringList parts;
@@ -77,7 +75,7 @@ QString Writer::expr(const Expr& e, const Scope& scope)
             return QStringLiteral("ORA_CHAR_PAD(%1, %2)").arg(parts.join(u'.')).arg(n);
         return parts.join(u'.');
     }
-    case Expr::Star: throw translateError(QStringLiteral("* fora da lista do SELECT"), e.pos);
+    case Expr::Star: throw refusal(Refusal::StarOutsideSelectList, e.pos);
     case Expr::Unary: return u'(' + e.text + as(*e.args[0], Type::Number, scope) + u')';
     case Expr::Binary:
         if (e.args[0]->kind == Expr::String && e.args[1]->kind == Expr::String)
@@ -122,7 +120,7 @@ QString Writer::scalarSubquery(const Expr& e, const Scope& scope)
     std::vector<ColumnDef> cols;
     outputColumns(*e.query, &scope, cols);
     if (cols.empty() || cols.front().name.isEmpty())
-        throw translateError(QStringLiteral("subconsulta escalar com * de tabela de colunas desconhecidas"), e.pos);
+        throw refusal(Refusal::ScalarSubqueryStarOfUnknownTable, e.pos);
     return QStringLiteral("(SELECT ORA_SCALAR(\"ORA_SQ\".%1) FROM (%2) AS \"ORA_SQ\")")
         .arg(quoteIdent(cols.front().name), query(*e.query, &scope));
 }
@@ -183,7 +181,7 @@ QString Writer::castExpr(const Expr& e, const Scope& scope)
     }
     if (t == u"DATE")
         return QStringLiteral("ORA_TO_DATE(%1)").arg(inner);
-    throw translateError(QStringLiteral("CAST para %1").arg(t), e.pos);
+    throw refusal(Refusal::CastTarget, e.pos, {t});
 }
 
 }  // namespace oraclesqlite::rewriter

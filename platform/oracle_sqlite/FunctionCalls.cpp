@@ -2,8 +2,6 @@
 // database.
 #include "Writer.h"
 
-#include "TranslateError.h"
-
 #include <QSet>
 #include <map>
 
@@ -22,13 +20,13 @@ QString Writer::routineCall(const Expr& e, const Scope& scope)
 void Writer::argumentLimit(const Expr& e)
 {
     if (e.args.size() > kMaxCallArgs)
-        throw translateError(QStringLiteral("chamada de %1 com mais de %2 argumentos").arg(dottedName(e.names)).arg(kMaxCallArgs), e.pos);
+        throw refusal(Refusal::TooManyCallArguments, e.pos, {dottedName(e.names), QString::number(kMaxCallArgs)});
 }
 
 void Writer::arity(const Expr& e, const QString& f, size_t min, size_t max)
 {
     if (e.star || e.args.size() < min || e.args.size() > max)
-        throw translateError(QStringLiteral("%1 com %2 argumento(s)").arg(f).arg(e.args.size()), e.pos);
+        throw refusal(Refusal::ArgumentCount, e.pos, {f, QString::number(e.args.size())});
     argumentLimit(e);
 }
 
@@ -96,9 +94,9 @@ QString Writer::callExpr(const Expr& e, const Scope& scope)
     // LAG/LEAD(x [, offset [, default]]): the default takes x's type.
     if (f == u"LAG" || f == u"LEAD") {
         if (!e.over)
-            throw translateError(QStringLiteral("%1 sem OVER").arg(f), e.pos);
+            throw refusal(Refusal::OverMissing, e.pos, {f});
         if (e.over->orderBy.empty())
-            throw dataset::DatabaseError(QStringLiteral("ORA-30485: missing ORDER BY expression in the window specification"));
+            throw refusal(Refusal::WindowWithoutOrder);
         arity(e, f, 1, 3);
         QStringList a{expr(*e.args[0], scope)};
         if (e.args.size() > 1)
@@ -108,17 +106,17 @@ QString Writer::callExpr(const Expr& e, const Scope& scope)
         return f + u'(' + a.join(QStringLiteral(", ")) + u')' + window(e, scope);
     }
     if (e.over && !ranking.contains(f))
-        throw translateError(QStringLiteral("OVER em %1").arg(f), e.pos);
+        throw refusal(Refusal::OverNotAllowed, e.pos, {f});
     if (ranking.contains(f)) {
         if (!e.over)
-            throw translateError(QStringLiteral("%1 sem OVER").arg(f), e.pos);
+            throw refusal(Refusal::OverMissing, e.pos, {f});
         if (e.over->orderBy.empty())
-            throw dataset::DatabaseError(QStringLiteral("ORA-30485: missing ORDER BY expression in the window specification"));
+            throw refusal(Refusal::WindowWithoutOrder);
         arity(e, f, 0, 0);
         return f + QStringLiteral("()") + window(e, scope);
     }
     if (e.distinct)
-        throw translateError(QStringLiteral("DISTINCT em %1").arg(f), e.pos);
+        throw refusal(Refusal::DistinctNotAllowed, e.pos, {f});
     // NVL's second argument and NVL2's third take the type of the result.
     // NVL evaluates both arguments, so a second one that fails (NVL(1, 1/0),
     // a text that does not convert) is an error even where the first is not
@@ -160,7 +158,7 @@ QString Writer::callExpr(const Expr& e, const Scope& scope)
     }
     auto it = simple.find(f);
     if (it == simple.end())
-        throw translateError(QStringLiteral("função %1").arg(f), e.pos);
+        throw refusal(Refusal::UnknownFunction, e.pos, {f});
     const Mapped& m = it->second;
     arity(e, f, m.min, m.max);
     return QLatin1String(m.target) + u'(' + convertedArgs(e, f, scope) + u')';
@@ -172,9 +170,9 @@ QString Writer::callExpr(const Expr& e, const Scope& scope)
 QString Writer::listagg(const Expr& e, const Scope& scope)
 {
     if (e.distinct)
-        throw translateError(QStringLiteral("LISTAGG(DISTINCT ...)"), e.pos);
+        throw refusal(Refusal::ListaggDistinct, e.pos);
     if (e.over)
-        throw translateError(QStringLiteral("LISTAGG com OVER"), e.pos);
+        throw refusal(Refusal::ListaggOver, e.pos);
     arity(e, QStringLiteral("LISTAGG"), 1, 2);
     QStringList a{as(*e.args[0], Type::Text, scope), e.args.size() > 1 ? as(*e.args[1], Type::Text, scope) : QStringLiteral("NULL")};
     QString order;
@@ -188,7 +186,7 @@ QString Writer::listagg(const Expr& e, const Scope& scope)
     }
     a << quoteString(order) << keys;
     if (size_t(a.size()) > kMaxCallArgs)
-        throw translateError(QStringLiteral("LISTAGG com mais de %1 chaves de ordem").arg(kMaxCallArgs - 3), e.pos);
+        throw refusal(Refusal::ListaggTooManyKeys, e.pos, {QString::number(kMaxCallArgs - 3)});
     return QStringLiteral("ORA_LISTAGG(") + a.join(QStringLiteral(", ")) + u')';
 }
 
@@ -256,11 +254,11 @@ QString Writer::extract(const Expr& e, const Scope& scope)
                                               "TIMEZONE_REGION", "TIMEZONE_ABBR"};
     const Type t = typeOf(*e.args[0], scope);
     if (!dateFields.contains(e.text) && !otherFields.contains(e.text))
-        throw translateError(QStringLiteral("EXTRACT(%1 FROM ...)").arg(e.text), e.pos);
+        throw refusal(Refusal::ExtractField, e.pos, {e.text});
     if (t != Type::Date)
-        throw translateError(QStringLiteral("EXTRACT de um valor que não é DATE"), e.pos);
+        throw refusal(Refusal::ExtractOfNonDate, e.pos);
     if (!dateFields.contains(e.text))
-        throw dataset::DatabaseError(QStringLiteral("ORA-30076: invalid extract field for extract source"));
+        throw refusal(Refusal::ExtractTimeOfDate);
     return QStringLiteral("ORA_EXTRACT('%1', %2)").arg(e.text, expr(*e.args[0], scope));
 }
 
@@ -274,9 +272,9 @@ bool Writer::isTimestamp(const Expr& e)
 QString Writer::decode(const Expr& e, const Scope& scope)
 {
     if (e.args.size() < 3)
-        throw translateError(QStringLiteral("DECODE com %1 argumento(s)").arg(e.args.size()), e.pos);
+        throw refusal(Refusal::DecodeArguments, e.pos, {QString::number(e.args.size())});
     if (e.args.size() > 255)
-        throw dataset::DatabaseError(QStringLiteral("ORA-00939: too many arguments for function"));
+        throw refusal(Refusal::TooManyArguments);
     const Expr& subject = *e.args[0];
     const bool hasDefault = e.args.size() % 2 == 0;
     const size_t pairsEnd = hasDefault ? e.args.size() - 1 : e.args.size();

@@ -3,8 +3,6 @@
 // blocks, the columns a query gives and the names Oracle gives them.
 #include "Writer.h"
 
-#include "TranslateError.h"
-
 namespace oraclesqlite::rewriter {
 
 Source Writer::sourceOf(const TableRef& ref, const Scope* parent)
@@ -15,7 +13,7 @@ Source Writer::sourceOf(const TableRef& ref, const Scope* parent)
     } else {
         s.table = ref.table.back().normalized();
         if (ref.table.size() > 2)
-            throw translateError(QStringLiteral("nome de tabela com mais de duas partes (%1)").arg(dottedName(ref.table)), ref.pos);
+            throw refusal(Refusal::TableNameParts, ref.pos, {dottedName(ref.table)});
         if (ref.table.size() == 2)
             s.schema = ref.table.front().normalized();
         if (const Factored* named = ref.table.size() == 1 ? named_.find(s.table, ref.pos) : nullptr) {
@@ -45,8 +43,7 @@ bool Writer::namedColumns(const Factored& f, std::vector<ColumnDef>& out)
     if (f.columns.empty())
         return known;
     if (known && out.size() != f.columns.size())
-        throw dataset::DatabaseError(
-            QStringLiteral("ORA-32038: number of WITH clause column names does not match number of elements in select list"));
+        throw refusal(Refusal::WithColumnCount);
     out.resize(f.columns.size());
     for (size_t i = 0; i < f.columns.size(); ++i)
         out[i].name = f.columns[i].normalized();

@@ -3,8 +3,6 @@
 // statement that runs here also runs on the server.
 #include "Writer.h"
 
-#include "TranslateError.h"
-
 #include <QSet>
 
 namespace oraclesqlite::rewriter {
@@ -34,10 +32,10 @@ void Writer::checkName(const Expr& e, const Scope& scope) const
             QStringList parts;
             for (const Ident& p : e.names)
                 parts << quoteIdent(p);
-            throw dataset::DatabaseError(QStringLiteral("ORA-00904: %1: invalid identifier").arg(parts.join(u'.')));
+            throw refusal(Refusal::InvalidIdentifier, -1, {parts.join(u'.')});
         }
         if (r.where == Resolved::Ambiguous)
-            throw dataset::DatabaseError(QStringLiteral("ORA-00918: column ambiguously defined"));
+            throw refusal(Refusal::AmbiguousColumn);
     }
     if (e.query)
         return;  // its own blocks are checked where they are written
@@ -123,16 +121,15 @@ void Writer::checkGrouped(const Expr& e, const SelectBlock& b, const Scope& scop
         for (const ExprPtr& a : e.args)
             if (hasAggregate(*a)) {
                 if (b.groupBy.empty())
-                    throw dataset::DatabaseError(QStringLiteral("ORA-00978: nested group function without GROUP BY"));
-                throw translateError(QStringLiteral("função de agregação aninhada (%1 de outra agregação)").arg(e.names[0].normalized()), e.pos);
+                    throw refusal(Refusal::NestedAggregateWithoutGroupBy);
+                throw refusal(Refusal::NestedAggregate, e.pos, {e.names[0].normalized()});
             }
         return;
     }
     if (e.kind == Expr::Column && !isRoutineName(e, scope)) {
         const Resolved r = resolve(e, scope);
         if (r.where == Resolved::Here && r.column)
-            throw dataset::DatabaseError(b.groupBy.empty() ? QStringLiteral("ORA-00937: not a single-group group function")
-                                                           : QStringLiteral("ORA-00979: not a GROUP BY expression"));
+            throw refusal(b.groupBy.empty() ? Refusal::NotSingleGroup : Refusal::NotGroupByExpression);
         return;
     }
     if (e.query)
@@ -172,8 +169,7 @@ void Writer::checkGrouping(const SelectBlock& b, const Scope& scope, const std::
     if (!order) {
         for (const SelectItem& item : b.items) {
             if (item.expr->kind == Expr::Star)
-                throw dataset::DatabaseError(b.groupBy.empty() ? QStringLiteral("ORA-00937: not a single-group group function")
-                                                               : QStringLiteral("ORA-00979: not a GROUP BY expression"));
+                throw refusal(b.groupBy.empty() ? Refusal::NotSingleGroup : Refusal::NotGroupByExpression);
             checkGrouped(*item.expr, b, scope);
         }
         if (b.having)
@@ -213,7 +209,7 @@ void Writer::checkDistinctOrder(const SelectBlock& b, const Scope& scope, const 
             }
         }
         if (!selected)
-            throw dataset::DatabaseError(QStringLiteral("ORA-01791: not a SELECTed expression"));
+            throw refusal(Refusal::NotSelectedExpression);
     }
 }
 
@@ -252,10 +248,10 @@ void Writer::checkSetOperation(Query& q, const Scope* parent)
         if (!other)
             continue;
         if (other->size() != first->size())
-            throw dataset::DatabaseError(QStringLiteral("ORA-01789: query block has incorrect number of result columns"));
+            throw refusal(Refusal::SetOperationWidth);
         for (size_t c = 0; c < first->size(); ++c)
             if ((*first)[c] != Type::Unknown && (*other)[c] != Type::Unknown && (*first)[c] != (*other)[c])
-                throw dataset::DatabaseError(QStringLiteral("ORA-01790: expression must have same datatype as corresponding expression"));
+                throw refusal(Refusal::SetOperationTypes);
     }
 }
 

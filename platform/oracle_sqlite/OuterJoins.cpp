@@ -1,8 +1,6 @@
 // Oracle's (+) outer joins as LEFT JOINs.
 #include "Writer.h"
 
-#include "TranslateError.h"
-
 #include <algorithm>
 
 namespace oraclesqlite::rewriter {
@@ -77,18 +75,18 @@ QString Writer::fromAndWhere(SelectBlock& b, const Scope& scope)
             continue;
         anyMark = true;
         if (info.hasOr)
-            throw translateError(QStringLiteral("(+) em condição com OR"), c.pos);
+            throw refusal(Refusal::OuterJoinWithOr, c.pos);
         if (info.hasSubquery)
-            throw translateError(QStringLiteral("(+) em condição com subconsulta"), c.pos);
+            throw refusal(Refusal::OuterJoinWithSubquery, c.pos);
         int inner = -1;
         for (const Expr* m : info.marked) {
             const Resolved r = resolve(*m, scope);
             if (r.where == Resolved::Outer)
-                throw translateError(QStringLiteral("(+) em coluna da consulta externa (%1)").arg(columnText(*m)), m->pos);
+                throw refusal(Refusal::OuterJoinOnOuterQuery, m->pos, {columnText(*m)});
             if (r.where != Resolved::Here)
-                throw translateError(QStringLiteral("(+) em coluna de tabela não identificada (%1)").arg(columnText(*m)), m->pos);
+                throw refusal(Refusal::OuterJoinOnUnknownTable, m->pos, {columnText(*m)});
             if (inner >= 0 && inner != r.source)
-                throw translateError(QStringLiteral("(+) em mais de uma tabela na mesma condição"), c.pos);
+                throw refusal(Refusal::OuterJoinOnTwoTables, c.pos);
             inner = r.source;
         }
         std::vector<int> outers;
@@ -97,14 +95,14 @@ QString Writer::fromAndWhere(SelectBlock& b, const Scope& scope)
             if (r.where == Resolved::Outer || r.where == Resolved::Routine)
                 continue;
             if (r.where != Resolved::Here)
-                throw translateError(QStringLiteral("coluna de tabela não identificada em condição com (+) (%1)").arg(columnText(*p)), p->pos);
+                throw refusal(Refusal::UnknownTableBesideOuterJoin, p->pos, {columnText(*p)});
             if (r.source == inner)
-                throw translateError(QStringLiteral("coluna da tabela interna sem (+) em condição com (+) (%1)").arg(columnText(*p)), p->pos);
+                throw refusal(Refusal::InnerTableUnmarked, p->pos, {columnText(*p)});
             if (std::find(outers.begin(), outers.end(), r.source) == outers.end())
                 outers.push_back(r.source);
         }
         if (b.from[size_t(inner)].join != TableRef::Comma)
-            throw translateError(QStringLiteral("(+) junto com JOIN ANSI"), c.pos);
+            throw refusal(Refusal::OuterJoinWithAnsiJoin, c.pos);
         inWhere[ci] = false;
         if (outers.empty()) {
             constConds.emplace_back(inner, ci);
@@ -118,11 +116,11 @@ QString Writer::fromAndWhere(SelectBlock& b, const Scope& scope)
     if (anyMark) {
         for (const TableRef& ref : b.from)
             if (ref.join != TableRef::Comma)
-                throw translateError(QStringLiteral("(+) junto com JOIN ANSI"), ref.pos);
+                throw refusal(Refusal::OuterJoinWithAnsiJoin, ref.pos);
     }
     for (const TableRef& ref : b.from)
         if (ref.on && hasMark(*ref.on))
-            throw translateError(QStringLiteral("(+) em cláusula ON"), ref.pos);
+            throw refusal(Refusal::OuterJoinInOn, ref.pos);
     for (auto& [inner, ci] : constConds) {
         if (outerOf[size_t(inner)].empty())
             inWhere[ci] = true;
@@ -160,8 +158,7 @@ QString Writer::fromAndWhere(SelectBlock& b, const Scope& scope)
             for (size_t i = 0; i < n; ++i)
                 if (!placed[i])
                     cycle << scope.sources[i].key;
-            throw translateError(QStringLiteral("junções externas (+) em ciclo entre %1").arg(cycle.join(QStringLiteral(", "))),
-                                 b.from.front().pos);
+            throw refusal(Refusal::OuterJoinCycle, b.from.front().pos, {cycle.join(QStringLiteral(", "))});
         }
     }
 

@@ -2,8 +2,6 @@
 // NULL placement, GROUP BY and HAVING.
 #include "Writer.h"
 
-#include "TranslateError.h"
-
 namespace oraclesqlite::rewriter {
 
 QString Writer::query(Query& q, const Scope* parent)
@@ -178,7 +176,7 @@ std::vector<OrderItem> Writer::selectOrder(SelectBlock& b, std::vector<OrderItem
         if (key->kind == Expr::Number) {
             const int k = key->text.toInt();
             if (k < 1 || size_t(k) > b.items.size() || b.items[size_t(k) - 1].expr->kind == Expr::Star)
-                throw dataset::DatabaseError(QStringLiteral("ORA-01785: ORDER BY item must be the number of a SELECT-list expression"));
+                throw refusal(Refusal::OrderByPosition);
             key = b.items[size_t(k) - 1].expr.get();
         } else if (key->kind == Expr::Column && key->names.size() == 1) {
             for (const SelectItem& item : b.items)
@@ -195,7 +193,7 @@ std::vector<OrderItem> Writer::selectOrder(SelectBlock& b, std::vector<OrderItem
 ExprPtr Writer::clone(const Expr& e)
 {
     if (e.query || e.over || e.withinGroup)
-        throw translateError(QStringLiteral("ROWNUM sobre consulta ordenada por subconsulta ou função analítica"), e.pos);
+        throw refusal(Refusal::RownumOverOrderKeyWithSubquery, e.pos);
     auto c = std::make_unique<Expr>();
     c->kind = e.kind;
     c->text = e.text;

@@ -1,7 +1,6 @@
 #include "Rewriter.h"
 
 #include "Parser.h"
-#include "TranslateError.h"
 #include "Writer.h"
 
 namespace oraclesqlite {
@@ -41,7 +40,7 @@ Translation Writer::statement(Statement& st)
 QString Writer::alterSession(const Statement& st)
 {
     if (st.setting != u"NLS_DATE_LANGUAGE")
-        throw translateError(QStringLiteral("ALTER SESSION SET %1").arg(st.setting), 0);
+        throw refusal(Refusal::AlterSessionSetting, 0, {st.setting});
     return QStringLiteral("SELECT ORA_SET_NLS('NLS_DATE_LANGUAGE', %1)").arg(quoteString(st.settingValue));
 }
 

@@ -3,7 +3,6 @@
 #include "Writer.h"
 
 #include "Rownum.h"
-#include "TranslateError.h"
 
 #include <QSet>
 
@@ -32,17 +31,17 @@ const Query* Writer::orderedView(const SelectBlock& b, const Scope& scope)
     if (!ref.derived) {
         if (ref.table.size() == 1)
             if (const Factored* named = named_.find(ref.table.front().normalized(), ref.pos); named && !named->query->orderBy.empty())
-                throw translateError(QStringLiteral("ROWNUM sobre consulta do WITH com ORDER BY"), ref.pos);
+                throw refusal(Refusal::RownumOverOrderedWith, ref.pos);
         return nullptr;
     }
     const Query& q = *ref.derived;
     if (q.orderBy.empty())
         return nullptr;
     if (q.terms.size() != 1 || !q.terms.front().block)
-        throw translateError(QStringLiteral("ROWNUM sobre consulta com UNION/INTERSECT/MINUS e ORDER BY"), ref.pos);
+        throw refusal(Refusal::RownumOverOrderedSetOperation, ref.pos);
     for (const SelectItem& item : b.items)
         if (item.expr->kind == Expr::Star && !scope.sources.front().known)
-            throw translateError(QStringLiteral("ROWNUM com * de tabela de colunas desconhecidas"), item.expr->pos);
+            throw refusal(Refusal::RownumStarOfUnknownTable, item.expr->pos);
     return &q;
 }
 
@@ -56,10 +55,10 @@ const Query* Writer::orderedView(const SelectBlock& b, const Scope& scope)
 QString Writer::rownumBlock(SelectBlock& b, const Scope& scope, Place place, std::vector<OrderItem>* orderColumn)
 {
     if (b.having && rownum::mentions(*b.having))
-        throw translateError(QStringLiteral("ROWNUM em HAVING"), b.having->pos);
+        throw refusal(Refusal::RownumInHaving, b.having->pos);
     for (const TableRef& ref : b.from)
         if (ref.on && rownum::mentions(*ref.on))
-            throw translateError(QStringLiteral("ROWNUM em cláusula ON"), ref.pos);
+            throw refusal(Refusal::RownumInOn, ref.pos);
     bool numbered = false, aggregated = false;
     for (const SelectItem& item : b.items) {
         numbered = numbered || rownum::mentions(*item.expr);
@@ -89,13 +88,11 @@ QString Writer::rownumBlock(SelectBlock& b, const Scope& scope, Place place, std
         return place == Place::Compound ? QStringLiteral("SELECT * FROM (") + out + u')' : out;
     }
     if (b.from.size() != 1)
-        throw translateError(QStringLiteral("ROWNUM em consulta de várias tabelas com GROUP BY, DISTINCT, agregação, "
-                                            "ORDER BY ou UNION"),
-                             b.from.front().pos);
+        throw refusal(Refusal::RownumManyTables, b.from.front().pos);
     const Source& source = scope.sources.front();
     for (const SelectItem& item : b.items)
         if (numbered && item.expr->kind == Expr::Star && !source.known)
-            throw translateError(QStringLiteral("ROWNUM com * de tabela de colunas desconhecidas"), item.expr->pos);
+            throw refusal(Refusal::RownumStarOfUnknownTable, item.expr->pos);
     QString numberedRows = QStringLiteral("SELECT *");
     if (numbered)
         numberedRows += QStringLiteral(", ROW_NUMBER() OVER (%1) AS \"ORA_ROWNUM\"").arg(order);

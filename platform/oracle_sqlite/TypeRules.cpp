@@ -23,8 +23,7 @@ const char* typeName(Type t)
 
 dataset::DatabaseError inconsistent(Type expected, Type got)
 {
-    return dataset::DatabaseError(QStringLiteral("ORA-00932: inconsistent datatypes: expected %1 got %2")
-                                      .arg(QLatin1String(typeName(expected)), QLatin1String(typeName(got))));
+    return refusal(Refusal::InconsistentTypes, -1, {QLatin1String(typeName(expected)), QLatin1String(typeName(got))});
 }
 
 Type declaredType(const QString& declType)

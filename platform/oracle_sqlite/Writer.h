@@ -4,6 +4,7 @@
 // types a value can have, the scopes names are resolved in, and the writer's
 // state for one statement.
 #include "Ast.h"
+#include "Refusals.h"
 #include "Rewriter.h"
 #include "Schema.h"
 #include "WithClause.h"
