@@ -1,4 +1,29 @@
-// Oracle's (+) outer joins as LEFT JOINs.
+// Oracle's (+) outer joins as LEFT JOINs, block by block.
+//
+// The rule. In one query block, each top-level AND condition of WHERE that
+// carries (+) marks columns of exactly one table of the block: its inner table
+// (the one whose columns are NULL when no row matches). The block's other
+// tables named in the condition are its outer tables; columns of an enclosing
+// query are constants there. The condition becomes part of the ON clause of
+// `LEFT JOIN inner`. A marked condition on the inner table and constants alone
+// (B.X(+) = 1) joins that ON clause when the table has an outer table, and stays
+// in WHERE when it has none. The tables are then written so each inner table
+// follows all of its outer tables; the conditions without (+) stay in WHERE.
+//
+// Refused, each by its line of the refusal table (Refusals.cpp), rather than
+// given another meaning:
+//   OuterJoinWithOr               (+) in a condition with OR (Oracle: ORA-01719)
+//   OuterJoinWithSubquery         (+) in a condition with a subquery (Oracle: ORA-01799)
+//   OuterJoinOnOuterQuery         (+) on a column of an enclosing query
+//   OuterJoinOnUnknownTable       (+) on a column whose table the block does not have
+//   OuterJoinOnTwoTables          (+) on two tables in one condition (Oracle: ORA-01468)
+//   UnknownTableBesideOuterJoin   a column of no known table beside (+)
+//   InnerTableUnmarked            the inner table's column without (+) in the same condition
+//   OuterJoinWithAnsiJoin         (+) in a block with ANSI joins (Oracle: ORA-25156)
+//   OuterJoinInOn                 (+) in an ON clause (Oracle: ORA-25156)
+//   OuterJoinCycle                tables outer-joined to each other (Oracle: ORA-01416)
+//   OuterJoinOutsideWhere         (+) in the select list, GROUP BY, ORDER BY (Oracle: ORA-30563),
+//                                 raised where the column is written (Expressions.cpp)
 #include "Writer.h"
 
 #include <algorithm>
@@ -45,15 +70,8 @@ bool Writer::hasMark(const Expr& e)
     return false;
 }
 
-// FROM and WHERE of a block, with (+) conditions turned into LEFT JOINs.
-//
-// Each top-level AND condition that carries (+) must mark columns of exactly
-// one table of this block: the inner table. The unmarked tables of this block
-// in it are its outer tables; references to an enclosing query are constants.
-// Such a condition goes into the ON clause of the inner table. A marked
-// condition on the inner table and constants alone goes into ON only when
-// that table has an outer table, else it stays in WHERE. Tables are then
-// ordered so each inner table follows all of its outer tables.
+// FROM and WHERE of a block, with (+) conditions turned into LEFT JOINs by
+// the rule above.
 QString Writer::fromAndWhere(SelectBlock& b, const Scope& scope)
 {
     const size_t n = b.from.size();
