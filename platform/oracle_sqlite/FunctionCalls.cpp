@@ -3,7 +3,6 @@
 #include "Writer.h"
 
 #include <QSet>
-#include <map>
 
 namespace oraclesqlite::rewriter {
 
@@ -51,53 +50,26 @@ QString Writer::callExpr(const Expr& e, const Scope& scope)
     if (e.names.size() > 1)
         return routineCall(e, scope) + window(e, scope);
     const QString f = e.names[0].normalized();
-    struct Mapped {
-        const char* target;
-        size_t min;
-        size_t max;
-    };
-    static const std::map<QString, Mapped> simple = {
-        {"SUBSTR", {"ORA_SUBSTR", 2, 3}},     {"INSTR", {"ORA_INSTR", 2, 4}},
-        {"LENGTH", {"ORA_LENGTH", 1, 1}},     {"UPPER", {"UPPER", 1, 1}},
-        {"LOWER", {"LOWER", 1, 1}},           {"INITCAP", {"ORA_INITCAP", 1, 1}},
-        {"TRIM", {"ORA_TRIM", 1, 2}},         {"LTRIM", {"ORA_LTRIM", 1, 2}},
-        {"RTRIM", {"ORA_RTRIM", 1, 2}},       {"LPAD", {"ORA_LPAD", 2, 3}},
-        {"RPAD", {"ORA_RPAD", 2, 3}},         {"REPLACE", {"ORA_REPLACE", 2, 3}},
-        {"TO_CHAR", {"ORA_TO_CHAR", 1, 3}},   {"TO_DATE", {"ORA_TO_DATE", 1, 3}},
-        {"TO_NUMBER", {"ORA_TO_NUMBER", 1, 1}}, {"TRUNC", {"ORA_TRUNC", 1, 2}},
-        {"ROUND", {"ORA_ROUND", 1, 2}},       {"MOD", {"ORA_MOD", 2, 2}},
-        {"ABS", {"ABS", 1, 1}},               {"SIGN", {"ORA_SIGN", 1, 1}},
-        {"FLOOR", {"ORA_FLOOR", 1, 1}},       {"CEIL", {"ORA_CEIL", 1, 1}},
-        {"COALESCE", {"COALESCE", 2, 255}},   {"NULLIF", {"NULLIF", 2, 2}},
-        {"GREATEST", {"MAX", 2, 255}},        {"LEAST", {"MIN", 2, 255}},
-        {"CONCAT", {"ORA_CONCAT", 2, 2}},     {"ADD_MONTHS", {"ORA_ADD_MONTHS", 2, 2}},
-        {"LAST_DAY", {"ORA_LAST_DAY", 1, 1}}, {"CHR", {"ORA_CHR", 1, 1}},
-        {"ASCII", {"ORA_ASCII", 1, 1}},       {"MONTHS_BETWEEN", {"ORA_MONTHS_BETWEEN", 2, 2}},
-        {"NEXT_DAY", {"ORA_NEXT_DAY", 2, 2}},
-    };
-    static const QSet<QString> aggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT"};
-    static const QSet<QString> ranking = {"ROW_NUMBER", "RANK", "DENSE_RANK"};
-
-    if (aggregates.contains(f)) {
+    const catalogue::OracleFunction* fn = catalogue::oracleFunction(f);
+    if (f == u"LISTAGG")
+        return listagg(e, scope);
+    if (fn && fn->kind == catalogue::Kind::Aggregate) {
         if (f == u"COUNT" && e.star)
             return QStringLiteral("COUNT(*)") + window(e, scope);
-        arity(e, f, 1, 1);
+        arity(e, f, size_t(fn->minArgs), size_t(fn->maxArgs));
         // SUM and AVG add decimals exactly, also over a window; a long
         // number's later digits would count in the total, so it is refused.
         const bool adds = f == u"SUM" || f == u"AVG";
-        const QString name = f == u"SUM" ? QStringLiteral("ORA_SUM") : f == u"AVG" ? QStringLiteral("ORA_AVG") : f;
         const QString arg = adds ? exact(*e.args[0], args(e, scope), scope) : args(e, scope);
-        return name + u'(' + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + arg + u')' + window(e, scope);
+        return QLatin1String(fn->sqlName) + u'(' + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + arg + u')' + window(e, scope);
     }
-    if (f == u"LISTAGG")
-        return listagg(e, scope);
     // LAG/LEAD(x [, offset [, default]]): the default takes x's type.
     if (f == u"LAG" || f == u"LEAD") {
         if (!e.over)
             throw refusal(Refusal::OverMissing, e.pos, {f});
         if (e.over->orderBy.empty())
             throw refusal(Refusal::WindowWithoutOrder);
-        arity(e, f, 1, 3);
+        arity(e, f, size_t(fn->minArgs), size_t(fn->maxArgs));
         QStringList a{expr(*e.args[0], scope)};
         if (e.args.size() > 1)
             a << as(*e.args[1], Type::Number, scope);
@@ -105,15 +77,16 @@ QString Writer::callExpr(const Expr& e, const Scope& scope)
             a << as(*e.args[2], typeOf(*e.args[0], scope), scope);
         return f + u'(' + a.join(QStringLiteral(", ")) + u')' + window(e, scope);
     }
-    if (e.over && !ranking.contains(f))
+    const bool ranking = fn && fn->kind == catalogue::Kind::Analytic;
+    if (e.over && !ranking)
         throw refusal(Refusal::OverNotAllowed, e.pos, {f});
-    if (ranking.contains(f)) {
+    if (ranking) {
         if (!e.over)
             throw refusal(Refusal::OverMissing, e.pos, {f});
         if (e.over->orderBy.empty())
             throw refusal(Refusal::WindowWithoutOrder);
-        arity(e, f, 0, 0);
-        return f + QStringLiteral("()") + window(e, scope);
+        arity(e, f, size_t(fn->minArgs), size_t(fn->maxArgs));
+        return QLatin1String(fn->sqlName) + QStringLiteral("()") + window(e, scope);
     }
     if (e.distinct)
         throw refusal(Refusal::DistinctNotAllowed, e.pos, {f});
@@ -122,14 +95,14 @@ QString Writer::callExpr(const Expr& e, const Scope& scope)
     // a text that does not convert) is an error even where the first is not
     // NULL; COALESCE would skip it, and is kept where nothing can fail.
     if (f == u"NVL") {
-        arity(e, f, 2, 2);
+        arity(e, f, size_t(fn->minArgs), size_t(fn->maxArgs));
         const QString first = expr(*e.args[0], scope);
         const QString second = as(*e.args[1], typeOf(*e.args[0], scope), scope);
         const bool plain = second == expr(*e.args[1], scope) && !mayFail(*e.args[1], scope);
         return QStringLiteral("%1(%2, %3)").arg(plain ? QStringLiteral("COALESCE") : QStringLiteral("ORA_NVL"), first, second);
     }
     if (f == u"NVL2") {
-        arity(e, f, 3, 3);
+        arity(e, f, size_t(fn->minArgs), size_t(fn->maxArgs));
         return QStringLiteral("(CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END)")
             .arg(expr(*e.args[0], scope), expr(*e.args[1], scope), as(*e.args[2], typeOf(*e.args[1], scope), scope));
     }
@@ -139,29 +112,27 @@ QString Writer::callExpr(const Expr& e, const Scope& scope)
         return extract(e, scope);
     // The clock's TIMESTAMPs are answered in TO_CHAR with a format only.
     if (f == u"TO_CHAR" && e.args.size() >= 2 && isTimestamp(*e.args[0])) {
-        arity(e, f, 2, 3);
+        arity(e, f, size_t(fn->minArgs), size_t(fn->maxArgs));
         return QStringLiteral("ORA_TIMESTAMP_TO_CHAR('%1', %2)").arg(e.args[0]->text, args(e, scope, 1));
     }
     // ROUND and TRUNC of a DATE go to a unit of the calendar.
     if ((f == u"ROUND" || f == u"TRUNC") && !e.args.empty() && typeOf(*e.args[0], scope) == Type::Date) {
-        arity(e, f, 1, 2);
+        arity(e, f, size_t(fn->minArgs), size_t(fn->maxArgs));
         return QStringLiteral("ORA_DATE_%1(%2)").arg(f, args(e, scope));
     }
     // TO_DATE of a DATE reads it back through the session format, which
     // has no time: Oracle's TO_DATE(d) is d at midnight.
     if (f == u"TO_DATE" && !e.args.empty() && typeOf(*e.args[0], scope) == Type::Date) {
-        arity(e, f, 1, 3);
+        arity(e, f, size_t(fn->minArgs), size_t(fn->maxArgs));
         QStringList a{QStringLiteral("ORA_TO_CHAR(%1)").arg(expr(*e.args[0], scope))};
         for (size_t i = 1; i < e.args.size(); ++i)
             a << expr(*e.args[i], scope);
         return QStringLiteral("ORA_TO_DATE(") + a.join(QStringLiteral(", ")) + u')';
     }
-    auto it = simple.find(f);
-    if (it == simple.end())
+    if (!fn || !fn->sqlName)
         throw refusal(Refusal::UnknownFunction, e.pos, {f});
-    const Mapped& m = it->second;
-    arity(e, f, m.min, m.max);
-    return QLatin1String(m.target) + u'(' + convertedArgs(e, f, scope) + u')';
+    arity(e, f, size_t(fn->minArgs), size_t(fn->maxArgs));
+    return QLatin1String(fn->sqlName) + u'(' + convertedArgs(e, *fn, scope) + u')';
 }
 
 // LISTAGG(x [, delimiter]) WITHIN GROUP (ORDER BY ...): the values as text,
@@ -173,7 +144,8 @@ QString Writer::listagg(const Expr& e, const Scope& scope)
         throw refusal(Refusal::ListaggDistinct, e.pos);
     if (e.over)
         throw refusal(Refusal::ListaggOver, e.pos);
-    arity(e, QStringLiteral("LISTAGG"), 1, 2);
+    const catalogue::OracleFunction& fn = *catalogue::oracleFunction(QStringLiteral("LISTAGG"));
+    arity(e, QStringLiteral("LISTAGG"), size_t(fn.minArgs), size_t(fn.maxArgs));
     QStringList a{as(*e.args[0], Type::Text, scope), e.args.size() > 1 ? as(*e.args[1], Type::Text, scope) : QStringLiteral("NULL")};
     QString order;
     QStringList keys;
@@ -215,12 +187,11 @@ bool Writer::mayFail(const Expr& e, const Scope& scope) const
 // The arguments of a built-in, converted as Oracle converts them: text
 // functions read a DATE in the session format; GREATEST and LEAST compare
 // in the first argument's type; COALESCE mixes no types (ORA-00932).
-QString Writer::convertedArgs(const Expr& e, const QString& f, const Scope& scope)
+QString Writer::convertedArgs(const Expr& e, const catalogue::OracleFunction& f, const Scope& scope)
 {
-    static const QSet<QString> textArgs = {"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "INITCAP", "TRIM",
-                                           "LTRIM", "RTRIM", "LPAD", "RPAD", "REPLACE", "CONCAT"};
+    using catalogue::Arguments;
     QStringList out;
-    if (f == u"COALESCE") {
+    if (f.arguments == Arguments::OneType) {
         std::vector<const Expr*> values;
         for (const ExprPtr& a : e.args)
             values.push_back(a.get());
@@ -228,15 +199,15 @@ QString Writer::convertedArgs(const Expr& e, const QString& f, const Scope& scop
     }
     for (size_t i = 0; i < e.args.size(); ++i) {
         const Expr& a = *e.args[i];
-        if (textArgs.contains(f) && typeOf(a, scope) == Type::Date)
+        if (f.arguments == Arguments::Text && typeOf(a, scope) == Type::Date)
             out << as(a, Type::Text, scope);
-        else if (textArgs.contains(f))
+        else if (f.arguments == Arguments::Text)
             out << exact(a, expr(a, scope), scope);
-        else if ((f == u"GREATEST" || f == u"LEAST") && i > 0)
+        else if (f.arguments == Arguments::AsFirst && i > 0)
             out << as(a, typeOf(*e.args[0], scope), scope);
-        else if ((f == u"ADD_MONTHS" || f == u"LAST_DAY" || f == u"NEXT_DAY") && i == 0)
+        else if (f.arguments == Arguments::FirstAsDate && i == 0)
             out << as(a, Type::Date, scope);
-        else if (f == u"MONTHS_BETWEEN")
+        else if (f.arguments == Arguments::AllAsDates)
             out << as(a, Type::Date, scope);
         else
             out << expr(a, scope);

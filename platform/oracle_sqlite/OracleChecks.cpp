@@ -3,8 +3,6 @@
 // statement that runs here also runs on the server.
 #include "Writer.h"
 
-#include <QSet>
-
 namespace oraclesqlite::rewriter {
 
 // SQLite accepts what Oracle refuses: these checks refuse it with Oracle's
@@ -67,8 +65,7 @@ void Writer::checkNames(const SelectBlock& b, const Scope& scope) const
 
 bool Writer::isAggregate(const Expr& e)
 {
-    static const QSet<QString> aggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT", "LISTAGG"};
-    return e.kind == Expr::Call && !e.over && e.names.size() == 1 && aggregates.contains(e.names[0].normalized());
+    return e.kind == Expr::Call && !e.over && e.names.size() == 1 && isAggregateName(e.names[0].normalized());
 }
 
 bool Writer::hasAggregate(const Expr& e)

@@ -4,16 +4,13 @@
 
 #include "Rownum.h"
 
-#include <QSet>
-
 namespace oraclesqlite::rewriter {
 
 // Whether the items aggregate or use windows, which Oracle computes over the
 // rows numbered by ROWNUM, after the count has stopped.
 bool Writer::aggregatesRows(const Expr& e)
 {
-    static const QSet<QString> aggregates = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT", "LISTAGG"};
-    if (e.kind == Expr::Call && (e.over || (e.names.size() == 1 && aggregates.contains(e.names[0].normalized()))))
+    if (e.kind == Expr::Call && (e.over || (e.names.size() == 1 && isAggregateName(e.names[0].normalized()))))
         return true;
     for (const ExprPtr& a : e.args)
         if (aggregatesRows(*a))

@@ -6,7 +6,6 @@
 #include "OracleFormat.h"
 
 #include <QRegularExpression>
-#include <QSet>
 
 namespace oraclesqlite::rewriter {
 
@@ -158,33 +157,28 @@ Type Writer::callType(const Expr& e, const Scope& scope) const
 {
     if (e.names.size() != 1)
         return Type::Unknown;  // a routine of the host database
-    static const QSet<QString> text = {"TO_CHAR", "SUBSTR", "UPPER", "LOWER", "INITCAP", "TRIM", "LTRIM", "RTRIM",
-                                       "LPAD", "RPAD", "REPLACE", "CONCAT", "CHR", "WM_CONCAT", "LISTAGG"};
-    static const QSet<QString> number = {"TO_NUMBER", "LENGTH", "INSTR", "MOD", "ABS", "SIGN", "FLOOR", "CEIL",
-                                         "COUNT", "SUM", "AVG", "ASCII", "ROW_NUMBER", "RANK", "DENSE_RANK"};
-    const QString f = e.names[0].normalized();
-    if (text.contains(f))
-        return Type::Text;
-    if (number.contains(f))
-        return Type::Number;
-    if (f == u"TO_DATE" || f == u"ADD_MONTHS" || f == u"LAST_DAY" || f == u"NEXT_DAY")
-        return Type::Date;
-    if (f == u"EXTRACT" || f == u"MONTHS_BETWEEN")
-        return Type::Number;
+    const catalogue::OracleFunction* f = catalogue::oracleFunction(e.names[0].normalized());
+    if (!f)
+        return Type::Unknown;
+    using catalogue::Result;
+    switch (f->result) {
+    case Result::Number: return Type::Number;
+    case Result::Text: return Type::Text;
+    case Result::Date: return Type::Date;
+    default: break;
+    }
     if (e.args.empty())
         return Type::Unknown;
-    if (f == u"TRUNC" || f == u"ROUND") {
+    switch (f->result) {
+    case Result::DateOrNumber: {
         const Type t = typeOf(*e.args[0], scope);
         return t == Type::Date ? Type::Date : t == Type::Unknown ? Type::Unknown : Type::Number;
     }
-    if (f == u"NVL" || f == u"COALESCE" || f == u"MAX" || f == u"MIN" || f == u"GREATEST" || f == u"LEAST" || f == u"NULLIF")
-        return typeOf(*e.args[0], scope);
-    if (f == u"LAG" || f == u"LEAD")
-        return typeOf(*e.args[0], scope);
-    if (f == u"NVL2" && e.args.size() > 1)
-        return typeOf(*e.args[1], scope);
-    if (f == u"DECODE" && e.args.size() >= 3)
-        return decodeResultType(e, scope);
+    case Result::FirstArgument: return typeOf(*e.args[0], scope);
+    case Result::SecondArgument: return e.args.size() > 1 ? typeOf(*e.args[1], scope) : Type::Unknown;
+    case Result::Decode: return e.args.size() >= 3 ? decodeResultType(e, scope) : Type::Unknown;
+    default: break;
+    }
     return Type::Unknown;
 }
 
@@ -304,12 +298,10 @@ bool Writer::computeMayBeLong(const Expr& e, const Scope& scope) const
     case Expr::Call: {
         if (e.names.size() != 1)
             return false;
-        const QString f = e.names[0].normalized();
-        if (f == u"MONTHS_BETWEEN" || f == u"AVG")
+        const catalogue::OracleFunction* f = catalogue::oracleFunction(e.names[0].normalized());
+        if (f && f->longs == catalogue::Long::Gives)
             return true;
-        static const QSet<QString> passing = {"NVL", "NVL2", "COALESCE", "DECODE", "GREATEST", "LEAST",
-                                              "NULLIF", "MIN", "MAX", "LAG", "LEAD", "ABS"};
-        if (!passing.contains(f))
+        if (!f || f->longs != catalogue::Long::Passes)
             return false;
         for (const ExprPtr& a : e.args)
             if (mayBeLong(*a, scope))

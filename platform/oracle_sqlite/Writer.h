@@ -4,6 +4,7 @@
 // types a value can have, the scopes names are resolved in, and the writer's
 // state for one statement.
 #include "Ast.h"
+#include "FunctionCatalogue.h"
 #include "Refusals.h"
 #include "Rewriter.h"
 #include "Schema.h"
@@ -39,6 +40,12 @@ bool isNumberText(const QString& text);
 // when the session format does not read it: then it is converted at run time,
 // by the same reader, which raises Oracle's error for it.
 QString dmyToIso(const QString& text);
+// Whether Oracle's function `name` (upper case) is an aggregate.
+inline bool isAggregateName(const QString& name)
+{
+    const catalogue::OracleFunction* f = catalogue::oracleFunction(name);
+    return f && f->kind == catalogue::Kind::Aggregate;
+}
 
 inline QString quoteIdent(const QString& name)
 {
@@ -268,7 +275,7 @@ private:
     QString callExpr(const Expr& e, const Scope& scope);
     QString listagg(const Expr& e, const Scope& scope);
     bool mayFail(const Expr& e, const Scope& scope) const;
-    QString convertedArgs(const Expr& e, const QString& f, const Scope& scope);
+    QString convertedArgs(const Expr& e, const catalogue::OracleFunction& f, const Scope& scope);
     QString extract(const Expr& e, const Scope& scope);
     static bool isTimestamp(const Expr& e);
     QString decode(const Expr& e, const Scope& scope);
