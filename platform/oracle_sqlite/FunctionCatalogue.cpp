@@ -1,8 +1,8 @@
 #include "FunctionCatalogue.h"
 
-#include <sqlite3.h>
-
+#include <QHash>
 #include <cstring>
+#include <sqlite3.h>
 
 namespace oraclesqlite::catalogue {
 
@@ -164,10 +164,14 @@ std::span<const SqlFunction> sqlFunctions() { return kSql; }
 
 const OracleFunction* oracleFunction(const QString& name)
 {
-    for (const OracleFunction& f : kOracle)
-        if (name == QLatin1String(f.name))
-            return &f;
-    return nullptr;
+    // Asked for every call the translator types or writes: a hash, built once.
+    static const QHash<QString, const OracleFunction*> byName = [] {
+        QHash<QString, const OracleFunction*> out;
+        for (const OracleFunction& f : kOracle)
+            out.insert(QLatin1String(f.name), &f);
+        return out;
+    }();
+    return byName.value(name, nullptr);
 }
 
 const SqlFunction* sqlFunction(const char* name)

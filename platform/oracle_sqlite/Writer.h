@@ -47,6 +47,7 @@ inline bool isAggregateName(const QString& name)
     return f && f->kind == catalogue::Kind::Aggregate;
 }
 
+// Names and literals as SQLite text.
 inline QString quoteIdent(const QString& name)
 {
     return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
