@@ -50,8 +50,7 @@ int formatDecimals(const QString& fmt)
 
 QString longNumberRefused(const char* where)
 {
-    return QStringLiteral("%1 de um número com mais de 15 dígitos significativos (o resultado exato de uma divisão) "
-                          "não suportado: arredonde-o antes com ROUND")
+    return QStringLiteral("%1 de um número com mais de 15 dígitos significativos não suportado: arredonde-o antes com ROUND")
         .arg(QLatin1String(where));
 }
 

@@ -1,38 +1,27 @@
 #include "ExactQuotient.h"
 
 #include <QString>
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace oraclesqlite::numeric {
 
 namespace {
 
-// ±mantissa × 10^exponent, mantissa below 10^15.
-struct Decimal {
-    bool negative = false;
-    std::uint64_t mantissa = 0;
-    int exponent = 0;
-};
-
-Decimal decimalOf(double v)
-{
-    Decimal d;
-    d.negative = v < 0;
-    const QString s = QString::number(std::fabs(v), 'e', 14);  // d.dddddddddddddde±xx
-    const qsizetype e = s.indexOf(u'e');
-    d.mantissa = QString(s.left(e)).remove(u'.').toULongLong();
-    d.exponent = s.mid(e + 1).toInt() - 14;
-    while (d.mantissa != 0 && d.mantissa % 10 == 0) {
-        d.mantissa /= 10;
-        ++d.exponent;
-    }
-    return d;
-}
-
 constexpr int kOracleDigits = 40;
-constexpr int kKeptDigits = 15;
+
+// The double of the value 0.digits × 10^exponent (sign aside) that is long:
+// the nearest double, or when that is also a 15-digit decimal's double, its
+// neighbour on the side of the exact value (`aboveKept`: the value lies above
+// the 15 digits it rounds to).
+double longDouble(const QString& digits, int exponent, bool negative, bool aboveKept)
+{
+    const QString text = (negative ? QStringLiteral("-0.") : QStringLiteral("0.")) + digits + u'e' + QString::number(exponent);
+    const double v = text.toDouble();
+    if (isLong(v))
+        return v;
+    const bool up = aboveKept != negative;
+    return std::nextafter(v, up ? HUGE_VAL : -HUGE_VAL);
+}
 
 }  // namespace
 
@@ -40,68 +29,52 @@ double decimal15(double v) { return std::isfinite(v) ? QString::number(v, 'g', 1
 
 bool isLong(double v) { return std::isfinite(v) && decimal15(v) != v; }
 
-// Both values as whole numbers of one decimal unit 10^-scale, when they fit
-// in the 53 bits a double holds exactly.
-bool commonScale(double a, double b, std::int64_t& x, std::int64_t& y, double& unit)
-{
-    const Decimal p = decimalOf(a), q = decimalOf(b);
-    const int scale = std::max({0, -p.exponent, -q.exponent});
-    if (scale > 15)
-        return false;
-    auto whole = [scale](const Decimal& d, std::int64_t& out) {
-        long double m = static_cast<long double>(d.mantissa) * std::pow(10.0L, d.exponent + scale);
-        if (m >= 9e15L)
-            return false;
-        out = std::int64_t(std::llround(m)) * (d.negative ? -1 : 1);
-        return true;
-    };
-    unit = std::pow(10.0, scale);
-    return whole(p, x) && whole(q, y);
-}
+Quotient divide(double a, double b) { return divide(fromDouble(a), fromDouble(b)); }
 
-double remainder(double a, double b)
+Quotient divide(const Decimal& x, const Decimal& y)
 {
-    std::int64_t x = 0, y = 0;
-    double unit = 1;
-    if (b != 0 && commonScale(a, b, x, y, unit))
-        return double(x % y) / unit;  // % keeps the dividend's sign, as MOD does
-    const double q = std::trunc(divide(a, b).value);
-    return decimal15(a - decimal15(b * q));
-}
-
-double addExact(double a, double b)
-{
-    std::int64_t x = 0, y = 0;
-    double unit = 1;
-    if (commonScale(a, b, x, y, unit) && std::llabs(x + y) < 9007199254740992LL)
-        return double(x + y) / unit;
-    return decimal15(a + b);
-}
-
-Quotient divide(double a, double b)
-{
-    const Decimal x = decimalOf(a), y = decimalOf(b);
     Quotient q;
-    if (x.mantissa == 0)
+    if (x.isZero()) {
+        q.ended = true;
         return q;
-    // Long division of the mantissas: the whole part (below 10^15 / 1 plus
-    // room) then one digit at a time; the remainder stays below y.mantissa.
-    std::uint64_t whole = x.mantissa / y.mantissa, rest = x.mantissa % y.mantissa;
-    QString digits = whole ? QString::number(whole) : QString();
+    }
+    // Long division of the coefficients: the whole part, then one digit at a
+    // time; the remainder stays below y's coefficient (below 10^37, so ten
+    // times it fits).
+    const Coefficient whole = x.coefficient / y.coefficient;
+    Coefficient rest = x.coefficient % y.coefficient;
+    QString digits;
+    if (whole != 0) {
+        Decimal w;
+        w.coefficient = whole;
+        digits = digitsOf(w);
+    }
     int exponent = int(digits.size());  // value = 0.digits × 10^exponent × 10^(x.e - y.e)
     while (rest != 0 && digits.size() < kOracleDigits + 1) {
         rest *= 10;
-        const std::uint64_t digit = rest / y.mantissa;
-        rest %= y.mantissa;
+        const Coefficient digit = rest / y.coefficient;
+        rest %= y.coefficient;
         if (digits.isEmpty() && digit == 0) {
             --exponent;
             continue;
         }
         digits += QChar(u'0' + int(digit));
     }
-    q.isLong = rest != 0 || digits.size() > kKeptDigits;
-    // Whether the value lies above the 15 digits it rounds to (else below).
-    const bool aboveKept = q.isLong && digits.size() > kKeptDigits && digits.at(kKeptDigits) < u'5';
+    const bool negative = x.negative != y.negative;
+    const int scale = exponent + x.exponent - y.exponent;
+    if (rest == 0 && digits.size() <= kMaxDigits) {
+        Decimal parsed;
+        if (parse(QString(u'.' + digits + u'e' + QString::number(scale)), parsed) == Parsed::Number) {
+            q.ended = true;
+            q.exact = negative ? negated(parsed) : parsed;
+        }
+    }
+    q.isLong = rest != 0 || digits.size() > kRealDigits;
+    if (!q.isLong) {
+        q.value = toDouble(q.exact);
+        return q;
+    }
+    const bool aboveKept = digits.size() > kRealDigits && digits.at(kRealDigits) < u'5';
     if (digits.size() > kOracleDigits) {
         // Oracle keeps 40 digits, rounded half up.
         const bool up = digits.at(kOracleDigits) >= u'5';
@@ -119,16 +92,15 @@ Quotient divide(double a, double b)
             }
         }
     }
-    const QString text = (x.negative != y.negative ? QStringLiteral("-0.") : QStringLiteral("0.")) + digits
-        + u'e' + QString::number(exponent + x.exponent - y.exponent);
-    q.value = text.toDouble();
-    if (q.isLong && !isLong(q.value)) {
-        // Its double is also the double of a 15-digit decimal: the neighbour
-        // on the side of the exact value keeps it long and in order with them.
-        const bool up = aboveKept != (x.negative != y.negative);
-        q.value = std::nextafter(q.value, up ? HUGE_VAL : -HUGE_VAL);
-    }
+    q.value = longDouble(digits, exponent + x.exponent - y.exponent, negative, aboveKept);
     return q;
+}
+
+double longValue(const Decimal& d)
+{
+    const QString digits = digitsOf(d);
+    const bool aboveKept = digits.size() > kRealDigits && digits.at(kRealDigits) < u'5';
+    return longDouble(digits, int(digits.size()) + d.exponent, d.negative, aboveKept);
 }
 
 bool ambiguousAtScale(double v, int digits, bool cut)

@@ -1,4 +1,5 @@
 #pragma once
+#include "ExactDecimal.h"
 
 // Quotients as Oracle's NUMBER keeps them. The dialect's arithmetic keeps 15
 // significant decimal digits, which is exact for sums and products of the
@@ -18,24 +19,26 @@ double decimal15(double v);
 bool isLong(double v);
 
 struct Quotient {
-    // Exact when !isLong; else the double nearest Oracle's 40 digits, or, when
+    // Exact when !isLong (also `exact` then); else the double nearest Oracle's 40 digits, or, when
     // that double is also a 15-digit decimal's, its neighbour on the side of
     // the exact value: a long number never looks short, and compares with
     // every 15-digit number as Oracle's does.
     double value = 0;
     bool isLong = false;  // more than 15 significant digits
+    // The quotient itself when the division ends within 38 digits (1/8, or a
+    // whole number past 2^53 that the double would round).
+    bool ended = false;
+    Decimal exact;
 };
-
-// MOD(a, b) = a - b * TRUNC(a / b) for decimals of up to 15 significant
-// digits, exact (MOD(0.3, 0.1) is 0); b must not be 0.
-double remainder(double a, double b);
-
-// a + b for decimals of up to 15 significant digits, exact where the sum is
-// (12 - 11.9 is 0.1, not the double's 0.0999999999999996).
-double addExact(double a, double b);
 
 // a / b for decimals of up to 15 significant digits; b must not be 0.
 Quotient divide(double a, double b);
+// a / b exactly; b not zero and of at most 37 digits.
+Quotient divide(const Decimal& a, const Decimal& b);
+
+// A decimal of more than 15 significant digits as a long number: the double
+// nearest it, never one a 15-digit decimal also has (as `divide` keeps it).
+double longValue(const Decimal& d);
 
 // Whether rounding (or cutting, `cut`) a long value to `digits` decimals could
 // go either way: the double lies too close to the boundary to tell.

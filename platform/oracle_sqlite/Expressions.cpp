@@ -43,7 +43,7 @@ QString Writer::args(const Expr& e, const Scope& scope, size_t from)
 QString Writer::expr(const Expr& e, const Scope& scope)
 {
     switch (e.kind) {
-    case Expr::Number: return e.text;
+    case Expr::Number: return numberLiteral(e);
     case Expr::String: return e.text.isEmpty() ? QStringLiteral("NULL") : quoteString(e.text);
     case Expr::Null: return QStringLiteral("NULL");
     case Expr::DateLiteral: {

@@ -94,7 +94,7 @@ constexpr SqlFunction kSql[] = {
     {"ORA_TO_NUMBER",          1, 1,   G::Scalar,    true,  false},
     {"ORA_SESSION_DATE",       1, 1,   G::Scalar,    true,  false},  // text read as a DATE
     {"ORA_NVL",                2, 2,   G::Scalar,    true,  false},
-    {"ORA_NUM",                1, 1,   G::Scalar,    true,  false},  // a + - * chain's 15 digits
+    {"ORA_NUM",                1, 1,   G::Scalar,    true,  false},  // a number of 15 digits, binary noise dropped
     {"ORA_CAST_NUMBER",        3, 3,   G::Scalar,    true,  false},
     {"ORA_DIV",                2, 2,   G::Scalar,    true,  false},
     {"ORA_MOD",                2, 2,   G::Scalar,    true,  false},
@@ -108,7 +108,9 @@ constexpr SqlFunction kSql[] = {
     {"ORA_LAST_DAY",           1, 1,   G::Scalar,    true,  false},
     {"ORA_EXACT",              1, 1,   G::Scalar,    true,  false},  // refuses a long number
     {"ORA_LONG_OP",            3, 3,   G::Scalar,    true,  false},
-    {"ORA_ADD",                1, 64,  G::Scalar,    true,  false},  // exact decimal + and -
+    {"ORA_ADD",                1, kMaxExactOperands, G::Scalar,    true,  false},  // exact decimal + and -
+    {"ORA_MUL",                1, kMaxExactOperands, G::Scalar,    true,  false},  // exact decimal *
+    {"ORA_NUMBER_LITERAL",     1, 1,   G::Scalar,    true,  false},  // a literal wider than SQLite's numbers
     {"ORA_TO_CHAR",            1, 3,   G::Scalar,    true,  false},
     {"ORA_TO_DATE",            1, 3,   G::Scalar,    true,  false},
     {"ORA_DATE_TRUNC",         1, 2,   G::Scalar,    true,  false},

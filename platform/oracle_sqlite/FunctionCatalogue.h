@@ -51,6 +51,9 @@ struct OracleFunction {
     Long longs;
 };
 
+// The most operands ORA_ADD and ORA_MUL take; the translator groups a longer run.
+inline constexpr int kMaxExactOperands = 64;
+
 // A function the connection registers (or SQLite's own, which it does not).
 enum class Registered { Scalar, Aggregate, Window };
 

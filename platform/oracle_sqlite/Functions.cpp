@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 #include <string>
 
@@ -25,9 +26,6 @@ using namespace values;
 
 
 // ---- text ---------------------------------------------------------------
-
-// A VARCHAR2 in SQL holds at most 4,000 bytes.
-constexpr qsizetype kVarcharBytes = 4000;
 
 QString tooLong() { return QStringLiteral("ORA-01489: result of string concatenation is too long"); }
 
@@ -330,28 +328,48 @@ void sessionDateFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 void toNumberFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (isNull(argv[0]))
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT)
+        return sqlite3_result_value(ctx, argv[0]);
+    numeric::Decimal d;
+    bool null = false, isLong = false;
+    if (!needDecimals(ctx, 1, argv, &d, null, isLong))
+        return;
+    if (null)
         return sqlite3_result_null(ctx);
-    double v = 0;
-    if (needNumber(ctx, argv[0], v))
-        resultNumber(ctx, v);
+    resultDecimal(ctx, d, QStringLiteral("TO_NUMBER"));
 }
 
-// ---- numbers and dates ------------------------------------------------------
+// ---- numbers ----------------------------------------------------------------
 
-// Oracle keeps decimal numbers; a double holds 15 significant digits of one
-// reliably. A value is read as its 15-digit decimal before it is rounded or
-// cut, so ROUND(1.005, 2) is 1.01 as on Oracle, not the double's 1.00.
-using numeric::decimal15;
+// Oracle's NUMBER is decimal: the arithmetic reads its operands exactly
+// (values::decimal) and hands back the exact result (values::resultDecimal),
+// so 0.1 + 0.2 - 0.3 is 0 and whole numbers past 2^53 keep every digit. A
+// long number (an exact quotient past 15 digits, travelling as a double) is
+// computed on as its double and stays long, or is refused where its later
+// digits would count.
+using numeric::Decimal;
+using numeric::Rounding;
 
-// A long number (an exact quotient past 15 digits) rounds on its own digits;
-// false (and the refusal as the result) when the double cannot tell which way.
-bool longRoundable(sqlite3_context* ctx, double v, int digits, bool cut)
+// A long number rounds on its own digits; false (and the refusal as the
+// result) when the double cannot tell which way.
+bool longRoundable(sqlite3_context* ctx, double v, int digits, bool cut, const QString& name)
 {
-    if (!numeric::isLong(v) || !numeric::ambiguousAtScale(v, digits, cut))
+    if (!numeric::ambiguousAtScale(v, digits, cut))
         return true;
-    resultError(ctx, QStringLiteral("ROUND/TRUNC de um número com mais de 15 dígitos significativos rente ao limite do arredondamento não suportado"));
+    resultError(ctx, QStringLiteral("%1 de um número com mais de 15 dígitos significativos rente ao limite do arredondamento "
+                                    "não suportado").arg(name));
     return false;
+}
+
+QString roundingName(Rounding how)
+{
+    switch (how) {
+    case Rounding::HalfAway: return QStringLiteral("ROUND");
+    case Rounding::Truncate: return QStringLiteral("TRUNC");
+    case Rounding::Floor: return QStringLiteral("FLOOR");
+    case Rounding::Ceiling: return QStringLiteral("CEIL");
+    }
+    return {};
 }
 
 // Where a long number would be compared or computed on: refused, since its
@@ -359,7 +377,7 @@ bool longRoundable(sqlite3_context* ctx, double v, int digits, bool cut)
 void refuseLong(sqlite3_context* ctx)
 {
     resultError(ctx, QStringLiteral("comparação ou conta com um número de mais de 15 dígitos significativos "
-                                    "(o resultado exato de uma divisão) não suportada: arredonde-o antes com ROUND"));
+                                    "não suportada: arredonde-o antes com ROUND"));
 }
 
 // The result of a step with a long operand: long too, or refused when its
@@ -371,6 +389,14 @@ void resultLongStep(sqlite3_context* ctx, double r)
     sqlite3_result_double(ctx, r);
 }
 
+// The doubles of the arguments, for a step with a long operand.
+void doublesOf(int argc, sqlite3_value** argv, double* out)
+{
+    for (int i = 0; i < argc; ++i)
+        if (!number(argv[i], out[i]))
+            out[i] = 0;
+}
+
 void exactFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT && numeric::isLong(sqlite3_value_double(argv[0])))
@@ -378,118 +404,196 @@ void exactFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_value(ctx, argv[0]);
 }
 
-void divFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+// ORA_NUMBER_LITERAL('digits'): a number literal of more digits than a REAL
+// keeps. Whole within 64 bits it is exact; otherwise a long number, whose
+// later digits are refused wherever they would show or count.
+void numberLiteralFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    double a = 0, b = 0;
-    if ((!isNull(argv[0]) && !needNumber(ctx, argv[0], a)) || (!isNull(argv[1]) && !needNumber(ctx, argv[1], b)))
+    Decimal d;
+    bool null = false, isLong = false;
+    if (!needDecimals(ctx, 1, argv, &d, null, isLong))
         return;
-    if (isNull(argv[0]) || isNull(argv[1]))
-        return sqlite3_result_null(ctx);
-    if (b == 0)
-        return resultError(ctx, QStringLiteral("ORA-01476: divisor is equal to zero"));
-    if (numeric::isLong(a) || numeric::isLong(b))
-        return resultLongStep(ctx, a / b);
-    resultQuotient(ctx, numeric::divide(a, b));
+    if (null || isLong)
+        return sqlite3_result_value(ctx, argv[0]);
+    if (numeric::transportable(d))
+        return resultDecimal(ctx, d, QString());
+    sqlite3_result_double(ctx, numeric::longValue(d));
 }
 
-// a + b, a - b, a * b where an operand may be a long number. Without one it
-// is the usual 15-digit decimal; with one the double is kept, so the result
-// stays long and its later digits are never shown. A result that comes out
-// short (1/3 * 3 gives the double 1, Oracle .9999...) cannot be trusted.
+void divFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    Decimal d[2];
+    bool null = false, isLong = false;
+    if (!needDecimals(ctx, 2, argv, d, null, isLong))
+        return;
+    if (null)
+        return sqlite3_result_null(ctx);
+    if (isLong) {
+        double v[2];
+        doublesOf(2, argv, v);
+        if (v[1] == 0)
+            return resultError(ctx, QStringLiteral("ORA-01476: divisor is equal to zero"));
+        return resultLongStep(ctx, v[0] / v[1]);
+    }
+    if (d[1].isZero())
+        return resultError(ctx, QStringLiteral("ORA-01476: divisor is equal to zero"));
+    if (numeric::digitCount(d[1]) >= numeric::kMaxDigits)
+        return resultTooManyDigits(ctx, QStringLiteral("divisor"));
+    resultQuotient(ctx, numeric::divide(d[0], d[1]));
+}
+
+// One exact step a + b, a - b or a * b.
+void resultExactStep(sqlite3_context* ctx, const Decimal& a, const Decimal& b, QStringView op)
+{
+    Decimal r;
+    const bool product = op == u"*";
+    if (!(product ? numeric::multiply(a, b, r) : numeric::add(a, op == u"-" ? numeric::negated(b) : b, r)))
+        return resultTooManyDigits(ctx, product ? QStringLiteral("produto") : QStringLiteral("soma"));
+    resultDecimal(ctx, r, product ? QStringLiteral("produto") : QStringLiteral("soma"));
+}
+
+// ORA_LONG_OP(a, b, op): a + b, a - b, a * b where an operand may be a long
+// number (or a text, read as a number). Without one it is exact; with one the
+// double is kept, so the result stays long and its later digits are never
+// shown. A result that comes out short (1/3 * 3 gives the double 1, Oracle
+// .9999...) cannot be trusted.
 void longOpFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     // A text that is no number fails even beside a NULL, as Oracle converts
-    // each operand before it adds.
-    double a = 0, b = 0;
-    if ((!isNull(argv[0]) && !needNumber(ctx, argv[0], a)) || (!isNull(argv[1]) && !needNumber(ctx, argv[1], b)))
+    // each operand before it computes. The operator last: a chain of steps
+    // nests through the first argument, which costs SQLite's parser the least.
+    Decimal d[2];
+    bool null = false, isLong = false;
+    if (!needDecimals(ctx, 2, argv, d, null, isLong))
         return;
-    if (isNull(argv[0]) || isNull(argv[1]))
-        return sqlite3_result_null(ctx);
-    // The operator last: a chain of steps nests through the first argument,
-    // which costs SQLite's parser the least.
-    const QString op = text(argv[2]);
-    const double r = op == u"+" ? a + b : op == u"-" ? a - b : a * b;
-    if (!numeric::isLong(a) && !numeric::isLong(b))
-        return resultNumber(ctx, decimal15(r));
-    resultLongStep(ctx, r);
-}
-
-// ORA_ADD(a, b, ...): a + b + ... added exactly in decimal, left to right;
-// NULL when one is NULL, ORA-01722 for a text that is no number.
-void addFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    // Whole numbers add as SQLite's integers, exact past 2^53.
-    sqlite3_int64 whole = 0;
-    bool integers = true;
-    for (int i = 0; i < argc && integers; ++i)
-        integers = sqlite3_value_type(argv[i]) == SQLITE_INTEGER && !__builtin_add_overflow(whole, sqlite3_value_int64(argv[i]), &whole);
-    if (integers)
-        return sqlite3_result_int64(ctx, whole);
-    double sum = 0;
-    bool null = false, isLongSum = false;
-    for (int i = 0; i < argc; ++i) {
-        if (isNull(argv[i])) {
-            null = true;
-            continue;
-        }
-        double v = 0;
-        if (!needNumber(ctx, argv[i], v))
-            return;
-        if (null)
-            continue;
-        if (i == 0)
-            sum = v;
-        else if (isLongSum || numeric::isLong(sum) || numeric::isLong(v))
-            sum += v, isLongSum = true;
-        else
-            sum = numeric::addExact(sum, v);
-    }
     if (null)
         return sqlite3_result_null(ctx);
-    resultNumber(ctx, isLongSum ? decimal15(sum) : sum);
+    const QString op = text(argv[2]);
+    if (!isLong)
+        return resultExactStep(ctx, d[0], d[1], op);
+    double v[2];
+    doublesOf(2, argv, v);
+    resultLongStep(ctx, op == u"+" ? v[0] + v[1] : op == u"-" ? v[0] - v[1] : v[0] * v[1]);
 }
 
-void modFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+constexpr int kMaxOperands = catalogue::kMaxExactOperands;  // of ORA_ADD and ORA_MUL, as registered
+
+// ORA_ADD(a, b, ...): a + b + ... exact in decimal (a subtracted term comes
+// negated); ORA_MUL(a, b, ...): a * b * ... the same way. NULL when one is
+// NULL, ORA-01722 for a text that is no number.
+template <bool Product>
+void foldFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const QString name = Product ? QStringLiteral("produto") : QStringLiteral("soma");
+    // Whole numbers go as SQLite's integers while they fit.
+    sqlite3_int64 whole = Product ? 1 : 0;
+    bool integers = true;
+    for (int i = 0; i < argc && integers; ++i) {
+        integers = sqlite3_value_type(argv[i]) == SQLITE_INTEGER;
+        const sqlite3_int64 x = integers ? sqlite3_value_int64(argv[i]) : 0;
+        integers = integers && !(Product ? __builtin_mul_overflow(whole, x, &whole) : __builtin_add_overflow(whole, x, &whole));
+    }
+    if (integers)
+        return sqlite3_result_int64(ctx, whole);
+    Decimal d[kMaxOperands];
+    bool null = false, isLong = false;
+    if (!needDecimals(ctx, argc, argv, d, null, isLong))
+        return;
+    if (null)
+        return sqlite3_result_null(ctx);
+    if (isLong) {
+        double v[kMaxOperands];
+        doublesOf(argc, argv, v);
+        double r = v[0];
+        for (int i = 1; i < argc; ++i)
+            r = Product ? r * v[i] : r + v[i];
+        return resultLongStep(ctx, r);
+    }
+    Decimal r = d[0];
+    for (int i = 1; i < argc; ++i)
+        if (!(Product ? numeric::multiply(r, d[i], r) : numeric::add(r, d[i], r)))
+            return resultTooManyDigits(ctx, name);
+    resultDecimal(ctx, r, name);
+}
+
+void modFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    Decimal d[2];
+    bool null = false, isLong = false;
+    if (!needDecimals(ctx, 2, argv, d, null, isLong))
+        return;
+    if (null)
+        return sqlite3_result_null(ctx);
+    // m - n * TRUNC(m / n) on the decimal values: MOD(0.3, 0.1) is 0; MOD(m, 0) is m.
+    if (isLong) {
+        double v[2];
+        doublesOf(2, argv, v);
+        if (v[1] != 0)
+            return refuseLong(ctx);
+        return sqlite3_result_value(ctx, argv[0]);
+    }
+    if (d[1].isZero())
+        return resultDecimal(ctx, d[0], QStringLiteral("MOD"));
+    Decimal r;
+    if (!numeric::remainder(d[0], d[1], r))
+        return resultTooManyDigits(ctx, QStringLiteral("MOD"));
+    resultDecimal(ctx, r, QStringLiteral("MOD"));
+}
+
+// A long number rounded or cut on its own digits, not a 15-digit view of them
+// (longRoundable checked that the double can tell).
+double longToScale(double v, int digits, bool cut)
+{
+    const long double f = std::pow(10.0L, std::clamp(digits, -30, 30));
+    const long double x = static_cast<long double>(v) * f;
+    return double((cut ? std::trunc(x) : std::round(x)) / f);
+}
+
+// ROUND, TRUNC, FLOOR and CEIL of a number, on its decimal digits (ROUND(1.005, 2)
+// is 1.01 as on Oracle, not the double's 1.00). Returns false with the error set.
+bool scaled(sqlite3_context* ctx, sqlite3_value* value, int digits, Rounding how, Decimal& out, bool& isLong)
+{
+    bool null = false;
+    if (!needDecimals(ctx, 1, &value, &out, null, isLong))
+        return false;
+    if (isLong) {
+        double v = 0;
+        number(value, v);
+        const bool cut = how != Rounding::HalfAway;
+        if (!longRoundable(ctx, v, digits, cut, roundingName(how)))
+            return false;
+        if (how == Rounding::Floor || how == Rounding::Ceiling)
+            resultNumber(ctx, how == Rounding::Floor ? std::floor(v) : std::ceil(v));
+        else
+            resultNumber(ctx, longToScale(v, digits, cut));
+        return false;
+    }
+    out = numeric::rounded(out, digits, how);
+    return true;
+}
+
+int digitsArg(double d) { return int(std::clamp(std::trunc(d), -1000.0, 1000.0)); }
+
+void roundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv, Rounding how)
 {
     if (anyNull(argc, argv))
         return sqlite3_result_null(ctx);
-    double a = 0, b = 0;
-    if (!needNumber(ctx, argv[0], a) || !needNumber(ctx, argv[1], b))
+    double d = 0;
+    if (argc > 1 && !needNumber(ctx, argv[1], d))
         return;
-    // m - n * TRUNC(m / n) on the decimal values: MOD(0.3, 0.1) is 0.
-    if (b == 0 || numeric::isLong(a) || numeric::isLong(b)) {
-        if (b != 0)
-            return refuseLong(ctx);
-        return resultNumber(ctx, a);
-    }
-    resultNumber(ctx, numeric::remainder(a, b));
+    Decimal r;
+    bool isLong = false;
+    if (scaled(ctx, argv[0], digitsArg(d), how, r, isLong))
+        resultDecimal(ctx, r, roundingName(how));
 }
 
-double toScale(double v, int digits, bool cut)
-{
-    auto apply = [cut](double x) { return cut ? std::trunc(x) : std::round(x); };  // std::round: half away from zero
-    if (numeric::isLong(v)) {  // its own digits, not a 15-digit view of them (longRoundable checked it)
-        const long double f = std::pow(10.0L, std::clamp(digits, -30, 30));
-        const long double x = static_cast<long double>(v) * f;
-        return double((cut ? std::trunc(x) : std::round(x)) / f);
-    }
-    if (digits >= 0) {
-        const double f = std::pow(10.0, std::min(digits, 30));
-        return apply(decimal15(v * f)) / f;
-    }
-    const double f = std::pow(10.0, std::min(-digits, 30));
-    return apply(decimal15(v / f)) * f;
-}
-
-double roundHalfAway(double v, int digits) { return toScale(v, digits, false); }
-
-// The result of + - *: binary noise below the 15th digit dropped, so that
-// 0.1 + 0.2 = 0.3 holds as it does on Oracle. Whole numbers pass untouched.
+// The result of + - * as an earlier translation wrote it: binary noise below
+// the 15th digit dropped. Whole numbers pass untouched.
 void numFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) != SQLITE_FLOAT)
         return sqlite3_result_value(ctx, argv[0]);
-    resultNumber(ctx, decimal15(sqlite3_value_double(argv[0])));
+    resultNumber(ctx, numeric::decimal15(sqlite3_value_double(argv[0])));
 }
 
 // CAST(x AS NUMBER(p, s)): rounded to s decimals; ORA-01438 when the whole
@@ -498,23 +602,29 @@ void castNumberFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
-    double v = 0;
-    if (!needNumber(ctx, argv[0], v))
-        return;
     const int p = sqlite3_value_int(argv[1]), s = sqlite3_value_int(argv[2]);
-    if (!longRoundable(ctx, v, s, false))
+    Decimal r;
+    bool isLong = false;
+    if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT && numeric::isLong(sqlite3_value_double(argv[0]))) {
+        const double v = sqlite3_value_double(argv[0]);
+        if (!longRoundable(ctx, v, s, false, QStringLiteral("CAST")))
+            return;
+        const double x = longToScale(v, s, false);
+        if (std::fabs(x) >= std::pow(10.0, p - s))
+            return resultError(ctx, QStringLiteral("ORA-01438: value larger than specified precision allowed for this column"));
+        return resultNumber(ctx, x);
+    }
+    if (!scaled(ctx, argv[0], s, Rounding::HalfAway, r, isLong))
         return;
-    const double r = roundHalfAway(v, s);
-    if (std::fabs(r) >= std::pow(10.0, p - s))
+    if (!r.isZero() && numeric::digitCount(r) + r.exponent > p - s)
         return resultError(ctx, QStringLiteral("ORA-01438: value larger than specified precision allowed for this column"));
-    resultNumber(ctx, r);
+    resultDecimal(ctx, r, QStringLiteral("CAST"));
 }
 
 void roundFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (anyNull(argc, argv))
         return sqlite3_result_null(ctx);
-    double v = 0, d = 0;
     if (const QDateTime date = dateOf(argv[0]); date.isValid()) {
         try {
             return resultDate(ctx, dates::roundDate(date, argc > 1 ? text(argv[1]) : QStringLiteral("DD")));
@@ -522,39 +632,45 @@ void roundFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return resultError(ctx, QString::fromUtf8(e.what()));
         }
     }
-    if (!needNumber(ctx, argv[0], v) || (argc > 1 && !needNumber(ctx, argv[1], d)) || !longRoundable(ctx, v, int(d), false))
-        return;
-    resultNumber(ctx, roundHalfAway(v, int(d)));
+    roundOrTrunc(ctx, argc, argv, Rounding::HalfAway);
 }
 
 void truncFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (anyNull(argc, argv))
         return sqlite3_result_null(ctx);
-    const QDateTime date = dateOf(argv[0]);
-    if (date.isValid()) {
+    if (const QDateTime date = dateOf(argv[0]); date.isValid()) {
         try {
             return resultDate(ctx, dates::truncDate(date, argc > 1 ? text(argv[1]) : QStringLiteral("DD")));
         } catch (const FormatError& e) {
             return resultError(ctx, QString::fromUtf8(e.what()));
         }
     }
-    double v = 0, digits = 0;
-    if (!needNumber(ctx, argv[0], v) || (argc > 1 && !needNumber(ctx, argv[1], digits)) || !longRoundable(ctx, v, int(digits), true))
-        return;
-    resultNumber(ctx, toScale(v, int(digits), true));
+    roundOrTrunc(ctx, argc, argv, Rounding::Truncate);
 }
 
-template <int Kind>  // 0 floor, 1 ceil, 2 sign
-void mathFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+template <Rounding How>  // Floor or Ceiling
+void floorCeilFn(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    Decimal r;
+    bool isLong = false;
+    if (scaled(ctx, argv[0], 0, How, r, isLong))
+        resultDecimal(ctx, r, roundingName(How));
+}
+
+void signFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
     double v = 0;
     if (!needNumber(ctx, argv[0], v))
         return;
-    resultNumber(ctx, Kind == 0 ? std::floor(v) : Kind == 1 ? std::ceil(v) : double((v > 0) - (v < 0)));
+    sqlite3_result_int(ctx, (v > 0) - (v < 0));
 }
+
+// ---- dates --------------------------------------------------------------------
 
 // DATE + n adds days; the fraction is the time of day.
 void dateAddFn(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -648,15 +764,14 @@ void setRoleFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 // ---- SUM ----------------------------------------------------------------------
 
-// SUM as Oracle adds decimals: whole numbers exactly, fractions with the
-// rounding error carried (Neumaier) and the total read as its 15-digit decimal,
-// so the sum of many prices is the exact decimal sum.
+// SUM and AVG as Oracle adds decimals: exactly. The total is a numeric::Decimal
+// kept as bytes, since SQLite aligns an aggregate's context for 8-byte values
+// only; a long operand or a total past 38 digits is remembered and refused.
 struct SumState {
-    qint64 whole = 0;
-    bool overflow = false;
-    double sum = 0, carry = 0;
-    bool any = false, fractional = false;
-    qint64 count = 0;  // values added (NULLs aside), for AVG and for windows that drop rows
+    unsigned char total[sizeof(Decimal)];
+    qint64 count;  // values added (NULLs aside), for AVG and for windows that drop rows
+    bool any;
+    enum Failure : unsigned char { None, LongOperand, TooManyDigits } failure;
 };
 
 // Adds `sign` times the value (a window drops a row with -1).
@@ -669,51 +784,65 @@ void sumAdd(sqlite3_context* ctx, sqlite3_value* value, int sign)
         return;
     st->count += sign;
     st->any = st->count > 0;
-    if (sqlite3_value_type(value) == SQLITE_INTEGER && !st->overflow) {
-        qint64 next = 0;
-        const qint64 x = sqlite3_value_int64(value);
-        if (!(sign > 0 ? __builtin_add_overflow(st->whole, x, &next) : __builtin_sub_overflow(st->whole, x, &next))) {
-            st->whole = next;
-            return;
-        }
-        st->overflow = true;  // from here on in doubles, the whole part included
-        st->sum = double(st->whole);
-        st->whole = 0;
+    Decimal d;
+    switch (decimal(value, d)) {
+    case Read::Number: break;
+    case Read::Null: return;
+    case Read::NotNumber: return resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
+    case Read::Long: st->failure = SumState::LongOperand; return;
+    case Read::TooManyDigits: st->failure = SumState::TooManyDigits; return;
     }
-    double v = 0;
-    if (!needNumber(ctx, value, v))
+    Decimal total;
+    std::memcpy(&total, st->total, sizeof total);
+    if (!numeric::add(total, sign > 0 ? d : numeric::negated(d), total)) {
+        st->failure = SumState::TooManyDigits;
         return;
-    v *= sign;
-    st->fractional = st->fractional || sqlite3_value_type(value) != SQLITE_INTEGER;
-    const double t = st->sum + v;
-    st->carry += std::fabs(st->sum) >= std::fabs(v) ? (st->sum - t) + v : (v - t) + st->sum;
-    st->sum = t;
+    }
+    std::memcpy(st->total, &total, sizeof total);
 }
 
 void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) { sumAdd(ctx, argv[0], 1); }
 
 void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { sumAdd(ctx, argv[0], -1); }
 
+// The total, or false with the refusal set; NULL (false, nothing set) without values.
+bool sumTotal(sqlite3_context* ctx, const QString& name, Decimal& total)
+{
+    auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!st || !st->any) {
+        sqlite3_result_null(ctx);
+        return false;
+    }
+    if (st->failure == SumState::LongOperand) {
+        resultError(ctx, QStringLiteral("%1 de um número com mais de 15 dígitos significativos não suportado: "
+                                        "arredonde-o antes com ROUND").arg(name));
+        return false;
+    }
+    if (st->failure == SumState::TooManyDigits) {
+        resultTooManyDigits(ctx, name);
+        return false;
+    }
+    std::memcpy(&total, st->total, sizeof total);
+    return true;
+}
+
 // Also the window's current value: the state is left as it is.
 void sumFinal(sqlite3_context* ctx)
 {
-    auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
-    if (!st || !st->any)
-        return sqlite3_result_null(ctx);
-    if (!st->overflow && !st->fractional)
-        return sqlite3_result_int64(ctx, st->whole);
-    resultNumber(ctx, decimal15(double(st->whole) + st->sum + st->carry));
+    Decimal total;
+    if (sumTotal(ctx, QStringLiteral("SUM"), total))
+        resultDecimal(ctx, total, QStringLiteral("SUM"));
 }
 
 // AVG: the exact sum over the count, a quotient like any other: exact when
 // it fits in 15 digits (0.1 and 0.2 average 0.15), long otherwise.
 void avgFinal(sqlite3_context* ctx)
 {
-    auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
-    if (!st || !st->any)
-        return sqlite3_result_null(ctx);
-    const double total = !st->overflow && !st->fractional ? double(st->whole) : decimal15(double(st->whole) + st->sum + st->carry);
-    resultQuotient(ctx, numeric::divide(total, double(st->count)));
+    Decimal total;
+    if (!sumTotal(ctx, QStringLiteral("AVG"), total))
+        return;
+    const auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+    resultQuotient(ctx, numeric::divide(total, numeric::fromInteger(st->count)));
 }
 
 // ---- WM_CONCAT --------------------------------------------------------------
@@ -779,11 +908,13 @@ bool installFunctions(sqlite3* db, SessionState* state)
         {"ORA_NUM", numFn},                    {"ORA_CAST_NUMBER", castNumberFn},
         {"ORA_DIV", divFn},                    {"ORA_MOD", modFn},
         {"ORA_ROUND", roundFn},                {"ORA_TRUNC", truncFn},
-        {"ORA_FLOOR", mathFn<0>},              {"ORA_CEIL", mathFn<1>},
-        {"ORA_SIGN", mathFn<2>},               {"ORA_DATE_ADD", dateAddFn},
+        {"ORA_FLOOR", floorCeilFn<Rounding::Floor>},
+        {"ORA_CEIL", floorCeilFn<Rounding::Ceiling>},
+        {"ORA_SIGN", signFn},                  {"ORA_DATE_ADD", dateAddFn},
         {"ORA_ADD_MONTHS", addMonthsFn},       {"ORA_LAST_DAY", lastDayFn},
         {"ORA_EXACT", exactFn},                {"ORA_LONG_OP", longOpFn},
-        {"ORA_ADD", addFn},
+        {"ORA_ADD", foldFn<false>},            {"ORA_MUL", foldFn<true>},
+        {"ORA_NUMBER_LITERAL", numberLiteralFn},
     };
     bool ok = true;
     for (const Scalar& f : functions)

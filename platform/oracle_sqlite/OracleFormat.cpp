@@ -11,12 +11,17 @@ bool parseNumber(const QString& text, double& out)
 {
     // Digits with an optional point and exponent, blanks around: what
     // TO_NUMBER reads without a format. 'inf' and 'nan' are no numbers.
-    static const QRegularExpression re(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
-    if (!re.match(text).hasMatch())
-        return false;
-    bool ok = false;
-    out = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(out);
+    numeric::Decimal d;
+    switch (numeric::parse(text, d)) {
+    case numeric::Parsed::Number: out = numeric::toDouble(d); return std::isfinite(out);
+    case numeric::Parsed::TooManyDigits: {
+        bool ok = false;
+        out = text.trimmed().toDouble(&ok);
+        return ok && std::isfinite(out);
+    }
+    case numeric::Parsed::NotNumber: return false;
+    }
+    return false;
 }
 
 QDateTime parseSessionDate(const QString& text)
@@ -35,29 +40,9 @@ QString number(double v)
         return QStringLiteral("Nan");
     if (std::isinf(v))
         return v > 0 ? QStringLiteral("~") : QStringLiteral("-~");
-    if (v == std::floor(v) && std::fabs(v) < 1e15)
-        return QString::number(qint64(v));
     // 15 significant digits: what a double holds reliably, and what hides
     // binary noise (0.1 + 0.2 gives .3 as it does on Oracle's decimal numbers).
-    QString s = QString::number(v, 'e', 14);  // d.dddddddddddddde±xx
-    const bool negative = s.startsWith(u'-');
-    if (negative)
-        s.remove(0, 1);
-    const int e = int(s.indexOf(u'e'));
-    const int exponent = s.mid(e + 1).toInt();
-    QString digits = s.left(e).remove(u'.');
-    while (digits.size() > 1 && digits.endsWith(u'0'))
-        digits.chop(1);
-    // value = 0.digits * 10^(exponent + 1)
-    const int point = exponent + 1;
-    QString out;
-    if (point <= 0)
-        out = u'.' + QString(-point, u'0') + digits;
-    else if (point >= digits.size())
-        out = digits + QString(point - digits.size(), u'0');
-    else
-        out = digits.left(point) + u'.' + digits.mid(point);
-    return negative ? u'-' + out : out;
+    return numeric::toText(numeric::fromDouble(v));
 }
 
 QString initcap(const QString& text)

@@ -2,6 +2,8 @@
 // NULL placement, GROUP BY and HAVING.
 #include "Writer.h"
 
+#include <set>
+
 namespace oraclesqlite::rewriter {
 
 QString Writer::query(Query& q, const Scope* parent)
@@ -157,6 +159,7 @@ QString Writer::selectList(SelectBlock& b, const Scope& scope, std::vector<Order
             }
             continue;
         }
+        refuseSelectValue(*item.expr);
         items << expr(*item.expr, scope) + QStringLiteral(" AS ") + quoteIdent(outputName(item, scope));
     }
     if (orderColumn) {
@@ -164,6 +167,23 @@ QString Writer::selectList(SelectBlock& b, const Scope& scope, std::vector<Order
         items << QStringLiteral("ROW_NUMBER() OVER (ORDER BY %1) AS \"ORA_ORDER\"").arg(orderBy(keys, scope));
     }
     return out + items.join(QStringLiteral(", "));
+}
+
+// What a select list cannot give as Oracle does: a condition, which is no
+// value in Oracle's SQL (ORA-00923; SQLite would answer 1 or 0), and a number
+// literal SQLite cannot return with every digit.
+void Writer::refuseSelectValue(const Expr& e)
+{
+    const Expr* x = &e;
+    while (x->kind == Expr::Paren)
+        x = x->args[0].get();
+    static const std::set<Expr::Kind> conditions = {Expr::Binary, Expr::Not,  Expr::IsNull,  Expr::InList,
+                                                    Expr::InQuery, Expr::Like, Expr::Between, Expr::Exists};
+    if (conditions.count(x->kind) || x->isChainOf("AND") || x->isChainOf("OR"))
+        throw refusal(Refusal::ConditionInSelectList);
+    bool negative = false;
+    if (wideOperand(e, negative))
+        throw refusal(Refusal::WideLiteralInSelectList, e.pos);
 }
 
 // The ORDER BY of a one-block query with positions and select-list aliases

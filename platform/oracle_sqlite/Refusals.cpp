@@ -103,6 +103,8 @@ constexpr RefusalRule kRules[] = {
     {R::SumOfDates, "the sum of two dates", "soma de duas datas"},
     {R::NumberMinusDate, "a number minus a date", "número menos data"},
     {R::CastTarget, "CAST to a type other than NUMBER, INTEGER, FLOAT, CHAR, VARCHAR2, DATE", "CAST para %1"},
+    {R::ConditionInSelectList, "a condition as a value in the select list (SELECT A = B)", "ORA-00923: FROM keyword not found where expected (condição na lista do SELECT não suportada: use CASE WHEN ... THEN 1 ELSE 0 END)"},
+    {R::WideLiteralInSelectList, "a number literal in the select list that SQLite cannot return with every digit (more than 15 significant digits, not a 64-bit whole number)", "literal numérico de mais de 15 dígitos significativos na lista do SELECT (SQLite não o devolve com todos os dígitos)"},
 
     {R::UnknownFunction, "a built-in function the dialect does not have", "função %1"},
     {R::ArgumentCount, "a built-in function called with another number of arguments", "%1 com %2 argumento(s)"},

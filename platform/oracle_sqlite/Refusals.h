@@ -105,6 +105,8 @@ enum class Refusal {
     SumOfDates,
     NumberMinusDate,
     CastTarget,
+    ConditionInSelectList,
+    WideLiteralInSelectList,
     // Functions
     UnknownFunction,
     ArgumentCount,

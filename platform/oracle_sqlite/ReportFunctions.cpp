@@ -2,6 +2,7 @@
 #include "FunctionCatalogue.h"
 #include "Functions.h"
 #include "Rownum.h"
+#include "SqliteValues.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,14 +17,8 @@ namespace oraclesqlite {
 
 namespace {
 
-// A VARCHAR2 in SQL holds at most 4,000 bytes.
-constexpr qsizetype kVarcharBytes = 4000;
-
-bool isNull(sqlite3_value* v)
-{
-    const int t = sqlite3_value_type(v);
-    return t == SQLITE_NULL || (t == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
-}
+using values::isNull;
+using values::kVarcharBytes;
 
 QByteArray bytesOf(sqlite3_value* v)
 {

@@ -20,6 +20,7 @@ namespace oraclesqlite {
 namespace {
 
 constexpr int kCacheLimit = 512;
+constexpr qint64 kDoubleWhole = qint64(1) << 53;  // every whole number up to it is a double
 
 }  // namespace
 
@@ -260,6 +261,17 @@ QVariant SqliteOraDialect::readValue(const QVariant& raw, const dataset::ColumnI
     case DataType::Int16:
     case DataType::Int32:
     case DataType::Int64: {
+        if (raw.typeId() == QMetaType::LongLong) {
+            // An INTEGER is exact; a column delivered as a double holds 53 bits of it.
+            const qint64 v = raw.toLongLong();
+            if (column.type != DataType::FmtBCD && column.type != DataType::Double)
+                return raw;
+            if (v > kDoubleWhole || v < -kDoubleWhole)
+                throw dataset::DatabaseError(QStringLiteral("número inteiro de mais de 15 dígitos (%1) na coluna %2, lida como número "
+                                                            "com decimais, não suportado: declare-a NUMBER(p) ou converta-a com TO_CHAR")
+                                                 .arg(v).arg(column.name));
+            return double(v);
+        }
         bool ok = false;
         const double d = raw.toDouble(&ok);
         if (!ok)

@@ -93,7 +93,75 @@ void resultDate(sqlite3_context* ctx, const QDateTime& d) { resultText(ctx, form
 
 void resultQuotient(sqlite3_context* ctx, const numeric::Quotient& q)
 {
+    if (q.ended && numeric::transportable(q.exact))
+        return resultDecimal(ctx, q.exact, QString());
+    // A long number stays a REAL even when its double is whole (past 2^52),
+    // so it is never taken for the whole number it lies near.
+    if (q.isLong)
+        return sqlite3_result_double(ctx, q.value);
     resultNumber(ctx, q.value);
+}
+
+Read decimal(sqlite3_value* v, numeric::Decimal& out)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return Read::Null;
+    case SQLITE_INTEGER: out = numeric::fromInteger(sqlite3_value_int64(v)); return Read::Number;
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(v);
+        if (!std::isfinite(d))
+            return Read::NotNumber;
+        if (numeric::fromShortDouble(d, out))
+            return Read::Number;
+        if (numeric::isLong(d))
+            return Read::Long;
+        out = numeric::fromDouble(d);
+        return Read::Number;
+    }
+    case SQLITE_TEXT: {
+        if (sqlite3_value_bytes(v) == 0)
+            return Read::Null;
+        switch (numeric::parse(text(v), out)) {
+        case numeric::Parsed::Number: return Read::Number;
+        case numeric::Parsed::TooManyDigits: return Read::TooManyDigits;
+        case numeric::Parsed::NotNumber: return Read::NotNumber;
+        }
+        return Read::NotNumber;
+    }
+    default: return Read::NotNumber;
+    }
+}
+
+void resultTooManyDigits(sqlite3_context* ctx, const QString& construct)
+{
+    resultError(ctx, QStringLiteral("%1 com mais de 38 dígitos significativos não suportado").arg(construct));
+}
+
+bool needDecimals(sqlite3_context* ctx, int argc, sqlite3_value** argv, numeric::Decimal* out, bool& anyNull, bool& anyLong)
+{
+    anyNull = anyLong = false;
+    for (int i = 0; i < argc; ++i) {
+        switch (decimal(argv[i], out[i])) {
+        case Read::Number: break;
+        case Read::Null: anyNull = true; break;
+        case Read::Long: anyLong = true; break;
+        case Read::NotNumber: resultError(ctx, QStringLiteral("ORA-01722: invalid number")); return false;
+        case Read::TooManyDigits: resultTooManyDigits(ctx, QStringLiteral("número '%1'").arg(text(argv[i]).trimmed())); return false;
+        }
+    }
+    return true;
+}
+
+void resultDecimal(sqlite3_context* ctx, const numeric::Decimal& d, const QString& construct)
+{
+    std::int64_t whole = 0;
+    if (numeric::toInt64(d, whole))
+        return sqlite3_result_int64(ctx, whole);
+    if (numeric::transportable(d))
+        return sqlite3_result_double(ctx, numeric::toDouble(d));
+    resultError(ctx, QStringLiteral("%1 com resultado de mais de 15 dígitos significativos (%2) não suportado: "
+                                    "arredonde os valores com ROUND antes da conta")
+                         .arg(construct, numeric::toText(d)));
 }
 
 }  // namespace oraclesqlite::values

@@ -1,6 +1,8 @@
 #pragma once
 #include "ExactQuotient.h"
 
+#include "ExactDecimal.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -28,5 +30,24 @@ bool needDate(sqlite3_context* ctx, sqlite3_value* v, QDateTime& out);
 void resultDate(sqlite3_context* ctx, const QDateTime& d);
 // A quotient as a number (a long one as its double).
 void resultQuotient(sqlite3_context* ctx, const numeric::Quotient& q);
+
+// A SQL VARCHAR2 holds at most 4,000 bytes, a CHAR 2,000.
+constexpr qsizetype kVarcharBytes = 4000;
+constexpr qsizetype kCharBytes = 2000;
+
+// A number argument read exactly: an INTEGER as it is, a REAL as its 15-digit
+// decimal, a text as TO_NUMBER reads it. Long: a REAL that is a long number
+// (its digits past the 15th are not kept), `out` then unset.
+enum class Read { Number, Null, NotNumber, Long, TooManyDigits };
+Read decimal(sqlite3_value* v, numeric::Decimal& out);
+// Reads every argument (a text that is no number fails even beside a NULL);
+// false with the error set as the result for one that is no number or has
+// more than 38 digits. `anyNull`, `anyLong` tell what was met.
+bool needDecimals(sqlite3_context* ctx, int argc, sqlite3_value** argv, numeric::Decimal* out, bool& anyNull, bool& anyLong);
+// An exact result as SQLite holds it exactly (see numeric::transportable),
+// or the refusal naming `construct` when it needs more digits than a REAL keeps.
+void resultDecimal(sqlite3_context* ctx, const numeric::Decimal& d, const QString& construct);
+// The refusal of a result past Oracle's 38 digits.
+void resultTooManyDigits(sqlite3_context* ctx, const QString& construct);
 
 }  // namespace oraclesqlite::values

@@ -267,16 +267,7 @@ bool Writer::computeMayBeLong(const Expr& e, const Scope& scope) const
     case Expr::Paren:
     case Expr::Unary: return mayBeLong(*e.args[0], scope);
     // A literal of more digits than the arithmetic keeps is one too.
-    case Expr::Number: {
-        if (!e.text.contains(u'.') && !e.text.contains(u'e', Qt::CaseInsensitive))
-            return false;
-        QString digits = e.text.section(QRegularExpression(QStringLiteral("[eE]")), 0, 0).remove(u'.');
-        while (digits.startsWith(u'0'))
-            digits.remove(0, 1);
-        while (digits.endsWith(u'0'))
-            digits.chop(1);
-        return digits.size() > 15;
-    }
+    case Expr::Number: return isWideNumber(e);
     case Expr::Chain: {
         const QString& op = e.ops.back();
         if (op == u"AND" || op == u"OR" || op == u"||")

@@ -59,7 +59,7 @@ void castTextFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     const qsizetype n = sqlite3_value_int64(argv[1]);
     const bool isChar = sqlite3_value_int(argv[2]) != 0, charSemantics = sqlite3_value_int(argv[4]) != 0;
     const int kind = sqlite3_value_int(argv[3]);
-    if (n < 1 || n > (isChar ? 2000 : 4000))
+    if (n < 1 || n > (isChar ? kCharBytes : kVarcharBytes))
         return resultError(ctx, QStringLiteral("ORA-00910: specified length too long for its datatype"));
     if (lengthOf(s, charSemantics) > n) {
         if (kind == 1)

@@ -164,6 +164,7 @@ private:
     QString block(SelectBlock& b, const Scope* parent, Scope* keepScope, Place place = Place::Alone,
                   std::vector<OrderItem>* orderColumn = nullptr);
     QString selectList(SelectBlock& b, const Scope& scope, std::vector<OrderItem>* orderColumn = nullptr);
+    static void refuseSelectValue(const Expr& e);
     static std::vector<OrderItem> selectOrder(SelectBlock& b, std::vector<OrderItem>& order);
     static ExprPtr clone(const Expr& e);
     QString groupAndHaving(SelectBlock& b, const Scope& scope);
@@ -236,22 +237,24 @@ private:
     }
 
     // Arithmetic.cpp: chains of + - * / and ||, DATE arithmetic, exact decimals.
-    // The text of a chain as it is built: plain + - * steps are written flat,
-    // "a + b - c", and closed once, when something wraps them or at the end, in
-    // ORA_NUM, which drops the binary noise of doubles (0.1 + 0.2 = 0.3).
-    // A run of + and - steps is added exactly in decimal by ORA_ADD (12 - 11.9
-    // is 0.1, where the doubles give 0.0999999999999996), its terms passed
-    // flat, a subtracted one negated.
+    // The text of a chain as it is built. A run of + and - steps is added
+    // exactly in decimal by ORA_ADD (12 - 11.9 is 0.1, where the doubles give
+    // 0.0999999999999996; 0.1 + 0.2 - 0.3 is 0), its terms passed flat, a
+    // subtracted one negated; a run of * steps is multiplied exactly by ORA_MUL.
+    // Both close once, when something wraps them or at the end.
     struct Accumulator {
+        explicit Accumulator(QString t = {}, bool l = false) : text(std::move(t)), mayBeLong(l) {}
         QString text;
-        bool open = false;
         bool mayBeLong = false;  // a quotient that may need more than 15 digits
         QStringList terms;       // the terms of a run of + and -
+        QStringList factors;     // the factors of a run of *
         const QString& closed()
         {
-            if (open) {
-                text = QStringLiteral("ORA_NUM(") + text + u')';
-                open = false;
+            if (!factors.isEmpty()) {
+                text = grouped(std::move(factors), [](const QStringList& g) {
+                    return QStringLiteral("ORA_MUL(") + g.join(QStringLiteral(", ")) + u')';
+                });
+                factors.clear();
             }
             if (!terms.isEmpty()) {
                 text = grouped(std::move(terms), [](const QStringList& g) {
@@ -266,6 +269,11 @@ private:
     QString concatOperand(const QString& text, Type type) const;
     QString chainExpr(const Expr& e, const Scope& scope);
     void arithmetic(Accumulator& acc, Type lt, const QString& op, const Expr& r, Type rt, const Scope& scope);
+    static bool isWideNumber(const Expr& e);
+    static QString numberLiteral(const Expr& e);
+    static const Expr* wideOperand(const Expr& e, bool& negative);
+    QString operand(const Expr& e, const Scope& scope, bool negated = false);
+    bool longOperand(const Expr& e, const Scope& scope) const;
 
     // FunctionCalls.cpp: Oracle's built-in functions, windows and routines of
     // the host database.

@@ -215,4 +215,30 @@ TEST_F(Driver, UntranslatableStatementNamesTheConstruct)
     }
 }
 
+// Rule: a number comes back with every digit, or the read is refused. A
+// whole number past 2^53 is exact in a column delivered as a whole number
+// (declared INTEGER/NUMBER(p)); one delivered as a double (an expression, an
+// unconstrained NUMBER) cannot hold it, so the read fails naming the column.
+TEST_F(Driver, WholeNumbersPastTwoToThe53KeepEveryDigitOrAreRefused)
+{
+    auto c = connect();
+    for (const qint64 v : {qint64(9007199254740993), qint64(-9007199254740995), qint64(9223372036854775807)}) {
+        SCOPED_TRACE(v);
+        c->execute(QStringLiteral("DELETE ZOLTA.CLAUSULA_IN"), {});
+        c->execute(QStringLiteral("INSERT INTO ZOLTA.CLAUSULA_IN (CHAVE) VALUES (%1)").arg(v), {});
+        const auto r = c->select(QStringLiteral("SELECT CHAVE FROM ZOLTA.CLAUSULA_IN"), {});
+        ASSERT_EQ(r.rows.size(), 1u);
+        EXPECT_EQ(r.rows[0].at(0).toLongLong(), v);
+        try {
+            const auto e = c->select(QStringLiteral("SELECT %1 N FROM DUAL").arg(v), {});
+            ADD_FAILURE() << "delivered as " << e.rows.at(0).at(0).toString().toStdString();
+        } catch (const dataset::DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("não suportado")) && e.message().contains(QStringLiteral("N")))
+                << e.message().toStdString();
+        }
+    }
+    // Up to 2^53 a double holds every whole number.
+    EXPECT_EQ(c->select(QStringLiteral("SELECT 9007199254740992 N FROM DUAL"), {}).rows.at(0).at(0).toLongLong(), 9007199254740992LL);
+}
+
 }  // namespace

@@ -152,6 +152,8 @@ std::map<Refusal, QString> samples()
         {R::TimestampOutsideToChar, "SELECT SYSTIMESTAMP FROM DUAL"},
         {R::SumOfDates, "SELECT D + D FROM A"},
         {R::NumberMinusDate, "SELECT 1 - D FROM A"},
+        {R::ConditionInSelectList, "SELECT 1 = 1 FROM DUAL"},
+        {R::WideLiteralInSelectList, "SELECT 12345678901234567890 FROM DUAL"},
         {R::CastTarget, "SELECT CAST(ID AS BLOB) FROM A"},
         {R::UnknownFunction, "SELECT SOUNDEX(T) FROM A"},
         {R::ArgumentCount, "SELECT SUBSTR(T) FROM A"},
