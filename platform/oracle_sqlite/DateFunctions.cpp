@@ -2,6 +2,7 @@
 
 #include "DateRounding.h"
 #include "ExactQuotient.h"
+#include "FunctionCatalogue.h"
 #include "Functions.h"
 #include "OracleFormat.h"
 #include "SqliteValues.h"
@@ -253,26 +254,20 @@ bool installDateFunctions(sqlite3* db, SessionState* state)
 {
     struct Scalar {
         const char* name;
-        int minArgs;
-        int maxArgs;
         ScalarFn fn;
     };
-    // Within one statement the session's language does not change, so these
-    // stay deterministic for SQLite's planner.
     static const Scalar functions[] = {
-        {"ORA_TO_CHAR", 1, 3, toCharFn},        {"ORA_TO_DATE", 1, 3, toDateFn},
-        {"ORA_DATE_TRUNC", 1, 2, dateUnitFn<false>}, {"ORA_DATE_ROUND", 1, 2, dateUnitFn<true>},
-        {"ORA_EXTRACT", 2, 2, extractFn},       {"ORA_MONTHS_BETWEEN", 2, 2, betweenFn<dates::monthsBetween>},
-        {"ORA_DATE_DIFF", 2, 2, betweenFn<dates::daysBetween>},
-        {"ORA_NEXT_DAY", 2, 2, nextDayFn},
+        {"ORA_TO_CHAR", toCharFn},        {"ORA_TO_DATE", toDateFn},
+        {"ORA_DATE_TRUNC", dateUnitFn<false>}, {"ORA_DATE_ROUND", dateUnitFn<true>},
+        {"ORA_EXTRACT", extractFn},       {"ORA_MONTHS_BETWEEN", betweenFn<dates::monthsBetween>},
+        {"ORA_DATE_DIFF", betweenFn<dates::daysBetween>},
+        {"ORA_NEXT_DAY", nextDayFn},
     };
     bool ok = true;
     for (const Scalar& f : functions)
-        for (int n = f.minArgs; n <= f.maxArgs; ++n)
-            ok = ok && sqlite3_create_function_v2(db, f.name, n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, state, f.fn, nullptr, nullptr, nullptr) == SQLITE_OK;
-    for (int n = 2; n <= 3; ++n)
-        ok = ok && sqlite3_create_function_v2(db, "ORA_TIMESTAMP_TO_CHAR", n, SQLITE_UTF8, state, timestampToCharFn, nullptr, nullptr, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_create_function_v2(db, "ORA_SET_NLS", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, state, setNlsFn, nullptr, nullptr, nullptr) == SQLITE_OK;
+        ok = ok && catalogue::installScalar(db, f.name, f.fn, state);
+    ok = ok && catalogue::installScalar(db, "ORA_TIMESTAMP_TO_CHAR", timestampToCharFn, state);
+    ok = ok && catalogue::installScalar(db, "ORA_SET_NLS", setNlsFn, state);
     return ok;
 }
 

@@ -1,6 +1,7 @@
 #include "Functions.h"
 
 #include "DateFunctions.h"
+#include "FunctionCatalogue.h"
 #include "DateRounding.h"
 #include "ExactQuotient.h"
 #include "OracleFormat.h"
@@ -475,7 +476,7 @@ void longOpFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultLongStep(ctx, op == u"+" ? v[0] + v[1] : op == u"-" ? v[0] - v[1] : v[0] * v[1]);
 }
 
-constexpr int kMaxOperands = 64;  // of ORA_ADD and ORA_MUL, as registered
+constexpr int kMaxOperands = catalogue::kMaxExactOperands;  // of ORA_ADD and ORA_MUL, as registered
 
 // ORA_ADD(a, b, ...): a + b + ... exact in decimal (a subtracted term comes
 // negated); ORA_MUL(a, b, ...): a * b * ... the same way. NULL when one is
@@ -872,10 +873,10 @@ void wmConcatFinal(sqlite3_context* ctx)
 
 using ScalarFn = void (*)(sqlite3_context*, int, sqlite3_value**);
 
+// A run-time function and its implementation; its argument counts and flags
+// are its line of the function catalogue.
 struct Scalar {
     const char* name;
-    int minArgs;
-    int maxArgs;
     ScalarFn fn;
 };
 
@@ -894,38 +895,37 @@ QDateTime statementClock(sqlite3* db, SessionState& state)
 
 bool installFunctions(sqlite3* db, SessionState* state)
 {
-    static const Scalar deterministic[] = {
-        {"UPPER", 1, 1, upperFn},           {"LOWER", 1, 1, lowerFn},
-        {"ORA_INITCAP", 1, 1, initcapFn},   {"ORA_SUBSTR", 2, 3, substrFn},
-        {"ORA_INSTR", 2, 4, instrFn},       {"ORA_LENGTH", 1, 1, lengthFn},
-        {"ORA_TRIM", 1, 2, trimFn<0>},      {"ORA_LTRIM", 1, 2, trimFn<1>},
-        {"ORA_RTRIM", 1, 2, trimFn<2>},     {"ORA_LPAD", 2, 3, padFn<true>},
-        {"ORA_RPAD", 2, 3, padFn<false>},   {"ORA_REPLACE", 2, 3, replaceFn},
-        {"ORA_CONCAT", 1, 64, concatFn},    {"ORA_CHR", 1, 1, chrFn},
-        {"ORA_ASCII", 1, 1, asciiFn},       {"ORA_TO_NUMBER", 1, 1, toNumberFn},
-        {"ORA_SESSION_DATE", 1, 1, sessionDateFn}, {"ORA_NVL", 2, 2, nvlFn},
-        {"ORA_NUM", 1, 1, numFn},           {"ORA_CAST_NUMBER", 3, 3, castNumberFn},
-        {"ORA_DIV", 2, 2, divFn},           {"ORA_MOD", 2, 2, modFn},
-        {"ORA_ROUND", 1, 2, roundFn},       {"ORA_TRUNC", 1, 2, truncFn},
-        {"ORA_FLOOR", 1, 1, floorCeilFn<Rounding::Floor>},
-        {"ORA_CEIL", 1, 1, floorCeilFn<Rounding::Ceiling>},
-        {"ORA_SIGN", 1, 1, signFn},         {"ORA_DATE_ADD", 2, 2, dateAddFn},
-        {"ORA_ADD_MONTHS", 2, 2, addMonthsFn},
-        {"ORA_LAST_DAY", 1, 1, lastDayFn},  {"ORA_EXACT", 1, 1, exactFn},
-        {"ORA_LONG_OP", 3, 3, longOpFn},   {"ORA_ADD", 1, kMaxOperands, foldFn<false>},
-        {"ORA_MUL", 1, kMaxOperands, foldFn<true>}, {"ORA_NUMBER_LITERAL", 1, 1, numberLiteralFn},
+    static const Scalar functions[] = {
+        {"UPPER", upperFn},                    {"LOWER", lowerFn},
+        {"ORA_INITCAP", initcapFn},            {"ORA_SUBSTR", substrFn},
+        {"ORA_INSTR", instrFn},                {"ORA_LENGTH", lengthFn},
+        {"ORA_TRIM", trimFn<0>},               {"ORA_LTRIM", trimFn<1>},
+        {"ORA_RTRIM", trimFn<2>},              {"ORA_LPAD", padFn<true>},
+        {"ORA_RPAD", padFn<false>},            {"ORA_REPLACE", replaceFn},
+        {"ORA_CONCAT", concatFn},              {"ORA_CHR", chrFn},
+        {"ORA_ASCII", asciiFn},                {"ORA_TO_NUMBER", toNumberFn},
+        {"ORA_SESSION_DATE", sessionDateFn},   {"ORA_NVL", nvlFn},
+        {"ORA_NUM", numFn},                    {"ORA_CAST_NUMBER", castNumberFn},
+        {"ORA_DIV", divFn},                    {"ORA_MOD", modFn},
+        {"ORA_ROUND", roundFn},                {"ORA_TRUNC", truncFn},
+        {"ORA_FLOOR", floorCeilFn<Rounding::Floor>},
+        {"ORA_CEIL", floorCeilFn<Rounding::Ceiling>},
+        {"ORA_SIGN", signFn},                  {"ORA_DATE_ADD", dateAddFn},
+        {"ORA_ADD_MONTHS", addMonthsFn},       {"ORA_LAST_DAY", lastDayFn},
+        {"ORA_EXACT", exactFn},                {"ORA_LONG_OP", longOpFn},
+        {"ORA_ADD", foldFn<false>},            {"ORA_MUL", foldFn<true>},
+        {"ORA_NUMBER_LITERAL", numberLiteralFn},
     };
     bool ok = true;
-    for (const Scalar& f : deterministic)
-        for (int n = f.minArgs; n <= f.maxArgs; ++n)
-            ok = ok && sqlite3_create_function_v2(db, f.name, n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.fn, nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const Scalar& f : functions)
+        ok = ok && catalogue::installScalar(db, f.name, f.fn);
     ok = ok && installDateFunctions(db, state);
-    ok = ok && sqlite3_create_function_v2(db, "ORA_SYSDATE", 0, SQLITE_UTF8, state, sysdateFn, nullptr, nullptr, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_create_function_v2(db, "ORA_USER", 0, SQLITE_UTF8, state, userFn, nullptr, nullptr, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_create_function_v2(db, "ORA_SET_ROLE", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, setRoleFn, nullptr, nullptr, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_create_function_v2(db, "WM_CONCAT", 1, SQLITE_UTF8, nullptr, nullptr, wmConcatStep, wmConcatFinal, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_create_window_function(db, "ORA_SUM", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep, sumFinal, sumFinal, sumInverse, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_create_window_function(db, "ORA_AVG", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep, avgFinal, avgFinal, sumInverse, nullptr) == SQLITE_OK;
+    ok = ok && catalogue::installScalar(db, "ORA_SYSDATE", sysdateFn, state);
+    ok = ok && catalogue::installScalar(db, "ORA_USER", userFn, state);
+    ok = ok && catalogue::installScalar(db, "ORA_SET_ROLE", setRoleFn);
+    ok = ok && catalogue::installAggregate(db, "WM_CONCAT", wmConcatStep, wmConcatFinal);
+    ok = ok && catalogue::installWindow(db, "ORA_SUM", sumStep, sumFinal, sumFinal, sumInverse);
+    ok = ok && catalogue::installWindow(db, "ORA_AVG", sumStep, avgFinal, avgFinal, sumInverse);
     ok = ok && installReportFunctions(db);
     ok = ok && installTypedValueFunctions(db);
     // Oracle's LIKE tells upper from lower case.

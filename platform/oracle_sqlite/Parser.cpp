@@ -1,7 +1,7 @@
 #include "Parser.h"
 
 #include "Tokenizer.h"
-#include "TranslateError.h"
+#include "Refusals.h"
 
 #include <QSet>
 
@@ -181,9 +181,9 @@ private:
     {
         const Token& t = peek();
         QString near = t.kind == Token::End ? QStringLiteral("fim do texto") : QStringLiteral("'%1'").arg(t.text);
-        throw translateError(QStringLiteral("%1, perto de %2").arg(what, near), t.pos);
+        throw refusal(Refusal::Syntax, t.pos, {what, near});
     }
-    [[noreturn]] void refuse(const QString& construct, int position) const { throw translateError(construct, position); }
+    [[noreturn]] void refuse(Refusal r, int position, const QStringList& details = {}) const { throw refusal(r, position, details); }
 
     struct DepthGuard {
         explicit DepthGuard(Parser& p) : p_(p)
@@ -228,7 +228,7 @@ private:
             parts.push_back(ident(what));
         }
         if (peek().isSymbol("@"))
-            refuse(QStringLiteral("database link (@)"), peek().pos);
+            refuse(Refusal::DatabaseLink, peek().pos);
         return parts;
     }
 
@@ -261,7 +261,7 @@ private:
             else
                 break;
             if (q->terms.size() >= size_t(kMaxSetTerms))
-                refuse(QStringLiteral("mais de %1 consultas unidas por UNION/INTERSECT/MINUS").arg(kMaxSetTerms), peek().pos);
+                refuse(Refusal::TooManySetTerms, peek().pos, {QString::number(kMaxSetTerms)});
             q->terms.push_back(term(op));
         }
         if (accept("ORDER")) {
@@ -269,16 +269,16 @@ private:
             q->orderBy = orderItems();
         }
         if (peek().isWord("FOR"))
-            refuse(QStringLiteral("FOR UPDATE"), peek().pos);
+            refuse(Refusal::ForUpdate, peek().pos);
         if (peek().isWord("FETCH") || peek().isWord("OFFSET"))
-            refuse(QStringLiteral("FETCH/OFFSET"), peek().pos);
+            refuse(Refusal::FetchOffset, peek().pos);
         return q;
     }
 
     void withClause(Query& q)
     {
         if (peek().isWord("FUNCTION") || peek().isWord("PROCEDURE"))
-            refuse(QStringLiteral("WITH %1 (PL/SQL)").arg(peek().text.toUpper()), peek().pos);
+            refuse(Refusal::WithPlsql, peek().pos, {peek().text.toUpper()});
         do {
             Factored f;
             f.pos = peek().pos;
@@ -294,7 +294,7 @@ private:
             f.query = query();
             expectSymbol(")");
             if (peek().isWord("SEARCH") || peek().isWord("CYCLE"))
-                refuse(QStringLiteral("WITH recursivo (%1)").arg(peek().text.toUpper()), peek().pos);
+                refuse(Refusal::RecursiveWith, peek().pos, {peek().text.toUpper()});
             q.with.push_back(std::move(f));
         } while (acceptSymbol(","));
     }
@@ -345,21 +345,21 @@ private:
             accept("ALL");
         do {
             if (b->items.size() >= size_t(kMaxSelectItems))
-                throw dataset::DatabaseError(QStringLiteral("ORA-01792: maximum number of columns in a table or view is 1000"));
+                throw refusal(Refusal::TooManyColumns);
             b->items.push_back(selectItem());
         } while (acceptSymbol(","));
         if (peek().isWord("INTO"))
-            refuse(QStringLiteral("SELECT ... INTO"), peek().pos);
+            refuse(Refusal::SelectInto, peek().pos);
         expectWord("FROM");
         fromList(*b);
         if (accept("WHERE"))
             b->where = expr();
         if (peek().isWord("CONNECT") || peek().isWord("START"))
-            refuse(QStringLiteral("consulta hierárquica (CONNECT BY/START WITH)"), peek().pos);
+            refuse(Refusal::Hierarchical, peek().pos);
         if (accept("GROUP")) {
             expectWord("BY");
             if (peek().isWord("ROLLUP") || peek().isWord("CUBE") || peek().isWord("GROUPING"))
-                refuse(QStringLiteral("GROUP BY %1").arg(peek().text.toUpper()), peek().pos);
+                refuse(Refusal::GroupingExtension, peek().pos, {peek().text.toUpper()});
             do
                 b->groupBy.push_back(expr());
             while (acceptSymbol(","));
@@ -367,7 +367,7 @@ private:
         if (accept("HAVING"))
             b->having = expr();
         if (peek().isWord("MODEL"))
-            refuse(QStringLiteral("cláusula MODEL"), peek().pos);
+            refuse(Refusal::ModelClause, peek().pos);
         return b;
     }
 
@@ -417,7 +417,7 @@ private:
             TableRef::JoinType jt;
             const int at = peek().pos;
             if (accept("NATURAL"))
-                refuse(QStringLiteral("NATURAL JOIN"), at);
+                refuse(Refusal::NaturalJoin, at);
             if (accept("JOIN"))
                 jt = TableRef::Inner;
             else if (accept("INNER")) {
@@ -437,11 +437,11 @@ private:
                 jt = TableRef::Full;
             } else if (accept("CROSS")) {
                 if (peek().isWord("APPLY"))
-                    refuse(QStringLiteral("CROSS APPLY"), at);
+                    refuse(Refusal::CrossApply, at);
                 expectWord("JOIN");
                 jt = TableRef::Cross;
             } else if (peek().isWord("OUTER") && peek(1).isWord("APPLY")) {
-                refuse(QStringLiteral("OUTER APPLY"), at);
+                refuse(Refusal::OuterApply, at);
             } else {
                 break;
             }
@@ -470,21 +470,21 @@ private:
         ref.pos = peek().pos;
         if (peek().isSymbol("(")) {
             if (!isQueryStart(1))
-                refuse(QStringLiteral("junção entre parênteses na cláusula FROM"), peek().pos);
+                refuse(Refusal::ParenthesisedJoin, peek().pos);
             next();
             ref.derived = query();
             expectSymbol(")");
         } else if (peek().isWord("TABLE") && peek(1).isSymbol("(")) {
-            refuse(QStringLiteral("TABLE(...) na cláusula FROM"), peek().pos);
+            refuse(Refusal::TableCollection, peek().pos);
         } else if (peek().isWord("LATERAL")) {
-            refuse(QStringLiteral("LATERAL"), peek().pos);
+            refuse(Refusal::Lateral, peek().pos);
         } else {
             ref.table = nameChain("nome de tabela");
         }
         if (peek().isWord("AS"))
-            refuse(QStringLiteral("AS antes do apelido de tabela"), peek().pos);
+            refuse(Refusal::AsBeforeTableAlias, peek().pos);
         if (peek().isWord("PARTITION") || peek().isWord("SAMPLE") || peek().isWord("PIVOT") || peek().isWord("UNPIVOT"))
-            refuse(peek().text.toUpper(), peek().pos);
+            refuse(Refusal::UnsupportedWord, peek().pos, {peek().text.toUpper()});
         ref.alias = optionalAlias(false);
         return ref;
     }
@@ -522,7 +522,7 @@ private:
             // SQLite nests each arithmetic step one level deeper; || and AND/OR are
             // regrouped by the rewriter and have no such bound.
             if (op != u"||" && op != u"AND" && op != u"OR" && ++arithmetic > kMaxArithmeticChain)
-                refuse(QStringLiteral("%1 com mais de %2 operadores seguidos").arg(level).arg(kMaxArithmeticChain), c->pos);
+                refuse(Refusal::LongChain, c->pos, {level, QString::number(kMaxArithmeticChain)});
             c->ops.push_back(op);
             c->args.push_back((this->*operand)());
         } while (!(op = accepted()).isEmpty());
@@ -576,7 +576,7 @@ private:
             if (peek().isSymbol(op)) {
                 next();
                 if (peek().isWord("ANY") || peek().isWord("ALL") || peek().isWord("SOME"))
-                    refuse(QStringLiteral("comparação com %1").arg(peek().text.toUpper()), peek().pos);
+                    refuse(Refusal::ComparisonWithQuantifier, peek().pos, {peek().text.toUpper()});
                 QString o = QLatin1String(op);
                 if (o == u"!=" || o == u"^=")
                     o = QStringLiteral("<>");
@@ -603,7 +603,7 @@ private:
                 e->args.push_back(std::move(l));
                 do {
                     if (e->args.size() > size_t(kMaxInList))
-                        throw dataset::DatabaseError(QStringLiteral("ORA-01795: maximum number of expressions in a list is 1000"));
+                        throw refusal(Refusal::TooManyListItems);
                     e->args.push_back(expr());
                 } while (acceptSymbol(","));
             }
@@ -632,7 +632,7 @@ private:
         if (negated)
             fail(QStringLiteral("NOT fora de lugar"));
         if (peek().isWord("REGEXP_LIKE") || peek().isWord("MEMBER") || peek().isWord("SUBMULTISET"))
-            refuse(peek().text.toUpper(), peek().pos);
+            refuse(Refusal::UnsupportedWord, peek().pos, {peek().text.toUpper()});
         return l;
     }
 
@@ -658,7 +658,7 @@ private:
             return e;
         }
         if (peek().isWord("PRIOR") || peek().isWord("CONNECT_BY_ROOT"))
-            refuse(peek().text.toUpper(), peek().pos);
+            refuse(Refusal::UnsupportedWord, peek().pos, {peek().text.toUpper()});
         return primary();
     }
 
@@ -670,13 +670,13 @@ private:
         case Token::String:
             // A text literal is a VARCHAR2: at most 4,000 bytes.
             if (t.text.size() > 1333 && t.text.toUtf8().size() > 4000)
-                throw dataset::DatabaseError(QStringLiteral("ORA-01704: string literal too long"));
+                throw refusal(Refusal::StringLiteralTooLong);
             next();
             return make(Expr::String, t.pos, t.text);
         case Token::Bind:
             next();
             if (peek().isWord("INDICATOR"))
-                refuse(QStringLiteral("INDICATOR"), peek().pos);
+                refuse(Refusal::IndicatorVariable, peek().pos);
             return make(Expr::Bind, t.pos, t.text);
         case Token::Symbol:
             if (t.isSymbol("("))
@@ -699,7 +699,7 @@ private:
                 return make(Expr::DateLiteral, t.pos, next().text);
             }
             if ((w == u"TIMESTAMP" || w == u"INTERVAL") && peek(1).kind == Token::String)
-                refuse(QStringLiteral("literal %1").arg(w), t.pos);
+                refuse(Refusal::TimeLiteral, t.pos, {w});
             if (w == u"CAST" && peek(1).isSymbol("("))
                 return castExpr();
             if (w == u"EXTRACT" && peek(1).isSymbol("("))
@@ -844,10 +844,10 @@ private:
             parts.push_back(ident("nome após '.'"));
         }
         if (peek().isSymbol("@"))
-            refuse(QStringLiteral("database link (@)"), peek().pos);
+            refuse(Refusal::DatabaseLink, peek().pos);
         const QString last = parts.back().quoted ? QString() : parts.back().name.toUpper();
         if (parts.size() > 1 && (last == u"NEXTVAL" || last == u"CURRVAL"))
-            refuse(QStringLiteral("sequência (%1)").arg(last), at);
+            refuse(Refusal::Sequence, at, {last});
         // (+) marks an outer-joined column; it is not a call.
         if (peek().isSymbol("(") && peek(1).isSymbol("+") && peek(2).isSymbol(")")) {
             next();
@@ -871,7 +871,7 @@ private:
             if (timestamps.contains(last))
                 return make(Expr::Pseudo, at, last);  // the translator takes it only where it can answer
             if (refused.contains(last))
-                refuse(QStringLiteral("pseudocoluna %1").arg(last), at);
+                refuse(Refusal::Pseudocolumn, at, {last});
         }
         auto col = make(Expr::Column, at);
         col->names = std::move(parts);
@@ -893,7 +893,7 @@ private:
             do {
                 call->args.push_back(expr());
                 if (peek().isSymbol("=>"))
-                    refuse(QStringLiteral("argumento nomeado (=>)"), peek().pos);
+                    refuse(Refusal::NamedArgument, peek().pos);
             } while (acceptSymbol(","));
         }
         expectSymbol(")");
@@ -908,7 +908,7 @@ private:
             expectSymbol(")");
         }
         if (peek().isWord("KEEP") || peek().isWord("WITHIN"))
-            refuse(QStringLiteral("%1 em função de agregação").arg(peek().text.toUpper()), peek().pos);
+            refuse(Refusal::AggregateModifier, peek().pos, {peek().text.toUpper()});
         if (accept("OVER")) {
             expectSymbol("(");
             call->over = std::make_unique<Window>();
@@ -923,7 +923,7 @@ private:
                 call->over->orderBy = orderItems();
             }
             if (peek().isWord("ROWS") || peek().isWord("RANGE"))
-                refuse(QStringLiteral("janela %1 em OVER").arg(peek().text.toUpper()), peek().pos);
+                refuse(Refusal::WindowFrame, peek().pos, {peek().text.toUpper()});
             expectSymbol(")");
         }
         return call;
@@ -965,28 +965,28 @@ bool parseSetRole(const QString& sql, Statement& st)
     if (i < n && sql.at(i) == u'"') {
         const int end = int(sql.indexOf(u'"', i + 1));
         if (end <= i + 1)
-            throw translateError(QStringLiteral("SET ROLE com nome de papel inválido"), roleStart);
+            throw refusal(Refusal::InvalidRoleName, roleStart);
         st.role = sql.mid(i + 1, end - i - 1);
         i = end + 1;
     } else {
         while (i < n && (sql.at(i).isLetterOrNumber() || sql.at(i) == u'_' || sql.at(i) == u'$' || sql.at(i) == u'#'))
             ++i;
         if (i == roleStart || !sql.at(roleStart).isLetter())
-            throw translateError(QStringLiteral("SET ROLE com nome de papel inválido"), roleStart);
+            throw refusal(Refusal::InvalidRoleName, roleStart);
         st.role = sql.mid(roleStart, i - roleStart).toUpper();
     }
     if (i < n && !sql.at(i).isSpace())
-        throw translateError(QStringLiteral("SET ROLE com nome de papel inválido"), roleStart);
+        throw refusal(Refusal::InvalidRoleName, roleStart);
     skipBlanks();
     if (!word("IDENTIFIED") || !word("BY"))
-        throw translateError(QStringLiteral("SET ROLE sem IDENTIFIED BY"), i);
+        throw refusal(Refusal::SetRoleWithoutIdentifiedBy, i);
     QString password = sql.mid(i);
     while (!password.isEmpty() && password.back().isSpace())
         password.chop(1);
     if (password.size() >= 2 && password.front() == u'"' && password.back() == u'"')
         password = password.mid(1, password.size() - 2);
     if (password.isEmpty())
-        throw translateError(QStringLiteral("SET ROLE sem senha"), i);
+        throw refusal(Refusal::SetRoleWithoutPassword, i);
     st.password = password;
     return true;
 }

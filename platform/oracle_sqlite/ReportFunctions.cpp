@@ -1,4 +1,5 @@
 // The built-ins behind report constructs: ROWNUM bounds, LISTAGG and CHAR(n).
+#include "FunctionCatalogue.h"
 #include "Functions.h"
 #include "Rownum.h"
 #include "SqliteValues.h"
@@ -195,10 +196,9 @@ int charCollation(void*, int na, const void* a, int nb, const void* b)
 
 bool installReportFunctions(sqlite3* db)
 {
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    bool ok = sqlite3_create_function_v2(db, "ORA_ROWNUM_LIMIT", -1, flags, nullptr, rownumLimitFn, nullptr, nullptr, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_create_function_v2(db, "ORA_LISTAGG", -1, flags, nullptr, nullptr, listaggStep, listaggFinal, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_create_function_v2(db, "ORA_CHAR_PAD", 2, flags, nullptr, charPadFn, nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool ok = catalogue::installScalar(db, "ORA_ROWNUM_LIMIT", rownumLimitFn);
+    ok = ok && catalogue::installAggregate(db, "ORA_LISTAGG", listaggStep, listaggFinal);
+    ok = ok && catalogue::installScalar(db, "ORA_CHAR_PAD", charPadFn);
     ok = ok && sqlite3_create_collation_v2(db, "ORA_CHAR", SQLITE_UTF8, nullptr, charCollation, nullptr) == SQLITE_OK;
     return ok;
 }

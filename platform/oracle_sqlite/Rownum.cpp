@@ -1,6 +1,6 @@
 #include "Rownum.h"
 
-#include "TranslateError.h"
+#include "Refusals.h"
 
 #include <QStringList>
 #include <cmath>
@@ -46,9 +46,7 @@ QString flipped(const QString& op)
 
 [[noreturn]] void refuse(const Expr& e)
 {
-    throw translateError(QStringLiteral("ROWNUM em condição que não seja ROWNUM comparado com número ou variável "
-                                        "(<, <=, =, >, >=, <>, BETWEEN) ligada por AND"),
-                         e.pos);
+    throw refusal(Refusal::RownumCondition, e.pos);
 }
 
 bool isBound(const Expr& e)

@@ -1,6 +1,6 @@
 #include "SqliteLimits.h"
 
-#include "TranslateError.h"
+#include "Refusals.h"
 
 #include <sqlite3.h>
 
@@ -21,7 +21,7 @@ Translation rewriteFor(sqlite3* db, const QString& oracleSql, const SchemaInfo* 
                                          "too many columns", "string or blob too big"};
     for (const char* limit : limits)
         if (message.contains(QLatin1String(limit)))
-            throw translateError(QStringLiteral("instrução aninhada ou longa demais para o SQLite (%1)").arg(message));
+            throw refusal(Refusal::TooDeepForSqlite, -1, {message});
     return t;
 }
 

@@ -1,6 +1,6 @@
 #include "Tokenizer.h"
 
-#include "TranslateError.h"
+#include "Refusals.h"
 
 namespace oraclesqlite {
 
@@ -38,7 +38,7 @@ std::vector<Token> tokenize(const QString& sql)
         if (c == u'/' && at(i + 1) == u'*') {
             const int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
             if (end < 0)
-                throw translateError(QStringLiteral("comentário /* sem fim"), i);
+                throw refusal(Refusal::UnterminatedComment, i);
             i = end + 2;
             continue;
         }
@@ -64,17 +64,17 @@ std::vector<Token> tokenize(const QString& sql)
                 text += sql.at(i++);
             }
             if (!closed)
-                throw translateError(QStringLiteral("literal de texto sem aspa final"), t.pos);
+                throw refusal(Refusal::UnterminatedString, t.pos);
             t.kind = Token::String;
             t.text = text;
         } else if ((c == u'q' || c == u'Q') && at(i + 1) == u'\'') {
-            throw translateError(QStringLiteral("literal q'...' (aspas alternativas)"), i);
+            throw refusal(Refusal::AlternativeQuoting, i);
         } else if (c == u'"') {
             const int end = int(sql.indexOf(u'"', i + 1));
             if (end < 0)
-                throw translateError(QStringLiteral("identificador entre aspas duplas sem aspa final"), i);
+                throw refusal(Refusal::UnterminatedQuotedName, i);
             if (end == i + 1)
-                throw translateError(QStringLiteral("identificador vazio \"\""), i);
+                throw refusal(Refusal::EmptyQuotedName, i);
             t.kind = Token::QuotedName;
             t.text = sql.mid(i + 1, end - i - 1);
             i = end + 1;
@@ -126,7 +126,7 @@ std::vector<Token> tokenize(const QString& sql)
             }
             if (t.text.isEmpty()) {
                 if (!QStringLiteral("(),.;+-*/=<>@%[]").contains(c))
-                    throw translateError(QStringLiteral("caractere '%1' inesperado").arg(c), i);
+                    throw refusal(Refusal::UnexpectedCharacter, i, {QString(c)});
                 t.text = QString(c);
             }
             i += int(t.text.size());

@@ -1,6 +1,6 @@
 #include "WithClause.h"
 
-#include "TranslateError.h"
+#include "Refusals.h"
 
 namespace oraclesqlite {
 
@@ -25,9 +25,9 @@ const ast::Factored* NamedQueries::find(const QString& name, int pos) const
             continue;
         switch (it->state) {
         case State::Ready: return it->query;
-        case State::Writing: throw translateError(QStringLiteral("WITH recursivo (%1 usada em si mesma)").arg(name), pos);
+        case State::Writing: throw refusal(Refusal::SelfReferencingWith, pos, {name});
         case State::Later:
-            throw translateError(QStringLiteral("consulta do WITH usada antes de ser declarada (%1)").arg(name), pos);
+            throw refusal(Refusal::WithUsedBeforeDeclared, pos, {name});
         }
     }
     return nullptr;
