@@ -1,6 +1,7 @@
 #include "Parser.h"
 
 #include "Tokenizer.h"
+#include "OracleLimits.h"
 #include "Refusals.h"
 
 #include <QSet>
@@ -668,8 +669,8 @@ private:
         switch (t.kind) {
         case Token::Number: next(); return make(Expr::Number, t.pos, t.text);
         case Token::String:
-            // A text literal is a VARCHAR2: at most 4,000 bytes.
-            if (t.text.size() > 1333 && t.text.toUtf8().size() > 4000)
+            // A text literal is a VARCHAR2 (a UTF-8 character takes up to three bytes).
+            if (t.text.size() * 3 > kVarcharBytes && t.text.toUtf8().size() > kVarcharBytes)
                 throw refusal(Refusal::StringLiteralTooLong);
             next();
             return make(Expr::String, t.pos, t.text);

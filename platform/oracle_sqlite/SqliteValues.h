@@ -1,7 +1,7 @@
 #pragma once
-#include "ExactQuotient.h"
-
 #include "ExactDecimal.h"
+#include "ExactQuotient.h"
+#include "OracleLimits.h"
 
 #include <QDateTime>
 #include <QString>
@@ -31,9 +31,8 @@ void resultDate(sqlite3_context* ctx, const QDateTime& d);
 // A quotient as a number (a long one as its double).
 void resultQuotient(sqlite3_context* ctx, const numeric::Quotient& q);
 
-// A SQL VARCHAR2 holds at most 4,000 bytes, a CHAR 2,000.
-constexpr qsizetype kVarcharBytes = 4000;
-constexpr qsizetype kCharBytes = 2000;
+using oraclesqlite::kCharBytes;
+using oraclesqlite::kVarcharBytes;
 
 // A number argument read exactly: an INTEGER as it is, a REAL as its 15-digit
 // decimal, a text as TO_NUMBER reads it. Long: a REAL that is a long number

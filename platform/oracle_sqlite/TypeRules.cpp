@@ -4,8 +4,11 @@
 #include "Writer.h"
 
 #include "OracleFormat.h"
+#include "OracleLimits.h"
 
 #include <QRegularExpression>
+
+#include <string>
 
 namespace oraclesqlite::rewriter {
 
@@ -44,7 +47,10 @@ const char* declOf(Type t)
     switch (t) {
     case Type::Date: return "DATE";
     case Type::Number: return "NUMBER";
-    case Type::Text: return "VARCHAR2(4000)";
+    case Type::Text: {
+        static const std::string varchar2 = "VARCHAR2(" + std::to_string(kVarcharBytes) + ")";
+        return varchar2.c_str();
+    }
     case Type::Unknown: break;
     }
     return "";
