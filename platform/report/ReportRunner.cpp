@@ -5,6 +5,7 @@
 #include "Flow.h"
 #include "Pipeline.h"
 #include "Report.h"
+#include "ReportError.h"
 
 #include <QScopeGuard>
 #include <algorithm>
@@ -68,6 +69,14 @@ void ReportRunner::setUpFrameBands() {
                           (title && title->repeatOnFurtherPages);
     if (ch || reprints) {
         f_.onNewFrame = [this, ch] {
+            // Headings that overflow a fresh frame would start another, and
+            // another: the report cannot be laid out at all.
+            if (framing_)
+                throw ReportError(QStringLiteral(
+                    "Não foi possível gerar o relatório: os cabeçalhos que se repetem em cada página não cabem "
+                    "numa página inteira. Reduza o texto dos filtros (por exemplo, a lista de lotes) e gere de novo."));
+            framing_ = true;
+            const auto framed = qScopeGuard([this] { framing_ = false; });
             repeatTitle();
             if (ch) printBand(*ch);
             reprintOpenHeaders();

@@ -55,6 +55,7 @@ private:
     int openLevel_ = -1;    // groups 0..openLevel_ have printed their header and not yet their footer
     int headersPage_ = -1;  // page where those headers last printed
     bool reprinting_ = false;
+    bool framing_ = false;  // the headings of a new frame are being placed
     bool titlePrinted_ = false;  // a title that repeats prints again on further frames once it has printed
 };
 

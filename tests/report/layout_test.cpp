@@ -204,6 +204,45 @@ TEST(Layout, AReprintedGroupHeaderOpensEveryFurtherPageOfItsGroup) {
     }
 }
 
+TEST(Layout, HeadingsTallerThanAFreshPageAreAnErrorNotAnEndlessRecursion) {
+    // Rule: the headings every further page repeats must fit a fresh page; where
+    // they do not, each new page would open another. 20 mm body, 5 mm rows; the
+    // reprinted group header grows on its reprints to the height of the case.
+    // Headings that fit but leave no room for a row (19 mm) end in the engine's
+    // page limit, a refusal as well.
+    for (const double reprinted : {10.0, 15.0, 19.0, 21.0, 40.0, 400.0}) {
+        SCOPED_TRACE(reprinted);
+        Fixture f;
+        for (int i = 0; i < 12; ++i) f.rows.addRow({QStringLiteral("r%1").arg(i), "A", 0, 0});
+        f.idRows(5);
+        Group& g = f.groupOnGrp(5);
+        g.reprintOnSubsequentPages = true;
+        int prints = 0;
+        g.header().beforePrint = [&] {
+            if (++prints > 1) g.header().height = reprinted;
+        };
+        if (reprinted > 15) {
+            try {
+                f.r.generate();
+                ADD_FAILURE() << "laid out";
+            } catch (const ReportError& e) {
+                const QString expected = reprinted > 20 ? QStringLiteral("não cabem numa página inteira")
+                                                        : QStringLiteral("páginas foram geradas sem chegar ao fim");
+                EXPECT_TRUE(e.message().contains(expected)) << e.message().toStdString();
+            }
+            continue;
+        }
+        const Document doc = f.r.generate();
+        TextMeasurer m;
+        QMap<QString, int> rows;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            for (const auto& [text, top] : texts(doc, p, m))
+                if (text.startsWith('r')) ++rows[text];
+        EXPECT_EQ(rows.size(), 12);
+        for (int n : rows) EXPECT_EQ(n, 1);
+    }
+}
+
 TEST(Layout, KeepTogetherGroupMovesToTheNextColumnAndCountsRestart) {
     // Lots of 2, 3 and 2 rows; each column holds 4 rows of 5 mm (20 mm body).
     LotList f({{1, 2}, {2, 3}, {3, 2}}, 0, 4);
