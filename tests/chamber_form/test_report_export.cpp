@@ -56,6 +56,14 @@ struct MemoryLevel {
     }
 };
 
+// AddressSanitizer's allocator keeps freed blocks in quarantine and reports no
+// heap figures: there, only the widgets are counted.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kHeapMeasured = false;
+#else
+constexpr bool kHeapMeasured = true;
+#endif
+
 MemoryLevel memoryLevel()
 {
     // Deferred deletions first: a closed window goes at the next turn of events.
@@ -220,7 +228,9 @@ private slots:
                 return;
         }
         const MemoryLevel afterFive = memoryLevel();
-        QVERIFY(afterFive.heapInUse > 0);
+        QVERIFY(afterFive.widgets > 0);
+        if (kHeapMeasured)
+            QVERIFY(afterFive.heapInUse > 0);
         for (int i = 5; i < 50; ++i) {
             openAndLeave();
             if (QTest::currentTestFailed())
@@ -233,7 +243,8 @@ private slots:
         // No widget of a closed window is left behind...
         QVERIFY2(afterFifty.widgets == afterFive.widgets, qPrintable(figures));
         // ...and nothing else it allocated.
-        QVERIFY2(afterFifty.heapInUse - afterFive.heapInUse < 8 * 1024 * 1024, qPrintable(figures));
+        if (kHeapMeasured)
+            QVERIFY2(afterFifty.heapInUse - afterFive.heapInUse < 8 * 1024 * 1024, qPrintable(figures));
     }
 
     void nonModalWindowsLiveUntilClosedOrUnload()
