@@ -77,6 +77,21 @@ struct Expr {
     bool isChainOf(const char* op) const { return kind == Chain && ops.front() == QLatin1String(op); }
 };
 
+// Calls `f` on each argument of `e` and on each term of its OVER window (not
+// on a subquery, nor on LISTAGG's WITHIN GROUP order).
+template <class F>
+void forEachArgumentAndWindowTerm(const Expr& e, F&& f)
+{
+    for (const ExprPtr& a : e.args)
+        f(*a);
+    if (!e.over)
+        return;
+    for (const ExprPtr& a : e.over->partitionBy)
+        f(*a);
+    for (const OrderItem& o : e.over->orderBy)
+        f(*o.expr);
+}
+
 struct SelectItem {
     ExprPtr expr;
     std::optional<Ident> alias;

@@ -37,14 +37,7 @@ void Writer::checkName(const Expr& e, const Scope& scope) const
     }
     if (e.query)
         return;  // its own blocks are checked where they are written
-    for (const ExprPtr& a : e.args)
-        checkName(*a, scope);
-    if (e.over) {
-        for (const ExprPtr& a : e.over->partitionBy)
-            checkName(*a, scope);
-        for (const OrderItem& o : e.over->orderBy)
-            checkName(*o.expr, scope);
-    }
+    forEachArgumentAndWindowTerm(e, [&](const Expr& a) { checkName(a, scope); });
 }
 
 void Writer::checkNames(const SelectBlock& b, const Scope& scope) const
@@ -131,14 +124,7 @@ void Writer::checkGrouped(const Expr& e, const SelectBlock& b, const Scope& scop
     }
     if (e.query)
         return;
-    for (const ExprPtr& a : e.args)
-        checkGrouped(*a, b, scope);
-    if (e.over) {
-        for (const ExprPtr& a : e.over->partitionBy)
-            checkGrouped(*a, b, scope);
-        for (const OrderItem& o : e.over->orderBy)
-            checkGrouped(*o.expr, b, scope);
-    }
+    forEachArgumentAndWindowTerm(e, [&](const Expr& a) { checkGrouped(a, b, scope); });
 }
 
 // A select alias or position in ORDER BY stands for its item, checked there.

@@ -50,14 +50,7 @@ void Writer::collect(const Expr& e, MarkInfo& info)
         info.hasOr = true;
     if (e.query)
         info.hasSubquery = true;
-    for (const ExprPtr& a : e.args)
-        collect(*a, info);
-    if (e.over) {
-        for (const ExprPtr& a : e.over->partitionBy)
-            collect(*a, info);
-        for (const OrderItem& o : e.over->orderBy)
-            collect(*o.expr, info);
-    }
+    forEachArgumentAndWindowTerm(e, [&](const Expr& a) { collect(a, info); });
 }
 
 bool Writer::hasMark(const Expr& e)
