@@ -5,9 +5,9 @@
 #include "SqliteLimits.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DatabaseError.h"
+#include "platform/io/ReadErrorText.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 #include <QRegularExpression>
@@ -22,21 +22,6 @@ namespace {
 
 constexpr int kCacheLimit = 512;
 constexpr qint64 kDoubleWhole = qint64(1) << 53;  // every whole number up to it is a double
-
-// Why a database name names no database file, in the user's words.
-QString missingReason(const QString& path)
-{
-    if (path.isEmpty())
-        return QStringLiteral("nenhum nome de banco foi dado");
-    const QFileInfo file(path);
-    if (file.isDir())
-        return QStringLiteral("é uma pasta, não um arquivo de banco");
-    if (file.exists())
-        return QStringLiteral("não é um arquivo comum");
-    if (!file.absoluteDir().exists())
-        return QStringLiteral("a pasta %1 não existe").arg(file.absolutePath());
-    return QStringLiteral("o arquivo não existe");
-}
 
 }  // namespace
 
@@ -63,8 +48,8 @@ void SqliteOraDialect::beforeOpen(QSqlDatabase& db, const dataset::Connection& c
     // The host's database is a file that exists: a mistyped SERVER NAME must not
     // leave an empty database behind (SQLite's default is to create it).
     const QString path = connection.database();
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        throw dataset::DatabaseError(QStringLiteral("banco de dados não encontrado: %1 (%2)").arg(path, missingReason(path)),
+    if (const QString reason = io::notAFileReason(path); !reason.isEmpty())
+        throw dataset::DatabaseError(QStringLiteral("banco de dados não encontrado: %1 (%2)").arg(path, reason),
                                      QStringLiteral("ORA-12154"));
     // And opened read-write without create, should it vanish in between.
     db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +

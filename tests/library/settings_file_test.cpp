@@ -188,7 +188,7 @@ TEST_F(SettingsFile, AServerNameThatLeadsNowhereSaysWhy)
         {pasta->filePath(QStringLiteral("digitado_errado.db")), QStringLiteral("o arquivo não existe")},
         {pasta->filePath(QStringLiteral("nao/existe.db")),
          QStringLiteral("a pasta %1 não existe").arg(pasta->filePath(QStringLiteral("nao")))},
-        {pasta->path(), QStringLiteral("é uma pasta, não um arquivo de banco")},
+        {pasta->path(), QStringLiteral("é uma pasta, não um arquivo")},
     };
     int n = 0;
     for (const auto& [servidor, motivo] : casos) {

@@ -158,11 +158,11 @@ TEST_F(Driver, ConnectFailuresNameTheirCause)
         {"missing folder", [&] { return dir.filePath(QStringLiteral("nao/existe.db")); },
          "banco de dados não encontrado: ", "ORA-01924", "a pasta %1/nao não existe"},
         {"a folder", [&] { return dir.path(); }, "banco de dados não encontrado: ", "ORA-01924",
-         "é uma pasta, não um arquivo de banco"},
+         "é uma pasta, não um arquivo"},
         {"a device", [] { return QStringLiteral("/dev/null"); }, "banco de dados não encontrado: ", "ORA-01924",
          "não é um arquivo comum"},
         {"empty server name", [] { return QString(); }, "banco de dados não encontrado: ", "ORA-01924",
-         "nenhum nome de banco foi dado"},
+         "nenhum nome de arquivo foi dado"},
         {"a database without roles",
          [&] {
              const QString p = dir.filePath(QStringLiteral("vazio.db"));
