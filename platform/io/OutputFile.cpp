@@ -289,7 +289,7 @@ struct OutputFile::Impl {
         if (path == QLatin1String("-")) {
             if (!acceptsWrites(STDOUT_FILENO)) return fail(QStringLiteral("a saída padrão está fechada"));
             const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-            if (fd < 0) return fail(QStringLiteral("a saída padrão está fechada"));
+            if (fd < 0) return fail(errnoText(errno));  // open, yet no descriptor left to copy it to
             return openStream(fd);
         }
         if (path.isEmpty()) return fail(QStringLiteral("nenhum nome de arquivo foi dado"));
